@@ -1,0 +1,19 @@
+#include "run/run_config.h"
+
+#include "run/text_line_reader.h"
+
+namespace talvenmark {
+
+RunConfig readConfig() {
+  TextLineReader reader{std::string(configFileName)};
+  for (int skipped = 1; skipped <= 4; ++skipped) reader.readTextLine();
+  RunConfig config;
+  config.dataDirectory = reader.readTextLine();
+  config.bulletinBase = reader.readTextLine();
+  // The slash is added whatever separator the directory uses; the host's file
+  // system takes either, and a trailing separator is passed on as it is.
+  config.userBasePath = config.dataDirectory + "/USER.DAT";
+  return config;
+}
+
+}  // namespace talvenmark

@@ -1,0 +1,114 @@
+#include "run/text_line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run/failure.h"
+#include "support/temp_dir.h"
+
+namespace talvenmark {
+namespace {
+
+using testing::TempDir;
+
+// Every line of `bytes`, read as long as the end test says another follows.
+std::vector<std::string> readAll(std::string_view bytes) {
+  TempDir dir;
+  testing::writeFile(dir.file("text"), bytes);
+  TextLineReader reader(dir.file("text"));
+  std::vector<std::string> lines;
+  while (!reader.textAtEnd()) lines.emplace_back(reader.readTextLine());
+  return lines;
+}
+
+TEST(TextLineReader, SplitsOnTheSystemLineRule) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", {}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\r\nb", {"a", "b"}},                      // last line without line end
+      {"a\rb\r", {"a", "b"}},                      // CR alone ends a line
+      {"a\nb\nc", {"a\nb\nc"}},                    // LF alone does not
+      {"a\nb\r\nc\r\n", {"a\nb", "c"}},
+      {"a\n\rb\r\n", {"a\n\rb"}},                  // LF CR stays in the line
+      {"a\r\rb\r\n", {"a", "", "b"}},
+      {"a\r\n\r\nb\r\n", {"a", "", "b"}},
+      {"\r\n", {""}},
+      {"a\0b\r\n"s, {"ab"}},                       // NUL dropped
+      {"\0\0\r\n"s, {""}},
+      {"a\x1A" "b\r\n", {"a"}},                    // Ctrl-Z ends the data
+      {"a\r\n\x1A" "b\r\n", {"a"}},
+      {"a\r\x1A" "b\r\n", {"a"}},
+      {"\x1A" "a\r\n", {}},
+      {"\t \x03\x80\xFF \r\n", {"\t \x03\x80\xFF "}},  // everything else kept
+  };
+  for (const auto& c : cases) EXPECT_EQ(readAll(c.bytes), c.lines) << ::testing::PrintToString(c.bytes);
+}
+
+TEST(TextLineReader, LinesSpanningReadBlocksComeOutWhole) {
+  // Long lines, and CR LF pairs split across the reader's blocks.
+  std::string bytes;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 40; ++i) {
+    std::string line(1000 + i * 777, static_cast<char>('a' + i % 26));
+    line[100] = '\0';
+    bytes += line + "\r\n";
+    line.erase(100, 1);
+    expected.push_back(line);
+  }
+  EXPECT_EQ(readAll(bytes), expected);
+}
+
+TEST(TextLineReader, ReadingPastTheEndFails) {
+  struct Case {
+    std::string_view bytes;
+    int linesBefore;
+  } cases[] = {{"", 0}, {"a\r\n", 1}, {"a", 1}, {"a\x1A" "b\r\n", 1}, {"\x1A", 0}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    testing::writeFile(dir.file("text"), c.bytes);
+    TextLineReader reader(dir.file("text"));
+    for (int i = 0; i < c.linesBefore; ++i) reader.readTextLine();
+    EXPECT_TRUE(reader.textAtEnd()) << ::testing::PrintToString(c.bytes);
+    EXPECT_THROW(reader.readTextLine(), Failure) << ::testing::PrintToString(c.bytes);
+    EXPECT_TRUE(reader.textAtEnd()) << ::testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(TextLineReader, EndTestConsumesNothing) {
+  TempDir dir;
+  testing::writeFile(dir.file("text"), "x\ry\r\n");
+  TextLineReader reader(dir.file("text"));
+  EXPECT_FALSE(reader.textAtEnd());
+  EXPECT_FALSE(reader.textAtEnd());
+  EXPECT_EQ(reader.readTextLine(), "x");
+  EXPECT_FALSE(reader.textAtEnd());
+  EXPECT_EQ(reader.readTextLine(), "y");
+  EXPECT_TRUE(reader.textAtEnd());
+}
+
+TEST(TextLineReader, HoldsAtMost32767Characters) {
+  EXPECT_EQ(readAll(std::string(32767, 'x') + "\r\n").at(0).size(), 32767u);
+  EXPECT_EQ(readAll(std::string(32766, 'x') + "\n").at(0).size(), 32767u) << "the LF counts";
+  EXPECT_THROW(readAll(std::string(32768, 'x') + "\r\n"), Failure);
+  EXPECT_THROW(readAll(std::string(32767, 'x') + "\n\r"), Failure) << "the stored CR counts";
+}
+
+TEST(TextLineReader, MissingFileFailsNamingThePath) {
+  TempDir dir;
+  try {
+    TextLineReader reader(dir.file("absent"));
+    FAIL() << "opened a file that does not exist";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.path(), dir.file("absent"));
+    EXPECT_EQ(failure.reason(), "No such file or directory");
+  }
+}
+
+}  // namespace
+}  // namespace talvenmark
