@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace talvenmark::testing {
 
@@ -36,5 +37,7 @@ class ScopedCurrentDirectory {
 
 void writeFile(const std::string& path, std::string_view bytes);
 std::string readFile(const std::string& path);
+// The names of the entries of `directory`, sorted.
+std::vector<std::string> fileNamesIn(const std::filesystem::path& directory);
 
 }  // namespace talvenmark::testing

@@ -1,0 +1,20 @@
+#include "bulletin/bulletin_pair.h"
+
+namespace talvenmark {
+
+BulletinPair::BulletinPair(const std::string& bulletinBase)
+    : ansi_(bulletinBase + ".ANS"), plain_(bulletinBase + ".ASC") {}
+
+void BulletinPair::writeLine(std::string_view ansiText, std::string_view plainText) {
+  ansi().writeLine(ansiText);
+  plain().writeLine(plainText);
+}
+
+void BulletinPair::commit() {
+  ansi_.close();
+  plain_.close();
+  ansi_.rename();
+  plain_.rename();
+}
+
+}  // namespace talvenmark

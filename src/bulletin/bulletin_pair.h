@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "bulletin/output_file.h"
+#include "bulletin/replacement_file.h"
+
+namespace talvenmark {
+
+// The two bulletins the host shows its callers: bulletinBase + ".ANS" with
+// colour sequences and bulletinBase + ".ASC" without. Both are written under
+// temporary names and replace the previous pair only at commit(), at the
+// normal end of the run.
+class BulletinPair {
+ public:
+  // Opens the ANSI bulletin first, then the plain one.
+  explicit BulletinPair(const std::string& bulletinBase);
+
+  OutputFile& ansi() { return ansi_.file(); }
+  OutputFile& plain() { return plain_.file(); }
+
+  // Writes one line into both files: `ansiText` into the ANSI bulletin,
+  // `plainText` into the plain one.
+  void writeLine(std::string_view ansiText, std::string_view plainText);
+
+  // Finishes both files, then puts them in the place of the previous pair.
+  void commit();
+
+ private:
+  ReplacementFile ansi_;
+  ReplacementFile plain_;
+};
+
+}  // namespace talvenmark

@@ -1,0 +1,82 @@
+#include "bulletin/output_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "run/failure.h"
+
+namespace talvenmark {
+
+namespace {
+
+constexpr std::size_t flushThreshold = 64 * 1024;
+
+}  // namespace
+
+OutputFile OutputFile::create(std::string path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) failFromErrno("cannot create", path);
+  return OutputFile(std::move(path), fd);
+}
+
+OutputFile::OutputFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {
+  buffer_.reserve(flushThreshold + 1024);
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : path_(std::move(other.path_)), fd_(other.fd_), buffer_(std::move(other.buffer_)) {
+  other.fd_ = -1;
+}
+
+OutputFile::~OutputFile() {
+  if (fd_ < 0) return;
+  // Closing on the way out of a failure writes what is buffered, as far as
+  // it still can; a second failure here has nobody left to report to.
+  try {
+    flush();
+  } catch (const Failure&) {
+  }
+  ::close(fd_);
+}
+
+void OutputFile::write(std::string_view bytes) {
+  buffer_.append(bytes);
+  if (buffer_.size() >= flushThreshold) flush();
+}
+
+void OutputFile::writeLine(std::string_view text) {
+  buffer_.append(text);
+  buffer_.append("\r\n");
+  if (buffer_.size() >= flushThreshold) flush();
+}
+
+void OutputFile::flush() {
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      buffer_.clear();
+      failFromErrno("cannot write", path_);
+    }
+    done += static_cast<std::size_t>(wrote);
+  }
+  buffer_.clear();
+}
+
+void OutputFile::close(bool forceToDisk) {
+  flush();
+  int fd = fd_;
+  fd_ = -1;
+  if (forceToDisk && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+    int error = errno;
+    ::close(fd);
+    errno = error;
+    failFromErrno("cannot write", path_);
+  }
+  if (::close(fd) != 0) failFromErrno("cannot close", path_);
+}
+
+}  // namespace talvenmark

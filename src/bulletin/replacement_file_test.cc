@@ -1,0 +1,70 @@
+#include "bulletin/replacement_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "run/failure.h"
+#include "support/temp_dir.h"
+
+namespace talvenmark {
+namespace {
+
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+TEST(ReplacementFile, ReplacesTheTargetOnlyWhenRenamed) {
+  TempDir dir;
+  writeFile(dir.file("STATS.ANS"), "the old bulletin, longer than the new one\r\n");
+  {
+    ReplacementFile replacement(dir.file("STATS.ANS"));
+    replacement.file().writeLine("new");
+    EXPECT_EQ(readFile(dir.file("STATS.ANS")), "the old bulletin, longer than the new one\r\n");
+    replacement.close();
+    replacement.rename();
+  }
+  EXPECT_EQ(readFile(dir.file("STATS.ANS")), "new\r\n");
+  EXPECT_EQ(testing::fileNamesIn(dir.path()), std::vector<std::string>{"STATS.ANS"});
+}
+
+TEST(ReplacementFile, LeavesNothingBehindWhenAbandoned) {
+  TempDir dir;
+  writeFile(dir.file("STATS.ANS"), "old\r\n");
+  {
+    ReplacementFile replacement(dir.file("STATS.ANS"));
+    replacement.file().write(std::string(200000, 'x'));
+  }
+  EXPECT_EQ(readFile(dir.file("STATS.ANS")), "old\r\n");
+  EXPECT_EQ(testing::fileNamesIn(dir.path()), std::vector<std::string>{"STATS.ANS"});
+}
+
+TEST(ReplacementFile, KeepsTheModeOfTheFileItReplaces) {
+  TempDir dir;
+  writeFile(dir.file("STATS.ANS"), "old\r\n");
+  ::chmod(dir.file("STATS.ANS").c_str(), 0644);
+  {
+    ReplacementFile replacement(dir.file("STATS.ANS"));
+    replacement.close();
+    replacement.rename();
+  }
+  struct stat status;
+  ASSERT_EQ(::stat(dir.file("STATS.ANS").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0644u);
+}
+
+TEST(ReplacementFile, FailsNamingTheTargetWhenItsDirectoryIsMissing) {
+  TempDir dir;
+  try {
+    ReplacementFile replacement(dir.file("missing/STATS.ANS"));
+    FAIL() << "created a file in a directory that does not exist";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.action(), "cannot create");
+    EXPECT_EQ(failure.path(), dir.file("missing/STATS.ANS"));
+    EXPECT_EQ(failure.reason(), "No such file or directory");
+  }
+}
+
+}  // namespace
+}  // namespace talvenmark

@@ -1,0 +1,19 @@
+#include "run/section_table.h"
+
+namespace talvenmark {
+
+const std::array<SectionSwitch, 11> sectionTable = {{
+    {"/1 ", nullptr},   // birthdays today
+    {"/2 ", nullptr},   // modem types
+    {"/3 ", nullptr},   // top ten: logons
+    {"/4 ", nullptr},   // top ten: minutes online
+    {"/5 ", nullptr},   // top ten: posts
+    {"/6 ", nullptr},   // top ten: e-mails
+    {"/7 ", nullptr},   // top ten: upload kilobytes
+    {"/8 ", nullptr},   // top ten: upload files
+    {"/9 ", nullptr},   // top ten: download kilobytes
+    {"/10 ", nullptr},  // top ten: download files
+    {"/11 ", nullptr},  // gender
+}};
+
+}  // namespace talvenmark
