@@ -1,0 +1,132 @@
+#include "userbase/user_base_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run/failure.h"
+#include "support/temp_dir.h"
+
+namespace talvenmark {
+namespace {
+
+using testing::TempDir;
+
+// Fourteen lines "<tag>1" to "<tag>14", each ended by `lineEnd`.
+std::string record(const std::string& tag, std::string_view lineEnd = "\r\n") {
+  std::string text;
+  for (int line = 1; line <= 14; ++line) text += tag + std::to_string(line) + std::string(lineEnd);
+  return text;
+}
+
+struct Walk {
+  std::vector<std::string> lines;  // "<record>:<line>=<text>"
+  bool failed = false;
+};
+
+Walk walk(const std::string& bytes) {
+  TempDir dir;
+  testing::writeFile(dir.file("USER.DAT"), bytes);
+  Walk result;
+  int records = 0;
+  try {
+    walkUserBase(dir.file("USER.DAT"), [&](int line, std::string_view text) {
+      if (line == 1) ++records;
+      result.lines.push_back(std::to_string(records) + ":" + std::to_string(line) + "=" + std::string(text));
+    });
+  } catch (const Failure&) {
+    result.failed = true;
+  }
+  return result;
+}
+
+TEST(WalkUserBase, ReadsFourteenLinesPerRecordUpToTheEnd) {
+  struct Case {
+    std::string what;
+    std::string bytes;
+    std::size_t linesHanded;
+    bool failed;
+  } cases[] = {
+      {"empty file", "", 0, false},
+      {"Ctrl-Z first", "\x1A" + record("a"), 0, false},
+      {"two records", record("a") + record("b"), 28, false},
+      {"no line end after the last line", record("a") + record("b").substr(0, record("b").size() - 2), 28, false},
+      {"Ctrl-Z after the last record", record("a") + "\x1A" "junk\r\n", 14, false},
+      {"one empty line after the last record", record("a") + "\r\n", 15, true},
+      {"Ctrl-Z inside a record", record("a").substr(0, 5 * 4) + "\x1A" + record("b"), 5, true},
+      {"record cut short", record("a") + record("b").substr(0, 7 * 4 + 2), 22, true},
+      {"CR only", record("a", "\r"), 14, false},
+      {"LF only", record("a", "\n"), 1, true},
+  };
+  for (const auto& c : cases) {
+    Walk result = walk(c.bytes);
+    EXPECT_EQ(result.lines.size(), c.linesHanded) << c.what;
+    EXPECT_EQ(result.failed, c.failed) << c.what;
+  }
+}
+
+TEST(WalkUserBase, HandsEachLineWithItsRecordAndLineNumber) {
+  Walk result = walk(record("a") + record("b"));
+  ASSERT_EQ(result.lines.size(), 28u);
+  EXPECT_EQ(result.lines[0], "1:1=a1");
+  EXPECT_EQ(result.lines[13], "1:14=a14");
+  EXPECT_EQ(result.lines[14], "2:1=b1");
+  EXPECT_EQ(result.lines[27], "2:14=b14");
+}
+
+TEST(WalkUserBase, DropsANulFromLineOne) {
+  using namespace std::string_literals;
+  Walk result = walk("JO\0HN"s + record("a").substr(2));
+  ASSERT_EQ(result.lines.size(), 14u);
+  EXPECT_EQ(result.lines[0], "1:1=JOHN");
+}
+
+TEST(WalkUserBase, ALineIsHandedOverBeforeTheNextIsRead) {
+  // Line 7 of the second record is missing: lines 1 to 6 must have been
+  // handed over before the walk fails.
+  Walk result = walk(record("a") + record("b").substr(0, 6 * 4));
+  EXPECT_TRUE(result.failed);
+  ASSERT_EQ(result.lines.size(), 20u);
+  EXPECT_EQ(result.lines.back(), "2:6=b6");
+}
+
+TEST(WalkUserBase, MissingUserBaseFailsNamingThePath) {
+  TempDir dir;
+  try {
+    walkUserBase(dir.file("data") + "/USER.DAT", [](int, std::string_view) {});
+    FAIL() << "walked a user base that does not exist";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.path(), dir.file("data") + "/USER.DAT");
+  }
+}
+
+TEST(UserRecord, CopiesTheNameWithControlsBlanked) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string line;
+    std::string name;
+  } cases[] = {
+      {"JOHN DOE" + std::string(17, '\x03') + "trailing", "JOHN DOE" + std::string(17, ' ')},
+      {"JOHN DOE", "JOHN DOE"},
+      {"", ""},
+      {"A\x1B[2JB\x01PC\x7F" "D", "A [2JB PC D"},
+      {"\t\x8E\xFF" "ok", " \x8E\xFF" "ok"},
+      {std::string(30, 'n'), std::string(25, 'n')},
+  };
+  for (const auto& c : cases) EXPECT_EQ(copyUserName(c.line), c.name) << ::testing::PrintToString(c.line);
+}
+
+TEST(UserRecord, TakesFieldsThatReachPastTheLineAsFarAsTheyGo) {
+  const std::string line7 = "12\x03\x03\x03     345  ";
+  EXPECT_EQ(fieldText(line7, logonsField), "12\x03\x03\x03");
+  EXPECT_EQ(fieldText(line7, minutesField), "345  ");
+  EXPECT_EQ(fieldText(line7, postsField), "");
+  EXPECT_EQ(fieldText("12", genderField), "");
+  EXPECT_EQ(fieldText("  M", genderField), "M");
+  EXPECT_EQ(fieldText(std::string(20, ' ') + "03/15/70xx", birthDateField), "03/15/70");
+  EXPECT_EQ(fieldText(std::string(20, ' ') + "03/1", birthDateField), "03/1");
+}
+
+}  // namespace
+}  // namespace talvenmark
