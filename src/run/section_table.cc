@@ -1,9 +1,11 @@
 #include "run/section_table.h"
 
+#include "sections/birthdays.h"
+
 namespace talvenmark {
 
 const std::array<SectionSwitch, 11> sectionTable = {{
-    {"/1 ", nullptr},   // birthdays today
+    {"/1 ", runBirthdaySection},
     {"/2 ", nullptr},   // modem types
     {"/3 ", nullptr},   // top ten: logons
     {"/4 ", nullptr},   // top ten: minutes online

@@ -1,0 +1,79 @@
+#include "sections/birthdays.h"
+
+#include <string>
+#include <string_view>
+
+#include "bulletin/bulletin_pair.h"
+#include "bulletin/colour_table.h"
+#include "bulletin/number_text.h"
+#include "bulletin/number_value.h"
+#include "bulletin/section_trailer.h"
+#include "bulletin/single_precision.h"
+#include "run/console.h"
+#include "run/run_context.h"
+#include "userbase/user_base_reader.h"
+
+namespace talvenmark {
+
+namespace {
+
+constexpr int consoleColour = 13;
+const std::string rule(77, '=');
+const std::string indent(19, ' ');
+
+// The host keeps two digits of the birth year. A year above this year's two
+// digits is taken from the previous century, so nobody is born in the future
+// and every age is 0 to 99.
+std::string birthYearText(std::string_view birthDate, std::string_view todayYear) {
+  std::string_view twoDigits = birthDate.substr(birthDate.size() < 2 ? 0 : birthDate.size() - 2);
+  std::string century(todayYear.substr(0, 2));
+  if (numberValue(twoDigits) > numberValue(todayYear.substr(2, 2))) {
+    century = std::to_string(static_cast<int>(numberValue(century)) - 1);
+  }
+  return century + std::string(twoDigits);
+}
+
+// Month and day, characters 1-2 and 4-5; the separators are never looked at.
+bool sameMonthAndDay(std::string_view birthDate, std::string_view today) {
+  return birthDate.size() >= 5 && birthDate.substr(0, 2) == today.substr(0, 2) &&
+         birthDate.substr(3, 2) == today.substr(3, 2);
+}
+
+}  // namespace
+
+void runBirthdaySection(RunContext& context) {
+  Console& console = context.console;
+  BulletinPair& bulletins = context.bulletins;
+  const std::string today = context.today.text();  // MM-DD-YYYY
+  const std::string_view todayYear = std::string_view(today).substr(6, 4);
+
+  console.setColours(consoleColour, 0);
+  console.writeLine(" Getting Users That Have Birthdays Today....");
+
+  bulletins.writeLine(std::string(ColourTable::title) + "                   Talvenmark Users With BirthDays Today",
+                      "                  Talvenmark Users With BirthDays Today");
+  bulletins.writeLine(std::string(ColourTable::frame) + rule, rule);
+  bulletins.writeLine("", "");
+
+  bool birthdayFound = false;
+  std::string userName;
+  walkUserBase(context.config.userBasePath, [&](int line, std::string_view text) {
+    if (line == userNameField.line) userName = copyUserName(text);
+    if (line != birthDateField.line) return;
+    std::string_view birthDate = fieldText(text, birthDateField);
+    if (!sameMonthAndDay(birthDate, today)) return;
+
+    birthdayFound = true;
+    float age = storeSingle(numberValue(todayYear) - numberValue(birthYearText(birthDate, todayYear)));
+    std::string birthdayLine = indent + userName + " is " + numberText(age) + " Years Old!";
+    bulletins.writeLine(std::string(ColourTable::value) + birthdayLine, birthdayLine);
+  });
+
+  if (!birthdayFound) {
+    bulletins.writeLine(std::string(ColourTable::title) + "                    No Users have birthdays today",
+                        "                  No Users have birthdays today");
+  }
+  writeSectionTrailer(bulletins, console, SectionKind::birthdays);
+}
+
+}  // namespace talvenmark

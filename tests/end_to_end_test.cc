@@ -1,0 +1,159 @@
+// Runs the real talvenmark-stats on boards in temporary directories, with
+// standard output going to a file, as cron would run it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "run/date.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace talvenmark {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::fileNamesIn;
+using testing::ProgramRun;
+using testing::readFile;
+using testing::runProgram;
+using testing::TempDir;
+using testing::writeFile;
+
+const std::string usageScreen =
+    " No Bulletin Specification Specified on Command Line. Please Re-Read\n"
+    " The Documentation!\n"
+    "\n"
+    "/1  For Birthday\n"
+    "/2  for Modem Statistics\n"
+    "/3  for Top 10 Callers\n"
+    "/4  for Top 10 Callers Time Based\n"
+    "/5  for Top 10 Posters\n"
+    "/6  for top 10 Emailers\n"
+    "/7  for top 10 Uploaders Kb\n"
+    "/8  for top 10 Uploaders # files\n"
+    "/9  for top 10 Downloaders Kb\n"
+    "/10  for top 10 Downloaders # files\n"
+    "/11  for Gender Statistics\n"
+    "\n"
+    "\n"
+    "BE SURE TO PUT A SPACE AFTER EACH COMMAND LINE PARAMETER\n";
+
+const std::string trapStart =
+    "An Unrecovable Error has Occured!  Below Could be Some of the Causes:\n"
+    "* Make sure you have the paths Correct in the Quendril.key file\n";
+
+// A board: the configuration, a data directory and a bulletin directory.
+class Board {
+ public:
+  Board() {
+    fs::create_directory(dir_.path() / "data");
+    fs::create_directory(dir_.path() / "text");
+    writeFile(file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS\r\n");
+  }
+  std::string file(std::string_view name) const { return dir_.file(name); }
+  ProgramRun run(const std::vector<std::string>& arguments) const { return runProgram(dir_.path(), arguments); }
+
+ private:
+  TempDir dir_;
+};
+
+std::size_t lineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
+
+TEST(EndToEnd, EmptyCommandLineShowsTheUsageScreenEvenWithoutConfiguration) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"", "  "}}) {
+    Board board;
+    fs::remove(board.file("quendril.key"));
+    ProgramRun run = board.run(arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, usageScreen);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(fs::is_empty(board.file("text")));
+  }
+}
+
+TEST(EndToEnd, TailWithoutSelectorsLeavesExactlyTheHeader) {
+  Board board;
+  writeFile(board.file("text/STATS.ANS"), std::string(3000, 'x') + "\r\n");
+  writeFile(board.file("text/STATS.ASC"), std::string(3000, 'x') + "\r\n");
+  ProgramRun run = board.run({"hello"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  for (const char* name : {"text/STATS.ANS", "text/STATS.ASC"}) {
+    std::string bulletin = readFile(board.file(name));
+    EXPECT_EQ(lineCount(bulletin), 7u) << name;
+    EXPECT_EQ(bulletin.find('x'), std::string::npos) << name;
+    EXPECT_EQ(bulletin.substr(bulletin.size() - 4), "\r\n\r\n") << name;
+  }
+  EXPECT_EQ(fileNamesIn(board.file("text")), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
+}
+
+TEST(EndToEnd, FailureExitsWithStatusOneAndKeepsThePreviousBulletins) {
+  struct Case {
+    std::string what;
+    std::string config;  // empty: no configuration file
+    std::vector<std::string> arguments;
+    std::string diagnostic;
+  } cases[] = {
+      {"configuration missing", "", {"/1"},
+       "talvenmark-stats: cannot open quendril.key: No such file or directory\n"},
+      {"bulletin directory missing", "1\r\n2\r\n3\r\n4\r\ndata\r\nnowhere/STATS\r\n", {"/1"},
+       "talvenmark-stats: cannot create nowhere/STATS.ANS: No such file or directory\n"},
+      {"user base missing after the pair was opened", "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS\r\n", {"/1"},
+       "talvenmark-stats: cannot open data/USER.DAT: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    Board board;
+    fs::remove(board.file("quendril.key"));
+    if (!c.config.empty()) writeFile(board.file("quendril.key"), c.config);
+    writeFile(board.file("text/STATS.ANS"), "last night's ANSI bulletin\r\n");
+    writeFile(board.file("text/STATS.ASC"), "last night's plain bulletin\r\n");
+
+    ProgramRun run = board.run(c.arguments);
+    EXPECT_EQ(run.status, 1) << c.what;
+    EXPECT_NE(run.out.find(trapStart), std::string::npos) << c.what << "\n" << run.out;
+    EXPECT_EQ(run.err, c.diagnostic) << c.what;
+    EXPECT_EQ(readFile(board.file("text/STATS.ANS")), "last night's ANSI bulletin\r\n") << c.what;
+    EXPECT_EQ(readFile(board.file("text/STATS.ASC")), "last night's plain bulletin\r\n") << c.what;
+    EXPECT_EQ(fileNamesIn(board.file("text")), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"})) << c.what;
+  }
+}
+
+TEST(EndToEnd, BirthdaySectionListsTodaysBirthdays) {
+  const Date today = Date::today();
+  char line6[64];
+  std::snprintf(line6, sizeof line6, "28800 V.34\x03\x03\x03\x03\x03\x03\x03\x03\x03\x03%02d/%02d/%02d", today.month,
+                today.day, (today.year - 30) % 100);
+  std::string userBase = "NORA VAARA" + std::string(15, '\x03') + "\r\n";
+  for (int line = 2; line <= 14; ++line) userBase += (line == 6 ? std::string(line6) : "") + "\r\n";
+
+  Board board;
+  writeFile(board.file("data/USER.DAT"), userBase);
+  ProgramRun run = board.run({"/1"});
+  if (Date::today().day != today.day) GTEST_SKIP() << "the date changed during the run";
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, " Getting Users That Have Birthdays Today....\n Making Ansi and Ascii Bulletin....\n");
+  const std::string line = "                   NORA VAARA                is  30 Years Old!\r\n";
+  std::string plain = readFile(board.file("text/STATS.ASC"));
+  std::string ansi = readFile(board.file("text/STATS.ANS"));
+  EXPECT_NE(plain.find("\r\n\r\n" + line + "\r\n"), std::string::npos) << plain;
+  EXPECT_NE(ansi.find("\r\n\r\n\x1B[1;37;40m" + line + "\r\n\x1B[1;35;40m"), std::string::npos) << ansi;
+  EXPECT_EQ(plain.substr(plain.size() - 8), "\x01P\r\n\x01L\r\n");
+  EXPECT_EQ(ansi.substr(ansi.size() - 8), "\x01P\r\n\x01L\r\n");
+  EXPECT_EQ(lineCount(plain), 7u + 3 + 1 + 1 + 1 + 2);
+}
+
+TEST(EndToEnd, SampleBoardRunsEverySection) {
+  TempDir dir;
+  fs::copy(TALVENMARK_EXAMPLES "/board", dir.path(), fs::copy_options::recursive);
+  fs::create_directories(dir.path() / "bulletins");
+  ProgramRun run = runProgram(dir.path(), {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(fileNamesIn(dir.path() / "bulletins"), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
+}
+
+}  // namespace
+}  // namespace talvenmark
