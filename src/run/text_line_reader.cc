@@ -80,6 +80,18 @@ bool TextLineReader::textAtEnd() { return atEndOfData(); }
 
 std::string_view TextLineReader::readTextLine() {
   if (atEndOfData()) throw Failure("cannot read", path_, "input past end of file");
+
+  // Most lines lie whole in the block, ended by a plain CR LF: hand them out
+  // where they stand, without a copy.
+  const char* special = findSpecial(next_, end_);
+  if (end_ - special >= 2 && *special == cr && (special == next_ || special[-1] != lf) &&
+      static_cast<std::size_t>(special - next_) <= maxLineLength) {
+    std::string_view line(next_, static_cast<std::size_t>(special - next_));
+    next_ = special + 1;
+    if (*next_ == lf) ++next_;
+    return line;
+  }
+
   line_.clear();
   for (;;) {
     if (!fill()) break;
