@@ -1,0 +1,32 @@
+#include "run/plain_console.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace talvenmark {
+namespace {
+
+TEST(PlainConsole, PrintsOnlyTheWindowLinesInUtf8) {
+  std::ostringstream out;
+  PlainConsole console(out);
+  console.clearWindow();
+  console.setColours(1, 7);
+  console.writeFrameRow(1, "banner");
+  console.setProgressWindow();
+  console.setColours(20, 4);
+  console.writeLine("An Unrecovable Error has Occured!  Below");
+  console.writeLine("");
+  console.writeLine("\xC9\xCD\xBB \x01\x1B[2J");
+  console.writeLine(std::string(100, 'x'));
+  console.clearWindow();
+  console.restore();
+  EXPECT_EQ(out.str(),
+            "An Unrecovable Error has Occured!  Below\n"
+            "\n"
+            "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xE2\x98\xBA\xE2\x86\x90[2J\n" +
+                std::string(100, 'x') + "\n");
+}
+
+}  // namespace
+}  // namespace talvenmark

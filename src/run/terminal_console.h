@@ -1,0 +1,59 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "run/console.h"
+
+namespace talvenmark {
+
+// The PC console drawn on a real terminal with ANSI/VT sequences: an 80 by 25
+// screen in the terminal's top-left corner, whatever the terminal's size, and
+// the progress window as the terminal's own scrolling region, so lines scroll
+// within rows 5 to 20 and the frame around them stays put.
+//
+// No alternate screen: the frame and the last progress lines are meant to stay
+// on the terminal after the run, the way they stayed on the PC screen.
+class TerminalConsole : public Console {
+ public:
+  // With `showColours` false (the operator set NO_COLOR) the same screen is
+  // drawn without a single colour or blink sequence.
+  TerminalConsole(std::ostream& out, bool showColours);
+  // Restores the terminal if the run did not get to it: a scrolling region
+  // left behind would trap the shell in rows 5 to 20.
+  ~TerminalConsole() override;
+
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  void setColours(int foreground, int background) override;
+  void clearWindow() override;
+  void writeFrameRow(int row, std::string_view text) override;
+  void setProgressWindow() override;
+  void writeLine(std::string_view text) override;
+  // Resets the scrolling region and the attributes and, once the frame has
+  // been drawn, leaves the cursor in row 24, below the frame, for the shell
+  // prompt. Calling it again does nothing more.
+  void restore() override;
+
+ private:
+  void appendColours(std::string& sequence);
+  void emit(const std::string& sequence);
+
+  std::ostream& out_;
+  bool showColours_;
+  // The attributes of the current colours, and whether the terminal is set to
+  // them: they are sent only before something is drawn in them.
+  std::string colours_;
+  bool coloursSent_ = false;
+  // What restore has to undo: attributes of ours rather than the terminal's
+  // defaults, the scrolling region, the cursor inside the frame.
+  bool attributesOnTerminal_ = false;
+  bool scrollingRegionSet_ = false;
+  bool framed_ = false;
+  int windowTop_;
+  int windowBottom_;
+};
+
+}  // namespace talvenmark
