@@ -2,8 +2,15 @@
 // standard output going to a file, as cron would run it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "run/date.h"
 #include "support/program_run.h"
@@ -143,6 +150,27 @@ TEST(EndToEnd, BirthdaySectionListsTodaysBirthdays) {
   EXPECT_EQ(plain.substr(plain.size() - 8), "\x01P\r\n\x01L\r\n");
   EXPECT_EQ(ansi.substr(ansi.size() - 8), "\x01P\r\n\x01L\r\n");
   EXPECT_EQ(lineCount(plain), 7u + 3 + 1 + 1 + 1 + 2);
+}
+
+TEST(EndToEnd, TerminationSignalEndsTheRunThroughTheTrap) {
+  // The user base is a pipe that never ends: the run waits in its read until
+  // the scheduler gives up on it.
+  Board board;
+  ASSERT_EQ(::mkfifo(board.file("data/USER.DAT").c_str(), 0600), 0);
+  writeFile(board.file("text/STATS.ASC"), "last night's plain bulletin\r\n");
+  testing::RunningProgram program(board.file(""), {"/1"});
+  int fifo = ::open(board.file("data/USER.DAT").c_str(), O_WRONLY);  // until the program opens it
+  ASSERT_GE(fifo, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ::kill(program.pid(), SIGTERM);
+  ProgramRun run = program.wait();
+  ::close(fifo);
+
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "talvenmark-stats: interrupted: Terminated\n");
+  EXPECT_NE(run.out.find(trapStart), std::string::npos) << run.out;
+  EXPECT_EQ(readFile(board.file("text/STATS.ASC")), "last night's plain bulletin\r\n");
+  EXPECT_EQ(fileNamesIn(board.file("text")), std::vector<std::string>{"STATS.ASC"});
 }
 
 TEST(EndToEnd, SampleBoardRunsEverySection) {

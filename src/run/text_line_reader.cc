@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "run/failure.h"
+#include "run/interruption.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -60,6 +61,7 @@ TextLineReader::~TextLineReader() {
 bool TextLineReader::fill() {
   if (next_ < end_) return true;
   for (;;) {
+    failIfInterrupted();
     ssize_t got = ::read(fd_, buffer_.get(), blockSize);
     if (got > 0) {
       next_ = buffer_.get();
