@@ -1,0 +1,36 @@
+#include "bulletin/single_precision.h"
+
+#include <cmath>
+
+#include "run/failure.h"
+
+namespace talvenmark {
+
+namespace {
+
+// Half a unit in the last place above the largest single-precision number.
+// That largest number has an odd significand, so a tie here rounds up to
+// 2^128: from this magnitude on, rounding to single precision overflows.
+constexpr long double singleOverflowThreshold = 0x1p128L - 0x1p103L;
+
+}  // namespace
+
+void failComputation(std::string reason) { throw Failure("cannot compute", "", std::move(reason)); }
+
+float storeSingle(long double value) {
+  if (std::isnan(value)) failComputation("invalid operation");
+  // The check comes before the conversion: converting a value outside the
+  // range of float is undefined behaviour in C++, not an infinity.
+  if (std::fabs(value) >= singleOverflowThreshold) failComputation("overflow");
+  return static_cast<float>(value);
+}
+
+long double checkedQuotient(long double dividend, long double divisor) {
+  if (divisor == 0) failComputation(dividend == 0 || std::isnan(dividend) ? "invalid operation" : "division by zero");
+  long double quotient = dividend / divisor;
+  if (std::isnan(quotient)) failComputation("invalid operation");
+  if (std::isinf(quotient)) failComputation("overflow");
+  return quotient;
+}
+
+}  // namespace talvenmark
