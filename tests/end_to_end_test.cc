@@ -14,6 +14,7 @@
 
 #include "run/date.h"
 #include "support/program_run.h"
+#include "support/screens.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark {
@@ -26,29 +27,6 @@ using testing::readFile;
 using testing::runProgram;
 using testing::TempDir;
 using testing::writeFile;
-
-const std::string usageScreen =
-    " No Bulletin Specification Specified on Command Line. Please Re-Read\n"
-    " The Documentation!\n"
-    "\n"
-    "/1  For Birthday\n"
-    "/2  for Modem Statistics\n"
-    "/3  for Top 10 Callers\n"
-    "/4  for Top 10 Callers Time Based\n"
-    "/5  for Top 10 Posters\n"
-    "/6  for top 10 Emailers\n"
-    "/7  for top 10 Uploaders Kb\n"
-    "/8  for top 10 Uploaders # files\n"
-    "/9  for top 10 Downloaders Kb\n"
-    "/10  for top 10 Downloaders # files\n"
-    "/11  for Gender Statistics\n"
-    "\n"
-    "\n"
-    "BE SURE TO PUT A SPACE AFTER EACH COMMAND LINE PARAMETER\n";
-
-const std::string trapStart =
-    "An Unrecovable Error has Occured!  Below Could be Some of the Causes:\n"
-    "* Make sure you have the paths Correct in the Quendril.key file\n";
 
 // A board: the configuration, a data directory and a bulletin directory.
 class Board {
@@ -73,7 +51,7 @@ TEST(EndToEnd, EmptyCommandLineShowsTheUsageScreenEvenWithoutConfiguration) {
     fs::remove(board.file("quendril.key"));
     ProgramRun run = board.run(arguments);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, usageScreen);
+    EXPECT_EQ(run.out, testing::printedLines(testing::usageScreenLines));
     EXPECT_EQ(run.err, "");
     EXPECT_TRUE(fs::is_empty(board.file("text")));
   }
@@ -119,7 +97,8 @@ TEST(EndToEnd, FailureExitsWithStatusOneAndKeepsThePreviousBulletins) {
 
     ProgramRun run = board.run(c.arguments);
     EXPECT_EQ(run.status, 1) << c.what;
-    EXPECT_NE(run.out.find(trapStart), std::string::npos) << c.what << "\n" << run.out;
+    EXPECT_NE(run.out.find(testing::printedLines(testing::failureScreenLines)), std::string::npos) << c.what << "\n"
+                                                                                          << run.out;
     EXPECT_EQ(run.err, c.diagnostic) << c.what;
     EXPECT_EQ(readFile(board.file("text/STATS.ANS")), "last night's ANSI bulletin\r\n") << c.what;
     EXPECT_EQ(readFile(board.file("text/STATS.ASC")), "last night's plain bulletin\r\n") << c.what;
@@ -168,7 +147,7 @@ TEST(EndToEnd, TerminationSignalEndsTheRunThroughTheTrap) {
 
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "talvenmark-stats: interrupted: Terminated\n");
-  EXPECT_NE(run.out.find(trapStart), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(testing::printedLines(testing::failureScreenLines)), std::string::npos) << run.out;
   EXPECT_EQ(readFile(board.file("text/STATS.ASC")), "last night's plain bulletin\r\n");
   EXPECT_EQ(fileNamesIn(board.file("text")), std::vector<std::string>{"STATS.ASC"});
 }

@@ -13,8 +13,9 @@ namespace talvenmark {
 // the progress window as the terminal's own scrolling region, so lines scroll
 // within rows 5 to 20 and the frame around them stays put.
 //
-// No alternate screen: the frame and the last progress lines are meant to stay
-// on the terminal after the run, the way they stayed on the PC screen.
+// No alternate screen: the frame, and after a failure the progress lines that
+// led up to it, are meant to stay on the terminal after the run, the way they
+// stayed on the PC screen.
 class TerminalConsole : public Console {
  public:
   // With `showColours` false (the operator set NO_COLOR) the same screen is

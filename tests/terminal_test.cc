@@ -1,0 +1,270 @@
+// Runs the real program in a real terminal, an 80 by 25 tmux pane, and reads
+// back what the operator would see, row by row, at the program's exit and
+// after the shell has written below it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "support/screens.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace talvenmark {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+using testing::writeFile;
+
+constexpr int screenRows = 25;
+// Rows 1 to 25 as the terminal shows them, blanks at the end of a row dropped.
+using Screen = std::vector<std::string>;
+
+struct ToolRun {
+  int status = -1;  // -1: it could not be started or did not exit normally
+  std::string out;
+};
+
+// A tool found on PATH, its standard output read back.
+ToolRun runTool(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argvStrings = arguments;
+  std::vector<char*> argv;
+  for (std::string& argument : argvStrings) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  int pipeEnds[2];
+  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+  pid_t pid;
+  int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeEnds[1]);
+
+  ToolRun run;
+  if (error == 0) {
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
+      if (got > 0) run.out.append(buffer, static_cast<size_t>(got));
+    }
+    int waitStatus = 0;
+    if (::waitpid(pid, &waitStatus, 0) == pid && WIFEXITED(waitStatus)) run.status = WEXITSTATUS(waitStatus);
+  }
+  ::close(pipeEnds[0]);
+  return run;
+}
+
+std::string shellQuoted(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The shell script of the pane: the program, then its exit status, and once
+// the test has looked at the screen, enough shell output to scroll it all.
+// The status goes without its line end until then: after a failure it stands
+// in row 25, where a line end would already scroll the screen.
+std::string paneScript(const fs::path& directory, const std::vector<std::string>& command, const std::string& socket) {
+  // The pane's own TERM is tmux's; the program is to see a common terminal.
+  std::string script = "export TERM=xterm-256color; unset NO_COLOR; cd " + shellQuoted(directory.string());
+  script += " || exit;";
+  for (const std::string& word : command) script += " " + shellQuoted(word);
+  script += "; printf 'exit %s' $?; tmux -S " + shellQuoted(socket) + " wait-for screen-seen";
+  return script + "; echo; seq 1 40; exec sleep 60";
+}
+
+// An 80 by 25 pane of a tmux server of our own, on a socket in a temporary
+// directory, so the test never meets anyone's tmux. The server goes with the
+// object, also when a check fails, and takes the sleeping shell with it.
+class TerminalPane {
+ public:
+  TerminalPane(const fs::path& directory, const std::vector<std::string>& command) {
+    ToolRun started =
+        tmux({"new-session", "-d", "-x", "80", "-y", "25", "sh", "-c", paneScript(directory, command, socket())});
+    if (started.status != 0) throw std::runtime_error("tmux cannot start a session");
+  }
+  ~TerminalPane() { tmux({"kill-server"}); }
+  TerminalPane(const TerminalPane&) = delete;
+  TerminalPane& operator=(const TerminalPane&) = delete;
+
+  // With `attributes`, every colour or blink that differs from the
+  // terminal's defaults shows as an SGR sequence before its text.
+  Screen capture(bool attributes = false) const {
+    std::vector<std::string> arguments = {"capture-pane", "-p"};
+    if (attributes) arguments.push_back("-e");
+    ToolRun captured = tmux(arguments);
+    Screen screen;
+    std::string_view out = captured.out;
+    for (size_t end; (end = out.find('\n')) != std::string_view::npos; out.remove_prefix(end + 1)) {
+      screen.emplace_back(out.substr(0, end));
+    }
+    return screen;
+  }
+
+  // Polls the screen until one of its rows passes `marker`, as the program
+  // starts late on a loaded machine; a failure if the deadline passes first.
+  Screen waitForRow(const std::function<bool(const std::string&)>& marker, const std::string& what) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      Screen screen = capture();
+      for (const std::string& row : screen) {
+        if (marker(row)) return screen;
+      }
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "no " << what << " on the screen";
+        return screen;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  void letTheShellGoOn() const { tmux({"wait-for", "-S", "screen-seen"}); }
+
+ private:
+  std::string socket() const { return dir_.file("socket"); }
+  ToolRun tmux(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), {"tmux", "-f", "/dev/null", "-S", socket()});
+    return runTool(arguments);
+  }
+
+  TempDir dir_;
+};
+
+// The screen with each block of lines placed from its row on and every other
+// row blank.
+Screen screenWith(const std::vector<std::pair<int, std::vector<std::string>>>& blocks) {
+  Screen screen(screenRows);
+  for (const auto& [top, lines] : blocks) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      std::string line = lines[i];
+      line.erase(line.find_last_not_of(' ') + 1);
+      screen.at(top - 1 + i) = line;
+    }
+  }
+  return screen;
+}
+
+// Row numbers in front, so a difference names its row.
+std::string numbered(const Screen& screen) {
+  std::string text;
+  for (size_t row = 0; row < screen.size(); ++row) text += std::to_string(row + 1) + "|" + screen[row] + "\n";
+  return text;
+}
+
+const std::string dashes(80, '-');
+const std::vector<std::string> frameTop = {
+    "                    Talvenmark User Statistics  Version 1.0",
+    "     Birthdays, modem speeds, top ten lists and genders from the user base",
+    "   Writes an ANSI and an ASCII bulletin; run it without switches for the list",
+    dashes,
+};
+// Rows 22 and 23 are blank bands.
+const std::vector<std::string> frameBottom = {dashes, "", ""};
+
+// The framed screen with `window` from row 5 and `belowFrame` from row 24.
+Screen framedScreen(const std::vector<std::string>& window, const std::vector<std::string>& belowFrame) {
+  return screenWith({{1, frameTop}, {5, window}, {21, frameBottom}, {24, belowFrame}});
+}
+
+// The terminal shows no blanks at the end of a row.
+std::vector<std::string> shown(std::vector<std::string> lines) {
+  for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+  return lines;
+}
+
+const std::vector<std::string> trapScreen = shown(testing::failureScreenLines);
+const std::vector<std::string> usageScreen = shown(testing::usageScreenLines);
+
+// A board whose user base is `userBase`.
+void makeBoard(const TempDir& board, const std::string& userBase) {
+  fs::create_directory(board.path() / "data");
+  fs::create_directory(board.path() / "text");
+  writeFile(board.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS\r\n");
+  writeFile(board.file("data/USER.DAT"), userBase);
+}
+
+// Runs `command` in the board's directory in a fresh pane and checks the
+// screen at its exit, then that the terminal was handed back whole: the
+// shell's lines scroll every row, frame included (a scrolling region left
+// behind would keep rows 1 to 4 and 21 to 25 still), in the terminal's own
+// colours.
+void expectTerminalRun(const TempDir& board, const std::vector<std::string>& command, const Screen& atExit,
+                       const std::string& what) {
+  SCOPED_TRACE(what);
+  TerminalPane pane(board.path(), command);
+  // Markers at the start of a row only: a broken screen leaves older text
+  // behind them.
+  Screen shown = pane.waitForRow([](const std::string& row) { return row.starts_with("exit "); }, "exit status");
+  EXPECT_EQ(numbered(shown), numbered(atExit));
+
+  pane.letTheShellGoOn();
+  pane.waitForRow([](const std::string& row) { return row.starts_with("40"); }, "end of the shell's output");
+  // The last line end leaves the cursor in an empty row 25.
+  std::vector<std::string> lastShellLines;
+  for (int line = 40 - (screenRows - 2); line <= 40; ++line) lastShellLines.push_back(std::to_string(line));
+  EXPECT_EQ(numbered(pane.capture(true)), numbered(screenWith({{1, lastShellLines}})));
+}
+
+class TerminalScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (runTool({"tmux", "-V"}).status != 0) GTEST_SKIP() << "tmux is not installed";
+  }
+};
+
+TEST_F(TerminalScreen, RunsDrawTheirScreenAndGiveTheTerminalBack) {
+  std::string wholeRecord = "NORA VAARA\r\n";
+  for (int line = 2; line <= 14; ++line) wholeRecord += "\r\n";
+  std::vector<std::string> failedBirthdays = {" Getting Users That Have Birthdays Today...."};
+  failedBirthdays.insert(failedBirthdays.end(), trapScreen.begin(), trapScreen.end());
+
+  struct Case {
+    std::string what;
+    std::string userBase;
+    std::vector<std::string> arguments;
+    Screen atExit;
+  } cases[] = {
+      {"user base cut short: the trap below the section's line, the reason below the frame",
+       "NORA VAARA\r\n\r\n",
+       {"/1"},
+       framedScreen(failedBirthdays,
+                    {"talvenmark-stats: cannot read data/USER.DAT: input past end of file", "exit 1"})},
+      {"good run: the window cleared at the end, the frame kept", wholeRecord, {"/1"}, framedScreen({}, {"exit 0"})},
+      {"no arguments: the usage screen from row 1, unframed", "", {}, screenWith({{1, usageScreen}, {18, {"exit 0"}}})},
+  };
+  for (const auto& c : cases) {
+    TempDir board;
+    makeBoard(board, c.userBase);
+    std::vector<std::string> command = {TALVENMARK_BINARY};
+    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+    expectTerminalRun(board, command, c.atExit, c.what);
+  }
+}
+
+TEST_F(TerminalScreen, ProgressLinesScrollWithinTheWindowOnly) {
+  // The line written in row 20 scrolls the window, so its last row stays
+  // free for the next line.
+  std::vector<std::string> lastLines;
+  for (int line = 16; line <= 30; ++line) lastLines.push_back(" progress line " + std::to_string(line));
+  TempDir board;
+  expectTerminalRun(board, {TALVENMARK_TERMINAL_DRIVER, "30"}, framedScreen(lastLines, {"exit 0"}),
+                    "30 lines in a window of 16 rows");
+}
+
+}  // namespace
+}  // namespace talvenmark
