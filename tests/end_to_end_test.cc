@@ -137,7 +137,7 @@ TEST(EndToEnd, TerminationSignalEndsTheRunThroughTheTrap) {
   Board board;
   ASSERT_EQ(::mkfifo(board.file("data/USER.DAT").c_str(), 0600), 0);
   writeFile(board.file("text/STATS.ASC"), "last night's plain bulletin\r\n");
-  testing::RunningProgram program(board.file(""), {"/1"});
+  testing::RunningProgram program(board.file(""), {TALVENMARK_BINARY, "/1"});
   int fifo = ::open(board.file("data/USER.DAT").c_str(), O_WRONLY);  // until the program opens it
   ASSERT_GE(fifo, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));

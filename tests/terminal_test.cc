@@ -3,11 +3,6 @@
 // after the shell has written below it.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -17,10 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "support/program_run.h"
 #include "support/screens.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace talvenmark {
 namespace {
@@ -33,40 +27,13 @@ constexpr int screenRows = 25;
 // Rows 1 to 25 as the terminal shows them, blanks at the end of a row dropped.
 using Screen = std::vector<std::string>;
 
-struct ToolRun {
-  int status = -1;  // -1: it could not be started or did not exit normally
-  std::string out;
-};
-
-// A tool found on PATH, its standard output read back.
-ToolRun runTool(const std::vector<std::string>& arguments) {
-  std::vector<std::string> argvStrings = arguments;
-  std::vector<char*> argv;
-  for (std::string& argument : argvStrings) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  int pipeEnds[2];
-  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-  pid_t pid;
-  int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeEnds[1]);
-
-  ToolRun run;
-  if (error == 0) {
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
-      if (got > 0) run.out.append(buffer, static_cast<size_t>(got));
-    }
-    int waitStatus = 0;
-    if (::waitpid(pid, &waitStatus, 0) == pid && WIFEXITED(waitStatus)) run.status = WEXITSTATUS(waitStatus);
+// A tool's run to its end; -1 as the status when it cannot even be started.
+testing::ProgramRun runTool(const std::vector<std::string>& command) {
+  try {
+    return testing::RunningProgram(fs::current_path(), command).wait();
+  } catch (const std::runtime_error&) {
+    return {};
   }
-  ::close(pipeEnds[0]);
-  return run;
 }
 
 std::string shellQuoted(const std::string& word) {
@@ -94,7 +61,7 @@ std::string paneScript(const fs::path& directory, const std::vector<std::string>
 class TerminalPane {
  public:
   TerminalPane(const fs::path& directory, const std::vector<std::string>& command) {
-    ToolRun started =
+    testing::ProgramRun started =
         tmux({"new-session", "-d", "-x", "80", "-y", "25", "sh", "-c", paneScript(directory, command, socket())});
     if (started.status != 0) throw std::runtime_error("tmux cannot start a session");
   }
@@ -107,7 +74,7 @@ class TerminalPane {
   Screen capture(bool attributes = false) const {
     std::vector<std::string> arguments = {"capture-pane", "-p"};
     if (attributes) arguments.push_back("-e");
-    ToolRun captured = tmux(arguments);
+    testing::ProgramRun captured = tmux(arguments);
     Screen screen;
     std::string_view out = captured.out;
     for (size_t end; (end = out.find('\n')) != std::string_view::npos; out.remove_prefix(end + 1)) {
@@ -137,7 +104,7 @@ class TerminalPane {
 
  private:
   std::string socket() const { return dir_.file("socket"); }
-  ToolRun tmux(std::vector<std::string> arguments) const {
+  testing::ProgramRun tmux(std::vector<std::string> arguments) const {
     arguments.insert(arguments.begin(), {"tmux", "-f", "/dev/null", "-S", socket()});
     return runTool(arguments);
   }

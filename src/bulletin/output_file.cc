@@ -47,9 +47,8 @@ void OutputFile::write(std::string_view bytes) {
 }
 
 void OutputFile::writeLine(std::string_view text) {
-  buffer_.append(text);
-  buffer_.append("\r\n");
-  if (buffer_.size() >= flushThreshold) flush();
+  write(text);
+  write("\r\n");
 }
 
 void OutputFile::flush() {

@@ -25,6 +25,12 @@ constexpr char ctrlZ = 26;
 
 bool isSpecial(char c) { return c == cr || c == nul || c == ctrlZ; }
 
+void checkLineLength(const std::string& line, const std::string& path) {
+  if (line.size() > TextLineReader::maxLineLength) {
+    throw Failure("cannot read", path, "line longer than 32767 characters");
+  }
+}
+
 // The first CR, NUL or Ctrl-Z in [from, to), or `to`. Every byte of the user
 // base passes through here once per section, so it looks at 16 bytes a step.
 const char* findSpecial(const char* from, const char* to) {
@@ -100,9 +106,7 @@ std::string_view TextLineReader::readTextLine() {
     const char* special = findSpecial(next_, end_);
     line_.append(next_, special);
     next_ = special;
-    if (line_.size() > maxLineLength) {
-      throw Failure("cannot read", path_, "line longer than 32767 characters");
-    }
+    checkLineLength(line_, path_);
     if (next_ == end_) continue;
     char c = *next_;
     if (c == nul) {
@@ -120,7 +124,7 @@ std::string_view TextLineReader::readTextLine() {
       break;
     }
   }
-  if (line_.size() > maxLineLength) throw Failure("cannot read", path_, "line longer than 32767 characters");
+  checkLineLength(line_, path_);  // the CR kept after an LF may be one too many
   return line_;
 }
 

@@ -10,18 +10,19 @@
 
 namespace talvenmark::testing {
 
-// What the real program did when run in a directory.
+// What a program did when run in a directory.
 struct ProgramRun {
   int status = -1;  // the exit status; -1 if it did not exit normally
   std::string out;
   std::string err;
 };
 
-// The built talvenmark-stats started with `arguments` in `directory`,
-// standard output and standard error going to files, so it sees no terminal.
+// `command` (its first word looked up on PATH unless it holds a slash)
+// started in `directory`, standard output and standard error going to files,
+// so it sees no terminal. Throws std::runtime_error if it cannot be started.
 class RunningProgram {
  public:
-  RunningProgram(const std::filesystem::path& directory, const std::vector<std::string>& arguments);
+  RunningProgram(const std::filesystem::path& directory, const std::vector<std::string>& command);
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
 
@@ -34,8 +35,7 @@ class RunningProgram {
   pid_t pid_;
 };
 
-inline ProgramRun runProgram(const std::filesystem::path& directory, const std::vector<std::string>& arguments) {
-  return RunningProgram(directory, arguments).wait();
-}
+// The built talvenmark-stats with `arguments`, run to its end.
+ProgramRun runProgram(const std::filesystem::path& directory, const std::vector<std::string>& arguments);
 
 }  // namespace talvenmark::testing
