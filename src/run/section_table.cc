@@ -1,12 +1,13 @@
 #include "run/section_table.h"
 
 #include "sections/birthdays.h"
+#include "sections/modem_types.h"
 
 namespace talvenmark {
 
 const std::array<SectionSwitch, 11> sectionTable = {{
     {"/1 ", runBirthdaySection},
-    {"/2 ", nullptr},   // modem types
+    {"/2 ", runModemTypeSection},
     {"/3 ", nullptr},   // top ten: logons
     {"/4 ", nullptr},   // top ten: minutes online
     {"/5 ", nullptr},   // top ten: posts
