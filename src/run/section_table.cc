@@ -1,6 +1,7 @@
 #include "run/section_table.h"
 
 #include "sections/birthdays.h"
+#include "sections/gender.h"
 #include "sections/modem_types.h"
 
 namespace talvenmark {
@@ -16,7 +17,7 @@ const std::array<SectionSwitch, 11> sectionTable = {{
     {"/8 ", nullptr},   // top ten: upload files
     {"/9 ", nullptr},   // top ten: download kilobytes
     {"/10 ", nullptr},  // top ten: download files
-    {"/11 ", nullptr},  // gender
+    {"/11 ", runGenderSection},
 }};
 
 }  // namespace talvenmark
