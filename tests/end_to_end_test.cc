@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "run/date.h"
+#include "support/bulletin_text.h"
 #include "support/program_run.h"
 #include "support/screens.h"
 #include "support/temp_dir.h"
@@ -191,9 +192,7 @@ TEST(EndToEnd, ModemAndGenderChartsOnASmallBoard) {
       "\x01P\r\n"
       "\x01L\r\n";
   std::string plain = readFile(board.file("text/STATS.ASC"));
-  std::size_t header = 0;
-  for (int line = 0; line < 7; ++line) header = plain.find("\r\n", header) + 2;
-  EXPECT_EQ(plain.substr(header), sections);
+  EXPECT_EQ(testing::afterHeader(plain), sections);
   // The ANSI copy has one empty line more, before the credit of the modem chart.
   EXPECT_EQ(lineCount(readFile(board.file("text/STATS.ANS"))), lineCount(plain) + 1);
 }

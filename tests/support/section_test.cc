@@ -20,12 +20,6 @@ std::string userRecord(std::initializer_list<std::pair<int, std::string_view>> l
   return text;
 }
 
-std::string afterHeader(const std::string& bulletin) {
-  std::size_t at = 0;
-  for (int line = 0; line < 7; ++line) at = bulletin.find("\r\n", at) + 2;
-  return bulletin.substr(at);
-}
-
 SectionTest::SectionTest() : here_(dir_.path()) {
   std::filesystem::create_directory("data");
   writeFile("quendril.key", "1\r\n2\r\n3\r\n4\r\ndata\r\nSTATS\r\n");

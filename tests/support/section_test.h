@@ -9,6 +9,7 @@
 
 #include "run/date.h"
 #include "run/recording_console.h"
+#include "support/bulletin_text.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark::testing {
@@ -22,8 +23,6 @@ struct Bulletins {
   std::string ansi;
   std::string plain;
 };
-
-std::string afterHeader(const std::string& bulletin);
 
 // A board in a fresh current directory, its quendril.key naming data/ for
 // USER.DAT and STATS for the bulletins; the run goes through the whole run
