@@ -1,5 +1,6 @@
 #include "sections/bar_chart.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "bulletin/bar_length.h"
@@ -30,6 +31,10 @@ std::string joined(std::initializer_list<std::string_view> pieces) {
   return text;
 }
 
+// A chart whose counts are all 0 draws every bar empty instead of dividing
+// 0 by 0: a board whose callers all come by telnet still gets its bulletins.
+int blocksOf(float count, double scale) { return scale == 0 ? 0 : static_cast<int>(barLength(count, scale)); }
+
 }  // namespace
 
 double chartScale(std::span<const ChartRow> rows) {
@@ -39,8 +44,6 @@ double chartScale(std::span<const ChartRow> rows) {
   }
   return scale;
 }
-
-float chartBarLength(float count, double scale) { return scale == 0 ? 0 : barLength(count, scale); }
 
 void writeBarChart(BulletinPair& bulletins, std::string_view title, std::span<const ChartRow> rows) {
   const double scale = chartScale(rows);
@@ -59,7 +62,7 @@ void writeBarChart(BulletinPair& bulletins, std::string_view title, std::span<co
         joined({ColourTable::frame, indent, frameSide, ColourTable::value, count, ColourTable::frame, row.longLabel}),
         joined({indent, frameSide, count, row.longLabel}));
 
-    const int blocks = static_cast<int>(chartBarLength(row.count, scale));
+    const int blocks = blocksOf(row.count, scale);
     bulletins.writeLine(joined({ColourTable::label, row.shortLabel, ColourTable::frame, frameSide,
                                 repeated(colouredBlock, blocks)}),
                         joined({row.shortLabel, frameSide, repeated(block, blocks)}));

@@ -21,11 +21,6 @@ struct ChartRow {
 // are all 0.
 double chartScale(std::span<const ChartRow> rows);
 
-// The number of blocks in the bar of `count` against `scale`. A chart whose
-// counts are all 0 draws every bar empty: a board without a single counted
-// caller still gets its bulletins.
-float chartBarLength(float count, double scale);
-
 // Writes a chart into both bulletins: the title, an empty line, the ruler
 // with a tick over every column a bar can reach, then a count line and a bar
 // line for each row. The row with the largest count fills the full 68 columns.
