@@ -13,7 +13,10 @@ void RankingFile::addRankingLine(std::string_view nameField, std::string_view co
     nextIsFirst_ = false;
     return;
   }
-  file_->write(printWithTemplate(layout_, {nameField, countField}));
+  const std::string_view texts[] = {nameField, countField};
+  line_.clear();
+  printWithTemplate(layout_, texts, line_);
+  file_->write(line_);
 }
 
 void RankingFile::closeRankingFile() {

@@ -33,6 +33,7 @@ class RankingFile {
  private:
   std::string_view layout_;
   std::optional<OutputFile> file_;
+  std::string line_;  // kept from line to line, so that writing allocates nothing
   bool nextIsFirst_ = true;
 };
 
