@@ -21,12 +21,24 @@ OutputFile OutputFile::create(std::string path) {
   return OutputFile(std::move(path), fd);
 }
 
+OutputFile OutputFile::overwrite(std::string path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) failFromErrno("cannot create", path);
+  OutputFile file(std::move(path), fd);
+  file.cutAtClose_ = true;
+  return file;
+}
+
 OutputFile::OutputFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {
   buffer_.reserve(flushThreshold + 1024);
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : path_(std::move(other.path_)), fd_(other.fd_), buffer_(std::move(other.buffer_)) {
+    : path_(std::move(other.path_)),
+      fd_(other.fd_),
+      buffer_(std::move(other.buffer_)),
+      cutAtClose_(other.cutAtClose_),
+      written_(other.written_) {
   other.fd_ = -1;
 }
 
@@ -36,6 +48,10 @@ OutputFile::~OutputFile() {
   // it still can; a second failure here has nobody left to report to.
   try {
     flush();
+  } catch (const Failure&) {
+  }
+  try {
+    cutAfterWritten();
   } catch (const Failure&) {
   }
   ::close(fd_);
@@ -61,12 +77,25 @@ void OutputFile::flush() {
       failFromErrno("cannot write", path_);
     }
     done += static_cast<std::size_t>(wrote);
+    written_ += wrote;
   }
   buffer_.clear();
 }
 
+void OutputFile::cutAfterWritten() {
+  // A pipe or a device has no end to cut.
+  if (cutAtClose_ && ::ftruncate(fd_, written_) != 0 && errno != EINVAL) failFromErrno("cannot write", path_);
+}
+
 void OutputFile::close(bool forceToDisk) {
   flush();
+  try {
+    cutAfterWritten();
+  } catch (const Failure&) {
+    ::close(fd_);
+    fd_ = -1;
+    throw;
+  }
   int fd = fd_;
   fd_ = -1;
   if (forceToDisk && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {

@@ -4,7 +4,7 @@ namespace talvenmark {
 
 void RankingFile::openRankingFile() {
   file_.reset();
-  file_.emplace(OutputFile::create(std::string(rankingFilePath)));
+  file_.emplace(OutputFile::overwrite(std::string(rankingFilePath)));
   nextIsFirst_ = true;
 }
 
