@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo test bench install sanitize clean
+.PHONY: all build demo test bench install package sanitize clean
 
 all: build
 
@@ -31,8 +31,13 @@ test: build
 bench: build
 	$(BUILD)/talvenmark_bench
 
+# The program and its manual page under PREFIX (DESTDIR is honoured too).
 install: build
-	cmake --install $(BUILD)
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the same, installing under /usr.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # The same tests, built with AddressSanitizer and UBSan.
 sanitize:
