@@ -15,15 +15,27 @@ build: $(BUILD)/build.ninja
 	cmake --build $(BUILD)
 
 # The main job on the sample board, in a copy under the build tree so the
-# source tree stays clean.
+# source tree stays clean. Two users of the copy get today as their birthday
+# (month and day, columns 21-25 of line 6 of their records), so that every
+# section has something to show whatever the date.
+DEMO_BIRTHDAY_LINES = 34 104
+DEMO_SWITCHES = /1 /2 /3 /4 /5 /6 /7 /8 /9 /10 /11
+
 demo: build
 	rm -rf $(BUILD)/demo
 	cp -R examples/board $(BUILD)/demo
 	mkdir -p $(BUILD)/demo/bulletins
-	cd $(BUILD)/demo && ../talvenmark-stats /1 /2 /3 /4 /5 /6 /7 /8 /9 /10 /11
+	today=$$(date +%m/%d) && for line in $(DEMO_BIRTHDAY_LINES); do \
+	  LC_ALL=C sed -i "$${line}s|^\(.\{20\}\)../..|\1$$today|" $(BUILD)/demo/data/USER.DAT || exit 1; \
+	done
+	cd $(BUILD)/demo && ../talvenmark-stats $(DEMO_SWITCHES)
 	@echo
-	@echo "Bulletins written: $(BUILD)/demo/bulletins/STATS.ANS and $(BUILD)/demo/bulletins/STATS.ASC"
-	@echo "Show the ANSI one with: iconv -f CP437 -t UTF-8 $(BUILD)/demo/bulletins/STATS.ANS"
+	@echo "The demo board is $(BUILD)/demo; its bulletins, in code page 437, are"
+	@echo "  $(BUILD)/demo/bulletins/STATS.ANS  with ANSI colours, for callers with colour terminals"
+	@echo "  $(BUILD)/demo/bulletins/STATS.ASC  plain text"
+	@echo "To view them in a UTF-8 terminal:"
+	@echo "  iconv -f CP437 -t UTF-8 $(BUILD)/demo/bulletins/STATS.ANS | less -R"
+	@echo "  iconv -f CP437 -t UTF-8 $(BUILD)/demo/bulletins/STATS.ASC | less"
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $$(nproc)
