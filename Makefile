@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo test bench install package sanitize clean
+.PHONY: all build demo screenshots test bench install package sanitize clean
 
 all: build
 
@@ -36,6 +36,20 @@ demo: build
 	@echo "To view them in a UTF-8 terminal:"
 	@echo "  iconv -f CP437 -t UTF-8 $(BUILD)/demo/bulletins/STATS.ANS | less -R"
 	@echo "  iconv -f CP437 -t UTF-8 $(BUILD)/demo/bulletins/STATS.ASC | less"
+
+# The picture of the demo's ANSI bulletin in the README, as a caller sees it:
+# the host takes the Ctrl-A P and Ctrl-A L lines as its pause and clear-screen
+# codes and shows nothing of them, so the picture leaves them out too.
+SCREENSHOT = docs/stats-ans.png
+
+screenshots:
+	@command -v ansilove >/dev/null 2>&1 || { \
+	  echo "make screenshots needs ansilove, the ANSI art renderer (Debian: apt-get install ansilove)" >&2; exit 1; }
+	$(MAKE) --no-print-directory demo BUILD=$(BUILD)
+	mkdir -p $(BUILD)/screenshots
+	LC_ALL=C sed '/^\x01[PL]\r$$/d' $(BUILD)/demo/bulletins/STATS.ANS > $(BUILD)/screenshots/STATS.ANS
+	ansilove -o $(SCREENSHOT) $(BUILD)/screenshots/STATS.ANS
+	@echo "Made $(SCREENSHOT)"
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $$(nproc)
