@@ -31,7 +31,7 @@ demo: build
 	cd $(BUILD)/demo && ../talvenmark-stats $(DEMO_SWITCHES)
 	@echo
 	@echo "The demo board is $(BUILD)/demo; its bulletins, in code page 437, are"
-	@echo "  $(BUILD)/demo/bulletins/STATS.ANS  with ANSI colours, for callers with colour terminals"
+	@echo "  $(BUILD)/demo/bulletins/STATS.ANS  with ANSI colours"
 	@echo "  $(BUILD)/demo/bulletins/STATS.ASC  plain text"
 	@echo "To view them in a UTF-8 terminal:"
 	@echo "  iconv -f CP437 -t UTF-8 $(BUILD)/demo/bulletins/STATS.ANS | less -R"
