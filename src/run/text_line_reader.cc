@@ -30,6 +30,7 @@ constexpr char ctrlZ = 26;
 inline std::uint32_t* listMarks(std::uint64_t bits, std::uint32_t base, std::uint32_t* marks) {
   const int count = __builtin_popcountll(bits);
   std::uint32_t* next = marks;
+#pragma GCC unroll 4
   for (int i = 0; i < 4; ++i) {
     next[i] = base + static_cast<std::uint32_t>(__builtin_ctzll(bits | (std::uint64_t{1} << 63)));
     bits &= bits - 1;
