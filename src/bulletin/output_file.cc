@@ -9,12 +9,6 @@
 
 namespace talvenmark {
 
-namespace {
-
-constexpr std::size_t flushThreshold = 64 * 1024;
-
-}  // namespace
-
 OutputFile OutputFile::create(std::string path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) failFromErrno("cannot create", path);
@@ -55,11 +49,6 @@ OutputFile::~OutputFile() {
   } catch (const Failure&) {
   }
   ::close(fd_);
-}
-
-void OutputFile::write(std::string_view bytes) {
-  buffer_.append(bytes);
-  if (buffer_.size() >= flushThreshold) flush();
 }
 
 void OutputFile::writeLine(std::string_view text) {

@@ -29,7 +29,10 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   ~OutputFile();
 
-  void write(std::string_view bytes);
+  void write(std::string_view bytes) {
+    buffer_.append(bytes);
+    if (buffer_.size() >= flushThreshold) flush();
+  }
   // Writes `text` and the line end CR LF.
   void writeLine(std::string_view text);
 
@@ -40,6 +43,10 @@ class OutputFile {
   const std::string& path() const { return path_; }
 
  private:
+  // Bytes gather in the buffer until there are this many, and go to the
+  // file in one call.
+  static constexpr std::size_t flushThreshold = 64 * 1024;
+
   void flush();
   // The end of a file opened by `overwrite` is where the writing stopped.
   void cutAfterWritten();

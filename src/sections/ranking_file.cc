@@ -32,13 +32,15 @@ void RankingFile::addRankingLine(std::string_view nameField, std::string_view co
     nextIsFirst_ = false;
     return;
   }
-  line_.clear();
   if (sideBySide_) {
-    line_.append(nameField).append(countField).append("\r\n");
-  } else {
-    const std::string_view texts[] = {nameField, countField};
-    printWithTemplate(layout_, texts, line_);
+    file_->write(nameField);
+    file_->write(countField);
+    file_->write("\r\n");
+    return;
   }
+  const std::string_view texts[] = {nameField, countField};
+  line_.clear();
+  printWithTemplate(layout_, texts, line_);
   file_->write(line_);
 }
 
