@@ -48,7 +48,14 @@ timeOnce() {
 timePair() {
   local full=$1 floor=$2
   if command -v hyperfine >/dev/null 2>&1; then
-    hyperfine --style none --warmup 1 --runs "$runs" --export-csv times.csv "$full" "$floor" >/dev/null
+    # Its warnings about outliers would break up the table; on a failure
+    # they are shown.
+    if ! hyperfine --style none --warmup 1 --runs "$runs" --export-csv times.csv "$full" "$floor" \
+        >/dev/null 2>hyperfine.txt; then
+      cat hyperfine.txt >&2
+      return 1
+    fi
+    rm -f hyperfine.txt
     # Columns: command,mean,stddev,median,...; the rows follow the commands.
     awk -F, 'NR > 1 { printf "%s ", $4 } END { print "" }' times.csv
     rm -f times.csv
@@ -96,7 +103,9 @@ for users in "${sizes[@]}"; do
   cd "$board"
   full="'$stats' ${switches[*]} >/dev/null"
   floor="for i in 1 2 3 4 5 6 7 8 9 10 11; do cat data/USER.DAT >/dev/null; done"
-  read -r fullSeconds floorSeconds < <(timePair "$full" "$floor")
+  timePair "$full" "$floor" >medians.txt
+  read -r fullSeconds floorSeconds <medians.txt
+  rm -f medians.txt
   peak=$(peakKilobytes)
   cd - >/dev/null
 
