@@ -205,6 +205,14 @@ TEST(FaultInjection, FailuresEndInTheTrapAndKeepLastNightsBulletins) {
        {"/1"},
        {},
        "talvenmark-stats: cannot create text/STATS.ANS: Not a directory\n"},
+      {"the plain bulletin's name is taken by a directory",
+       [](const Board& board) {
+         fs::remove(board.file("text/STATS.ASC"));
+         fs::create_directory(board.file("text/STATS.ASC"));
+       },
+       {"/1"},
+       {},
+       "talvenmark-stats: cannot replace text/STATS.ASC: Is a directory\n"},
       {"a line of the user base longer than 32,767 characters",
        [](const Board& board) { writeFile(board.file("data/USER.DAT"), std::string(32768, 'A') + "\r\n"); },
        {"/1"},
