@@ -37,6 +37,14 @@ using testing::writeFile;
 
 const std::string lastNightsAnsi = "last night's ANSI bulletin\r\n";
 const std::string lastNightsPlain = "last night's plain bulletin\r\n";
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizers memory says nothing of the program's own needs, and a
+// million users would take minutes.
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
 const std::vector<std::string> everySection = {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"};
 
 // The sample board with last night's bulletins in text/.
@@ -195,7 +203,9 @@ TEST(FaultInjection, FailuresEndInTheTrapAndKeepLastNightsBulletins) {
       {"the disk fills up while the bulletins are written",
        [](const Board&) {},
        everySection,
-       {.fileSizeBytes = 600},
+       // Room for the console's lines on standard output and for scores.fmt,
+       // not for the bulletins of the sample board.
+       {.fileSizeBytes = 8192},
        "talvenmark-stats: cannot write text/STATS.ANS: File too large\n"},
       {"the bulletin directory is a file",
        [](const Board& board) {
@@ -213,6 +223,11 @@ TEST(FaultInjection, FailuresEndInTheTrapAndKeepLastNightsBulletins) {
        {"/1"},
        {},
        "talvenmark-stats: cannot replace text/STATS.ASC: Is a directory\n"},
+      {"scores.fmt cannot be created",
+       [](const Board& board) { fs::create_directory(board.file("scores.fmt")); },
+       {"/1", "/3"},
+       {},
+       "talvenmark-stats: cannot create scores.fmt: Is a directory\n"},
       {"a line of the user base longer than 32,767 characters",
        [](const Board& board) { writeFile(board.file("data/USER.DAT"), std::string(32768, 'A') + "\r\n"); },
        {"/1"},
@@ -228,18 +243,51 @@ TEST(FaultInjection, FailuresEndInTheTrapAndKeepLastNightsBulletins) {
   }
 }
 
-TEST(FaultInjection, MillionUserBaseCutShortAtItsEndFailsInLittleMemory) {
-  Board board;
-  fs::remove(board.file("data/USER.DAT"));
-  ServedUserBase userBase(board.file("data/USER.DAT"), {{plainRecord(), 1'000'000, "CUT SHORT\r\n"}});
-  const auto lastNight = snapshot(board.file("text"));
-  ProgramRun run = testing::runProgram(board.path(), everySection);
-  expectTrapKeepingLastNight(board, lastNight, run, "talvenmark-stats: cannot read data/USER.DAT: input past end of file\n",
-                             "a million records, the last one cut short");
-#if !defined(__SANITIZE_ADDRESS__)
-  // The reader keeps one line, never the user base.
-  EXPECT_LT(run.peakResidentKilobytes, 16 * 1024);
-#endif
+TEST(FaultInjection, UserBaseThatGoesAwayMidRun) {
+  const std::string sampleUsers = readFile(TALVENMARK_EXAMPLES "/board/data/USER.DAT");
+  const long manyUsers = sanitized ? 100'000 : 1'000'000;
+  std::vector<ServedUserBase::Walk> manyEach;
+  for (int section = 1; section <= 10; ++section) manyEach.push_back({plainRecord(), manyUsers, ""});
+  manyEach.push_back({plainRecord(), manyUsers, "CUT SHORT\r\n"});
+
+  struct Case {
+    std::string what;
+    std::vector<ServedUserBase::Walk> walks;
+    std::vector<std::string> arguments;
+    std::string failingSection;  // its opening line, the last before the trap's screen
+    std::string diagnostic;
+  } cases[] = {
+      {"the user base is removed after the first section",
+       {{sampleUsers, 1, ""}},
+       {"/1", "/2"},
+       " Getting Data for Modem Usage Statistics....",
+       "talvenmark-stats: cannot open data/USER.DAT: No such file or directory\n"},
+      {"a million users for every section, cut short in the last",
+       manyEach,
+       everySection,
+       " Getting Users Gender Statistics....",
+       "talvenmark-stats: cannot read data/USER.DAT: input past end of file\n"},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    fs::remove(board.file("data/USER.DAT"));
+    const auto lastNight = snapshot(board.file("text"));
+    ProgramRun run;
+    {
+      ServedUserBase userBase(board.file("data/USER.DAT"), c.walks);
+      run = testing::runProgram(board.path(), c.arguments);
+    }
+    expectTrapKeepingLastNight(board, lastNight, run, c.diagnostic, c.what);
+    EXPECT_NE(run.out.find(c.failingSection + "\n" + testing::printedLines(testing::failureScreenLines)),
+              std::string::npos)
+        << c.what << "\n"
+        << run.out;
+    // Each section reads the user base one line at a time and keeps no more
+    // of it than its counts or its ten best.
+    if (!sanitized) {
+      EXPECT_LT(run.peakResidentKilobytes, 16 * 1024) << c.what;
+    }
+  }
 }
 
 }  // namespace
