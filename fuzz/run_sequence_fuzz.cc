@@ -57,7 +57,7 @@ void check(bool condition, const char* what, const std::string& detail = "") {
   std::abort();
 }
 
-char boardPath[] = "/tmp/talvenmark-fuzz-run-XXXXXX";
+std::string boardPath;
 
 void leaveBoard() {
   std::error_code ignored;
@@ -66,9 +66,17 @@ void leaveBoard() {
 
 // A board of its own in a temporary directory, the current one from the
 // first input on: the configuration, the data and the bulletin directory.
-// libFuzzer is told its corpus by absolute paths, since this moves away.
+// libFuzzer is told its corpus by absolute paths, since this moves away. The
+// board lies in memory where there is a tmpfs: every good run forces its
+// bulletins to the disk, which on a real disk would take most of the time.
 void enterBoard() {
-  if (mkdtemp(boardPath) == nullptr || chdir(boardPath) != 0) std::abort();
+  for (const char* base : {"/dev/shm", "/tmp"}) {
+    std::string pattern = std::string(base) + "/talvenmark-fuzz-run-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) continue;
+    boardPath = pattern;
+    break;
+  }
+  if (boardPath.empty() || chdir(boardPath.c_str()) != 0) std::abort();
   std::atexit(leaveBoard);
   fs::create_directory("data");
   fs::create_directory("text");
