@@ -207,6 +207,24 @@ TEST(FaultInjection, FailuresEndInTheTrapAndKeepLastNightsBulletins) {
        // not for the bulletins of the sample board.
        {.fileSizeBytes = 8192},
        "talvenmark-stats: cannot write text/STATS.ANS: File too large\n"},
+      {"the disk fills up while scores.fmt is written",
+       [](const Board& board) {
+         std::string userBase;
+         for (int user = 0; user < 300; ++user) userBase += plainRecord();
+         writeFile(board.file("data/USER.DAT"), userBase);
+       },
+       {"/3"},
+       // 300 ranking lines of 37 bytes do not fit.
+       {.fileSizeBytes = 8192},
+       "talvenmark-stats: cannot write scores.fmt: File too large\n"},
+      {"the user base is a directory",
+       [](const Board& board) {
+         fs::remove(board.file("data/USER.DAT"));
+         fs::create_directory(board.file("data/USER.DAT"));
+       },
+       {"/1"},
+       {},
+       "talvenmark-stats: cannot read data/USER.DAT: Is a directory\n"},
       {"the bulletin directory is a file",
        [](const Board& board) {
          fs::remove_all(board.file("text"));
