@@ -207,6 +207,11 @@ TEST(FaultInjection, FailuresEndInTheTrapAndKeepLastNightsBulletins) {
        // not for the bulletins of the sample board.
        {.fileSizeBytes = 8192},
        "talvenmark-stats: cannot write text/STATS.ANS: File too large\n"},
+      {"a file size limit (ulimit -f) meets the bulletins",
+       [](const Board&) {},
+       everySection,
+       {.fileSizeBytes = 8192, .ignoreFileSizeSignal = false},
+       "talvenmark-stats: cannot write text/STATS.ANS: File too large\n"},
       {"the disk fills up while scores.fmt is written",
        [](const Board& board) {
          std::string userBase;

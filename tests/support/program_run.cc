@@ -24,8 +24,9 @@ namespace {
                ::dup2(errFd, 2) == 2 && ::chdir(directory) == 0;
   if (ready && limits.fileSizeBytes) {
     struct rlimit limit = {*limits.fileSizeBytes, *limits.fileSizeBytes};
-    ready = ::setrlimit(RLIMIT_FSIZE, &limit) == 0 && ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+    ready = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
   }
+  if (ready) ready = ::signal(SIGXFSZ, limits.ignoreFileSizeSignal ? SIG_IGN : SIG_DFL) != SIG_ERR;
   if (ready) ::execvp(argv[0], argv);
   int error = errno;
   (void)!::write(reportFd, &error, sizeof error);

@@ -22,9 +22,11 @@ struct ProgramRun {
 
 // Limits a program runs under, set in it before it starts.
 struct ChildLimits {
-  // The largest file it may write, in bytes. SIGXFSZ is ignored, so a write
-  // past the limit fails with EFBIG as on a full disk, instead of killing it.
+  // The largest file it may write, in bytes.
   std::optional<rlim_t> fileSizeBytes;
+  // With SIGXFSZ ignored a write past the limit fails with EFBIG, as on a
+  // full disk; otherwise it is the signal's to end the program.
+  bool ignoreFileSizeSignal = true;
 };
 
 // `command` (its first word looked up on PATH unless it holds a slash)
