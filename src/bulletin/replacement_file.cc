@@ -52,13 +52,35 @@ ReplacementFile::ReplacementFile(std::string target)
 ReplacementFile::~ReplacementFile() {
   file_.reset();
   if (!renamed_) ::unlink(temporary_.c_str());
+  if (keptPrevious_) ::unlink(previous_.c_str());
 }
 
 void ReplacementFile::close() { file_->close(/*forceToDisk=*/true); }
 
 void ReplacementFile::rename() {
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) failFromErrno("cannot replace", target_);
+  // A link, not a copy or a move: the target stays in place for the host to
+  // read until the rename swaps it. Where there is no target, or the file
+  // system has no links, there is nothing to keep.
+  previous_ = temporary_ + "~";
+  keptPrevious_ = ::link(target_.c_str(), previous_.c_str()) == 0;
+  targetWasAbsent_ = !keptPrevious_ && errno == ENOENT;
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    int error = errno;
+    if (keptPrevious_) ::unlink(previous_.c_str());
+    keptPrevious_ = false;
+    errno = error;
+    failFromErrno("cannot replace", target_);
+  }
   renamed_ = true;
+}
+
+void ReplacementFile::undo() {
+  if (!renamed_) return;
+  if (keptPrevious_) {
+    if (std::rename(previous_.c_str(), target_.c_str()) == 0) keptPrevious_ = false;
+  } else if (targetWasAbsent_) {
+    ::unlink(target_.c_str());
+  }
 }
 
 }  // namespace talvenmark

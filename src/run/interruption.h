@@ -6,7 +6,9 @@ namespace talvenmark {
 // a scheduler's kill ends the run through the failure trap, which removes the
 // half-written bulletins and gives the terminal back. A second signal of the
 // same kind ends the program at once. SIGPIPE is ignored: a closed standard
-// output must not cost the bulletins.
+// output must not cost the bulletins. So is SIGXFSZ: a job run under a file
+// size limit (ulimit -f) that reaches it gets a failed write, as on a full
+// disk, and ends in the trap instead of dying with its temporaries around.
 void catchInterruptions();
 
 // A Failure if one of those signals has arrived. Checked once a record and
