@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the line reader as a file: it must either hand
 // out lines that keep the line rule or fail with a Failure, never crash.
+// Stepping over lines gives the lines reading gives, and the same Failure.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "input_file.h"
 #include "run/failure.h"
@@ -11,10 +13,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string& path = talvenmark::fuzzing::inputFile(data, size);
 
+  std::vector<std::string> lines;
+  bool failed = false;
   talvenmark::TextLineReader reader(path);
   try {
     while (!reader.textAtEnd()) {
       std::string_view line = reader.readTextLine();
+      lines.emplace_back(line);
       if (line.size() > talvenmark::TextLineReader::maxLineLength) std::abort();
       for (std::size_t i = 0; i < line.size(); ++i) {
         if (line[i] == '\0' || line[i] == '\x1A') std::abort();
@@ -23,6 +28,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   } catch (const talvenmark::Failure&) {
+    failed = true;
   }
+
+  // Runs of 1 to 20 lines stepped over, each followed by a line read.
+  const int skip = size == 0 ? 1 : 1 + data[0] % 20;
+  talvenmark::TextLineReader skipping(path);
+  std::size_t at = 0;
+  bool skipFailed = false;
+  try {
+    while (!skipping.textAtEnd()) {
+      skipping.skipTextLines(skip);
+      at += skip;
+      const std::string_view line = skipping.readTextLine();
+      if (at >= lines.size() || line != lines[at]) std::abort();
+      ++at;
+    }
+  } catch (const talvenmark::Failure&) {
+    skipFailed = true;
+  }
+  // Stepping over fails where reading fails, or where a run reaches past the
+  // last line.
+  if (skipFailed != (failed || lines.size() % (skip + 1) != 0)) std::abort();
   return 0;
 }

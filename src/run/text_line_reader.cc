@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -23,56 +24,87 @@ constexpr char lf = 10;
 constexpr char cr = 13;
 constexpr char ctrlZ = 26;
 
-// Appends to `marks` the offsets of the set bits of `bits`, a word of 64
-// bytes at `base`, and returns the new end of the list. Four entries are
-// written whatever the count, so that the common word of a few line ends
-// takes no branch; the ones past the count are overwritten by the next word.
-inline std::uint32_t* listMarks(std::uint64_t bits, std::uint32_t base, std::uint32_t* marks) {
-  const int count = __builtin_popcountll(bits);
+constexpr std::uint32_t trapMark = std::uint32_t{1} << 31;
+
+// A word of 64 bytes as bits, bit i for byte i.
+struct WordBits {
+  std::uint64_t crs = 0;
+  std::uint64_t lfs = 0;
+  std::uint64_t odd = 0;  // NUL or Ctrl-Z
+};
+
+// Appends to `marks` the stops of a word at `base`, each with its trap mark,
+// and returns the new end of the list. `lfBefore` tells whether the byte
+// before the word is an LF, and becomes whether its last byte is one. Four
+// entries are written whatever the count, so that the common word of a few
+// line ends takes no branch; the ones past the count are overwritten by the
+// next word. A trap is rare, so its marks are set afterwards.
+inline std::uint32_t* listMarks(const WordBits& word, std::uint64_t& lfBefore, std::uint32_t base,
+                                std::uint32_t* marks) {
+  std::uint64_t stops = word.crs | word.odd;
+  const std::uint64_t traps = word.odd | (word.crs & ((word.lfs << 1) | lfBefore));
+  lfBefore = word.lfs >> 63;
+  const int count = __builtin_popcountll(stops);
   std::uint32_t* next = marks;
 #pragma GCC unroll 4
   for (int i = 0; i < 4; ++i) {
-    next[i] = base + static_cast<std::uint32_t>(__builtin_ctzll(bits | (std::uint64_t{1} << 63)));
-    bits &= bits - 1;
+    next[i] = base + static_cast<std::uint32_t>(__builtin_ctzll(stops | (std::uint64_t{1} << 63)));
+    stops &= stops - 1;
   }
-  for (next += 4; bits != 0; bits &= bits - 1) *next++ = base + static_cast<std::uint32_t>(__builtin_ctzll(bits));
+  for (next += 4; stops != 0; stops &= stops - 1) *next++ = base + static_cast<std::uint32_t>(__builtin_ctzll(stops));
+  if (traps != 0) {
+    for (std::uint32_t* mark = marks; mark != marks + count; ++mark) {
+      if ((traps >> (*mark - base) & 1) != 0) *mark |= trapMark;
+    }
+  }
   return marks + count;
 }
 
-// The byte classes as 64-bit masks: bit i set where byte i of the word is a
-// CR, NUL or Ctrl-Z.
 #ifdef __x86_64__
-__attribute__((target("avx2"))) std::uint32_t* markWordsWide(const char* bytes, std::size_t words,
-                                                             std::uint32_t* marks) {
+__attribute__((target("avx2"))) inline std::uint64_t bitsOf(__m256i hits) {
+  return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(hits)));
+}
+
+inline std::uint64_t bitsOf(__m128i hits) {
+  return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)));
+}
+
+__attribute__((target("avx2,popcnt"))) std::uint32_t* markWordsWide(const char* bytes, std::size_t words,
+                                                                    std::uint32_t* marks) {
   const __m256i crs = _mm256_set1_epi8(cr);
+  const __m256i lfs = _mm256_set1_epi8(lf);
   const __m256i nuls = _mm256_setzero_si256();
   const __m256i ctrlZs = _mm256_set1_epi8(ctrlZ);
+  std::uint64_t lfBefore = 0;
   for (std::size_t word = 0; word < words; ++word) {
-    std::uint64_t bits = 0;
+    WordBits bits;
     for (int half = 0; half < 2; ++half) {
       __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + word * 64 + half * 32));
-      __m256i hits = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(chunk, crs), _mm256_cmpeq_epi8(chunk, nuls)),
-                                     _mm256_cmpeq_epi8(chunk, ctrlZs));
-      bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(hits))) << (half * 32);
+      bits.crs |= bitsOf(_mm256_cmpeq_epi8(chunk, crs)) << (half * 32);
+      bits.lfs |= bitsOf(_mm256_cmpeq_epi8(chunk, lfs)) << (half * 32);
+      bits.odd |= bitsOf(_mm256_or_si256(_mm256_cmpeq_epi8(chunk, nuls), _mm256_cmpeq_epi8(chunk, ctrlZs)))
+                  << (half * 32);
     }
-    marks = listMarks(bits, static_cast<std::uint32_t>(word * 64), marks);
+    marks = listMarks(bits, lfBefore, static_cast<std::uint32_t>(word * 64), marks);
   }
   return marks;
 }
 
 std::uint32_t* markWordsNarrow(const char* bytes, std::size_t words, std::uint32_t* marks) {
   const __m128i crs = _mm_set1_epi8(cr);
+  const __m128i lfs = _mm_set1_epi8(lf);
   const __m128i nuls = _mm_setzero_si128();
   const __m128i ctrlZs = _mm_set1_epi8(ctrlZ);
+  std::uint64_t lfBefore = 0;
   for (std::size_t word = 0; word < words; ++word) {
-    std::uint64_t bits = 0;
+    WordBits bits;
     for (int part = 0; part < 4; ++part) {
       __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + word * 64 + part * 16));
-      __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, crs), _mm_cmpeq_epi8(chunk, nuls)),
-                                  _mm_cmpeq_epi8(chunk, ctrlZs));
-      bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (part * 16);
+      bits.crs |= bitsOf(_mm_cmpeq_epi8(chunk, crs)) << (part * 16);
+      bits.lfs |= bitsOf(_mm_cmpeq_epi8(chunk, lfs)) << (part * 16);
+      bits.odd |= bitsOf(_mm_or_si128(_mm_cmpeq_epi8(chunk, nuls), _mm_cmpeq_epi8(chunk, ctrlZs))) << (part * 16);
     }
-    marks = listMarks(bits, static_cast<std::uint32_t>(word * 64), marks);
+    marks = listMarks(bits, lfBefore, static_cast<std::uint32_t>(word * 64), marks);
   }
   return marks;
 }
@@ -80,19 +112,23 @@ std::uint32_t* markWordsNarrow(const char* bytes, std::size_t words, std::uint32
 std::uint32_t* markWords(const char* bytes, std::size_t words, std::uint32_t* marks) {
   static const bool wide = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
+    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("popcnt") != 0;
   }();
   return wide ? markWordsWide(bytes, words, marks) : markWordsNarrow(bytes, words, marks);
 }
 #else
 std::uint32_t* markWords(const char* bytes, std::size_t words, std::uint32_t* marks) {
+  std::uint64_t lfBefore = 0;
   for (std::size_t word = 0; word < words; ++word) {
-    std::uint64_t bits = 0;
+    WordBits bits;
     for (int i = 0; i < 64; ++i) {
-      char c = bytes[word * 64 + i];
-      if (c == cr || c == nul || c == ctrlZ) bits |= std::uint64_t{1} << i;
+      const char c = bytes[word * 64 + i];
+      const std::uint64_t bit = std::uint64_t{1} << i;
+      if (c == cr) bits.crs |= bit;
+      if (c == lf) bits.lfs |= bit;
+      if (c == nul || c == ctrlZ) bits.odd |= bit;
     }
-    marks = listMarks(bits, static_cast<std::uint32_t>(word * 64), marks);
+    marks = listMarks(bits, lfBefore, static_cast<std::uint32_t>(word * 64), marks);
   }
   return marks;
 }
@@ -112,9 +148,9 @@ TextLineReader::TextLineReader(std::string path) : path_(std::move(path)) {
   // Room to mark the last block in whole words of 64 bytes, and for the mark
   // at its end.
   buffer_ = std::make_unique<char[]>(blockSize + 64);
-  // Room for a mark on every byte, the end, and the spare entries that
-  // listMarks writes past its last one. Only what a block needs is touched.
-  marks_ = std::make_unique_for_overwrite<std::uint32_t[]>(blockSize + 8);
+  // Room for a mark on every byte, the spare entries that listMarks writes
+  // past its last one, and the end marks. Only what a block needs is touched.
+  marks_ = std::make_unique_for_overwrite<std::uint32_t[]>(blockSize + 16 + maxSkipRun);
   next_ = end_ = buffer_.get();
   mark_ = marks_.get();
 }
@@ -145,16 +181,18 @@ void TextLineReader::markSpecials(std::size_t size) {
   std::memset(bytes + size, 0, words * 64 - size);
   std::uint32_t* marks = marks_.get();
   std::uint32_t* listed = markWords(bytes, words, marks);
-  // The NULs set past the end above were listed as well: drop them, and
-  // list the end.
-  while (listed > marks && listed[-1] >= size) --listed;
-  *listed = static_cast<std::uint32_t>(size);
+  // The NULs set past the end above were listed as well: drop them.
+  while (listed > marks && (listed[-1] & ~trapMark) >= size) --listed;
+  // The LF that may follow a CR at the very end is in the next block.
+  if (bytes[size - 1] == cr) listed[-1] |= trapMark;
+  // The end, once for every line a skip may step over.
+  std::fill(listed, listed + maxSkipRun, static_cast<std::uint32_t>(size) | trapMark);
   mark_ = marks;
 }
 
 const char* TextLineReader::nextSpecial() {
-  while (buffer_.get() + *mark_ < next_) ++mark_;
-  return buffer_.get() + *mark_;
+  while (buffer_.get() + (*mark_ & ~trapMark) < next_) ++mark_;
+  return buffer_.get() + (*mark_ & ~trapMark);
 }
 
 bool TextLineReader::atEndOfData() {

@@ -22,9 +22,10 @@ namespace talvenmark {
 // The file is read in large blocks and only the line being read is kept, so
 // memory does not grow with the file. Every byte of the user base passes
 // through here once per section, eleven times in a full run: each block is
-// marked once, a bit per byte, where a CR, NUL or Ctrl-Z stands, and a line
-// that lies whole in the block and ends in a plain CR is handed out where it
-// stands, found from the marks without looking at its characters again.
+// marked once, listing where a CR, NUL or Ctrl-Z stands and whether that stop
+// is anything but a plain line end. A line that ends in a plain CR is handed
+// out where it stands, and lines nobody looks at are stepped over by moving
+// along the list, without looking at their characters again.
 class TextLineReader {
  public:
   static constexpr std::size_t maxLineLength = 32767;
@@ -40,18 +41,38 @@ class TextLineReader {
   std::string_view readTextLine() {
     if (!endOfData_ && next_ < end_) {
       // next_ starts a line here, so no mark lies between it and *mark_.
-      const char* special = buffer_.get() + *mark_;
-      // A CR ends the line unless it follows an LF of the line itself; the
-      // byte after it must be in the block to tell whether it is an LF.
-      if (end_ - special >= 2 && *special == '\r' && (special == next_ || special[-1] != '\n') &&
-          static_cast<std::size_t>(special - next_) <= maxLineLength) {
-        std::string_view line(next_, static_cast<std::size_t>(special - next_));
-        next_ = special + (special[1] == '\n' ? 2 : 1);
+      const std::uint32_t stop = *mark_;
+      const char* start = next_;
+      if ((stop & trapMark) == 0 && static_cast<std::size_t>(buffer_.get() + stop - start) <= maxLineLength) {
         ++mark_;
-        return line;
+        next_ = pastLineEnd(stop);
+        return std::string_view(start, static_cast<std::size_t>(buffer_.get() + stop - start));
       }
     }
     return readTextLineSlowly();
+  }
+
+  // Reads `count` lines and drops them: the same lines, and the same
+  // Failure where there are too few, as `count` calls of readTextLine.
+  void skipTextLines(int count) {
+    while (count > 0) {
+      const int run = count < maxSkipRun ? count : maxSkipRun;
+      if (!endOfData_ && next_ < end_) {
+        // No line of the run is longer than the whole run.
+        std::uint32_t traps = 0;
+        for (int i = 0; i < run; ++i) traps |= mark_[i];
+        const std::uint32_t stop = mark_[run - 1];
+        if ((traps & trapMark) == 0 &&
+            static_cast<std::size_t>(buffer_.get() + stop - next_) <= maxLineLength) {
+          mark_ += run;
+          next_ = pastLineEnd(stop);
+          count -= run;
+          continue;
+        }
+      }
+      readTextLine();
+      --count;
+    }
   }
 
   // True when no further character can be read. Looks one character ahead
@@ -65,6 +86,20 @@ class TextLineReader {
 
  private:
   static constexpr char ctrlZ = 26;
+
+  // Set on a mark where the stop is not a plain line end: a NUL, a Ctrl-Z, a
+  // CR after an LF, a CR whose LF may lie in the next block, the end of the
+  // block. The offset is in the bits below.
+  static constexpr std::uint32_t trapMark = std::uint32_t{1} << 31;
+  // Lines stepped over at a time; the list has as many end marks.
+  static constexpr int maxSkipRun = 16;
+
+  // Where the next line starts after the plain CR at offset `stop`, whose
+  // next byte is in the block.
+  const char* pastLineEnd(std::uint32_t stop) const {
+    const char* after = buffer_.get() + stop + 1;
+    return after + (*after == '\n' ? 1 : 0);
+  }
 
   std::string_view readTextLineSlowly();
   // Makes sure a byte is available at next_; false at the end of the file.
@@ -80,9 +115,10 @@ class TextLineReader {
   std::string path_;
   int fd_ = -1;
   std::unique_ptr<char[]> buffer_;
-  // The offsets of the special bytes of the block in order, then the
-  // offset of its end. Taking a line's end from here rather than searching
-  // from the line's start means that no line waits for the one before.
+  // The offsets of the special bytes of the block in order, each with its
+  // trap mark, then the offset of its end, as often as a skip may look.
+  // Taking a line's end from here rather than searching from the line's
+  // start means that no line waits for the one before.
   std::unique_ptr<std::uint32_t[]> marks_;
   // The first mark at or after next_ while lines are handed out from the
   // block; the slow path moves it on from where it stands.

@@ -104,9 +104,9 @@ std::vector<std::string> byTheRule(std::string_view bytes) {
   return lines;
 }
 
-TEST(TextLineReader, AgreesWithTheRuleOnAUserBaseFullOfSpecialBytes) {
-  // A generated user base of several read blocks with every special byte,
-  // and the pairs the rule treats apart, strewn over it.
+// A generated user base of several read blocks with every special byte,
+// and the pairs the rule treats apart, strewn over it.
+std::string userBaseFullOfSpecialBytes() {
   std::string bytes = testing::generatedUserBase(6000, 7);
   const std::string_view specials[] = {"\r", "\n", "\r\n", "\n\r", "\n\r\n", "\r\r", std::string_view("\0", 1),
                                        std::string_view("\r\0\n", 3), "\x03", "\xFF", "\x80", "\t"};
@@ -122,11 +122,43 @@ TEST(TextLineReader, AgreesWithTheRuleOnAUserBaseFullOfSpecialBytes) {
   for (std::size_t k = 1; k * 4096 < bytes.size(); ++k) {
     bytes.replace(k * 4096 - 1, 2, pairs[(k % 64 == 0 ? k / 64 : k) % std::size(pairs)]);
   }
+  return bytes;
+}
+
+TEST(TextLineReader, AgreesWithTheRuleOnAUserBaseFullOfSpecialBytes) {
+  std::string bytes = userBaseFullOfSpecialBytes();
   ASSERT_EQ(readAll(bytes), byTheRule(bytes));
 
   // And with Ctrl-Z: the data end at the first one.
-  bytes.insert(bytes.size() / 2 + next(1000), "\x1A\r\n more\r\n");
+  bytes.insert(bytes.size() / 2 + 777, "\x1A\r\n more\r\n");
   EXPECT_EQ(readAll(bytes), byTheRule(bytes));
+}
+
+TEST(TextLineReader, SkippedLinesAreTheLinesReadingWouldGive) {
+  // Runs of every length a walk steps over, and longer ones; the run that
+  // reaches past the end fails as reading would.
+  const std::string bytes = userBaseFullOfSpecialBytes() + "\x1A";
+  const std::vector<std::string> lines = byTheRule(bytes);
+  TempDir dir;
+  testing::writeFile(dir.file("text"), bytes);
+  for (int skip : {1, 2, 3, 5, 9, 13, 15, 16, 17, 40, 100}) {
+    TextLineReader reader(dir.file("text"));
+    std::vector<std::string> read;
+    bool failed = false;
+    try {
+      while (!reader.textAtEnd()) {
+        reader.skipTextLines(skip);
+        read.emplace_back(reader.readTextLine());
+      }
+    } catch (const Failure&) {
+      failed = true;
+    }
+    std::vector<std::string> expected;
+    std::size_t at = skip;
+    for (; at < lines.size(); at += skip + 1) expected.push_back(lines[at]);
+    EXPECT_EQ(read, expected) << "skipping " << skip;
+    EXPECT_EQ(failed, at != lines.size() + skip) << "skipping " << skip;
+  }
 }
 
 TEST(TextLineReader, EndTestConsumesNothing) {
@@ -146,6 +178,12 @@ TEST(TextLineReader, HoldsAtMost32767Characters) {
   EXPECT_EQ(readAll(std::string(32766, 'x') + "\n").at(0).size(), 32767u) << "the LF counts";
   EXPECT_THROW(readAll(std::string(32768, 'x') + "\r\n"), Failure);
   EXPECT_THROW(readAll(std::string(32767, 'x') + "\n\r"), Failure) << "the stored CR counts";
+
+  // A line too long fails just the same when nobody looks at it.
+  TempDir dir;
+  testing::writeFile(dir.file("text"), "a\r\n" + std::string(32768, 'x') + "\r\nb\r\n");
+  TextLineReader reader(dir.file("text"));
+  EXPECT_THROW(reader.skipTextLines(3), Failure);
 }
 
 TEST(TextLineReader, MissingFileFailsNamingThePath) {

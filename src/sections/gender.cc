@@ -25,7 +25,7 @@ void runGenderSection(RunContext& context) {
 
   float males = 0;
   float females = 0;
-  walkUserBase(context.config.userBasePath, [&](int line, std::string_view text) {
+  walkUserBase(context.config.userBasePath, {genderField.line}, [&](int line, std::string_view text) {
     if (line != genderField.line) return;
     std::string_view letter = fieldText(text, genderField);
     if (letter == "M") males += 1;

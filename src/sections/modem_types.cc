@@ -89,7 +89,7 @@ void runModemTypeSection(RunContext& context) {
   console.writeLine(" Getting Data for Modem Usage Statistics....");
 
   ModemCounts counts{};
-  walkUserBase(context.config.userBasePath, [&](int line, std::string_view text) {
+  walkUserBase(context.config.userBasePath, {connectionField.line}, [&](int line, std::string_view text) {
     if (line == connectionField.line) addSpeedTexts(fieldText(text, connectionField), counts);
   });
 

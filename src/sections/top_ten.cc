@@ -42,7 +42,9 @@ void runTopTenSection(RunContext& context, const TopTenSection& section) {
   rankingFile.openRankingFile();
   std::string nameField;
   std::string countField;
-  walkUserBase(context.config.userBasePath, [&](int line, std::string_view text) {
+  // Line 14 too: a record adds its ranking line only once it is read whole.
+  const UserLines wanted{userNameField.line, section.countField.line, userRecordLines};
+  walkUserBase(context.config.userBasePath, wanted, [&](int line, std::string_view text) {
     if (line == userNameField.line) {
       copyUserName(text, nameField);
       fitField(nameField, nameFieldWidth);

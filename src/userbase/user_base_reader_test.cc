@@ -25,14 +25,16 @@ struct Walk {
   bool failed = false;
 };
 
-Walk walk(const std::string& bytes) {
+Walk walk(const std::string& bytes, UserLines wanted = UserLines::all()) {
   TempDir dir;
   testing::writeFile(dir.file("USER.DAT"), bytes);
   Walk result;
   int records = 0;
+  int lastLine = userRecordLines;
   try {
-    walkUserBase(dir.file("USER.DAT"), [&](int line, std::string_view text) {
-      if (line == 1) ++records;
+    walkUserBase(dir.file("USER.DAT"), wanted, [&](int line, std::string_view text) {
+      if (line <= lastLine) ++records;
+      lastLine = line;
       result.lines.push_back(std::to_string(records) + ":" + std::to_string(line) + "=" + std::string(text));
     });
   } catch (const Failure&) {
@@ -41,13 +43,15 @@ Walk walk(const std::string& bytes) {
   return result;
 }
 
-TEST(WalkUserBase, ReadsFourteenLinesPerRecordUpToTheEnd) {
-  struct Case {
-    std::string what;
-    std::string bytes;
-    std::size_t linesHanded;
-    bool failed;
-  } cases[] = {
+struct WalkCase {
+  std::string what;
+  std::string bytes;
+  std::size_t linesHanded;
+  bool failed;
+};
+
+const std::vector<WalkCase>& walkCases() {
+  static const std::vector<WalkCase> cases = {
       {"empty file", "", 0, false},
       {"Ctrl-Z first", "\x1A" + record("a"), 0, false},
       {"two records", record("a") + record("b"), 28, false},
@@ -59,10 +63,32 @@ TEST(WalkUserBase, ReadsFourteenLinesPerRecordUpToTheEnd) {
       {"CR only", record("a", "\r"), 14, false},
       {"LF only", record("a", "\n"), 1, true},
   };
-  for (const auto& c : cases) {
+  return cases;
+}
+
+TEST(WalkUserBase, ReadsFourteenLinesPerRecordUpToTheEnd) {
+  for (const auto& c : walkCases()) {
     Walk result = walk(c.bytes);
     EXPECT_EQ(result.lines.size(), c.linesHanded) << c.what;
     EXPECT_EQ(result.failed, c.failed) << c.what;
+  }
+}
+
+TEST(WalkUserBase, HandsOutTheWantedLinesOfTheWholeWalk) {
+  // The lines nobody wants are still read: the same lines come out, and the
+  // same cases fail.
+  const UserLines wantedSets[] = {{1}, {10}, {1, 6}, {1, 7, 14}, {14}, {}};
+  for (const auto& c : walkCases()) {
+    const Walk whole = walk(c.bytes);
+    for (const UserLines& wanted : wantedSets) {
+      Walk expected;
+      for (const std::string& line : whole.lines) {
+        if (wanted.has(std::stoi(line.substr(line.find(':') + 1)))) expected.lines.push_back(line);
+      }
+      const Walk result = walk(c.bytes, wanted);
+      EXPECT_EQ(result.lines, expected.lines) << c.what;
+      EXPECT_EQ(result.failed, whole.failed) << c.what;
+    }
   }
 }
 
