@@ -19,6 +19,7 @@ namespace talvenmark {
 namespace {
 
 constexpr std::size_t blockSize = 256 * 1024;
+constexpr std::size_t partSize = 16 * 1024;  // a whole number of words of 64 bytes
 constexpr char nul = 0;
 constexpr char lf = 10;
 constexpr char cr = 13;
@@ -26,24 +27,13 @@ constexpr char ctrlZ = 26;
 
 constexpr std::uint32_t trapMark = std::uint32_t{1} << 31;
 
-// A word of 64 bytes as bits, bit i for byte i.
-struct WordBits {
-  std::uint64_t crs = 0;
-  std::uint64_t lfs = 0;
-  std::uint64_t odd = 0;  // NUL or Ctrl-Z
-};
-
-// Appends to `marks` the stops of a word at `base`, each with its trap mark,
-// and returns the new end of the list. `lfBefore` tells whether the byte
-// before the word is an LF, and becomes whether its last byte is one. Four
+// Appends to `marks` the stops of a word of 64 bytes at `base`, bit i for
+// byte i, each with its trap mark, and returns the new end of the list. Four
 // entries are written whatever the count, so that the common word of a few
 // line ends takes no branch; the ones past the count are overwritten by the
 // next word. A trap is rare, so its marks are set afterwards.
-inline std::uint32_t* listMarks(const WordBits& word, std::uint64_t& lfBefore, std::uint32_t base,
+inline std::uint32_t* listMarks(std::uint64_t stops, std::uint64_t traps, std::uint32_t base,
                                 std::uint32_t* marks) {
-  std::uint64_t stops = word.crs | word.odd;
-  const std::uint64_t traps = word.odd | (word.crs & ((word.lfs << 1) | lfBefore));
-  lfBefore = word.lfs >> 63;
   const int count = __builtin_popcountll(stops);
   std::uint32_t* next = marks;
 #pragma GCC unroll 4
@@ -60,6 +50,21 @@ inline std::uint32_t* listMarks(const WordBits& word, std::uint64_t& lfBefore, s
   return marks + count;
 }
 
+// A word's CR, LF and NUL-or-Ctrl-Z bits as its stops and traps.
+// `lfBefore` tells whether the byte before the word is an LF, and becomes
+// whether its last byte is one.
+struct WordBits {
+  std::uint64_t crs = 0;
+  std::uint64_t lfs = 0;
+  std::uint64_t odd = 0;
+
+  std::uint32_t* list(std::uint64_t& lfBefore, std::uint32_t base, std::uint32_t* marks) const {
+    const std::uint64_t traps = odd | (crs & ((lfs << 1) | lfBefore));
+    lfBefore = lfs >> 63;
+    return listMarks(crs | odd, traps, base, marks);
+  }
+};
+
 #ifdef __x86_64__
 __attribute__((target("avx2"))) inline std::uint64_t bitsOf(__m256i hits) {
   return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(hits)));
@@ -67,27 +72,6 @@ __attribute__((target("avx2"))) inline std::uint64_t bitsOf(__m256i hits) {
 
 inline std::uint64_t bitsOf(__m128i hits) {
   return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)));
-}
-
-__attribute__((target("avx2,popcnt"))) std::uint32_t* markWordsWide(const char* bytes, std::size_t words,
-                                                                    std::uint32_t* marks) {
-  const __m256i crs = _mm256_set1_epi8(cr);
-  const __m256i lfs = _mm256_set1_epi8(lf);
-  const __m256i nuls = _mm256_setzero_si256();
-  const __m256i ctrlZs = _mm256_set1_epi8(ctrlZ);
-  std::uint64_t lfBefore = 0;
-  for (std::size_t word = 0; word < words; ++word) {
-    WordBits bits;
-    for (int half = 0; half < 2; ++half) {
-      __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + word * 64 + half * 32));
-      bits.crs |= bitsOf(_mm256_cmpeq_epi8(chunk, crs)) << (half * 32);
-      bits.lfs |= bitsOf(_mm256_cmpeq_epi8(chunk, lfs)) << (half * 32);
-      bits.odd |= bitsOf(_mm256_or_si256(_mm256_cmpeq_epi8(chunk, nuls), _mm256_cmpeq_epi8(chunk, ctrlZs)))
-                  << (half * 32);
-    }
-    marks = listMarks(bits, lfBefore, static_cast<std::uint32_t>(word * 64), marks);
-  }
-  return marks;
 }
 
 std::uint32_t* markWordsNarrow(const char* bytes, std::size_t words, std::uint32_t* marks) {
@@ -104,7 +88,41 @@ std::uint32_t* markWordsNarrow(const char* bytes, std::size_t words, std::uint32
       bits.lfs |= bitsOf(_mm_cmpeq_epi8(chunk, lfs)) << (part * 16);
       bits.odd |= bitsOf(_mm_or_si128(_mm_cmpeq_epi8(chunk, nuls), _mm_cmpeq_epi8(chunk, ctrlZs))) << (part * 16);
     }
-    marks = listMarks(bits, lfBefore, static_cast<std::uint32_t>(word * 64), marks);
+    marks = bits.list(lfBefore, static_cast<std::uint32_t>(word * 64), marks);
+  }
+  return marks;
+}
+
+// The first word as above; from the second on, the byte before each byte is
+// read from memory, so the test for a CR after an LF is made on 32 bytes at
+// once, and its bits are taken out only where it finds one.
+__attribute__((target("avx2,popcnt"))) std::uint32_t* markWordsWide(const char* bytes, std::size_t words,
+                                                                    std::uint32_t* marks) {
+  if (words == 0) return marks;
+  marks = markWordsNarrow(bytes, 1, marks);
+  // A byte stops a line where it equals its entry by its low four bits:
+  // NUL at 0, Ctrl-Z at 10, CR at 13. A byte from 128 up looks up 0.
+  const __m256i stopTable = _mm256_setr_epi8(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, ctrlZ, -1, -1, cr, -1, -1,  //
+                                             0, -1, -1, -1, -1, -1, -1, -1, -1, -1, ctrlZ, -1, -1, cr, -1, -1);
+  const __m256i crs = _mm256_set1_epi8(cr);
+  const __m256i lfs = _mm256_set1_epi8(lf);
+  for (std::size_t word = 1; word < words; ++word) {
+    std::uint64_t stops = 0;
+    __m256i trapHits[2];
+    for (int half = 0; half < 2; ++half) {
+      const char* at = bytes + word * 64 + half * 32;
+      const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+      const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
+      const __m256i stopHits = _mm256_cmpeq_epi8(chunk, _mm256_shuffle_epi8(stopTable, chunk));
+      const __m256i crHits = _mm256_cmpeq_epi8(chunk, crs);
+      trapHits[half] = _mm256_or_si256(_mm256_andnot_si256(crHits, stopHits),
+                                       _mm256_and_si256(crHits, _mm256_cmpeq_epi8(before, lfs)));
+      stops |= bitsOf(stopHits) << (half * 32);
+    }
+    const __m256i anyTrap = _mm256_or_si256(trapHits[0], trapHits[1]);
+    const std::uint64_t traps =
+        _mm256_testz_si256(anyTrap, anyTrap) ? 0 : bitsOf(trapHits[0]) | bitsOf(trapHits[1]) << 32;
+    marks = listMarks(stops, traps, static_cast<std::uint32_t>(word * 64), marks);
   }
   return marks;
 }
@@ -128,7 +146,7 @@ std::uint32_t* markWords(const char* bytes, std::size_t words, std::uint32_t* ma
       if (c == lf) bits.lfs |= bit;
       if (c == nul || c == ctrlZ) bits.odd |= bit;
     }
-    marks = listMarks(bits, lfBefore, static_cast<std::uint32_t>(word * 64), marks);
+    marks = bits.list(lfBefore, static_cast<std::uint32_t>(word * 64), marks);
   }
   return marks;
 }
@@ -148,10 +166,11 @@ TextLineReader::TextLineReader(std::string path) : path_(std::move(path)) {
   // Room to mark the last block in whole words of 64 bytes, and for the mark
   // at its end.
   buffer_ = std::make_unique<char[]>(blockSize + 64);
-  // Room for a mark on every byte, the spare entries that listMarks writes
-  // past its last one, and the end marks. Only what a block needs is touched.
-  marks_ = std::make_unique_for_overwrite<std::uint32_t[]>(blockSize + 16 + maxSkipRun);
-  next_ = end_ = buffer_.get();
+  // Room for a mark on every byte of a part, the spare entries that
+  // listMarks writes past its last one, and the end marks. Only what a part
+  // needs is touched.
+  marks_ = std::make_unique_for_overwrite<std::uint32_t[]>(partSize + 16 + maxSkipRun);
+  part_ = next_ = end_ = blockEnd_ = buffer_.get();
   mark_ = marks_.get();
 }
 
@@ -161,13 +180,18 @@ TextLineReader::~TextLineReader() {
 
 bool TextLineReader::fill() {
   if (next_ < end_) return true;
+  if (end_ < blockEnd_) {
+    part_ = end_;
+    markPart(std::min(partSize, static_cast<std::size_t>(blockEnd_ - part_)));
+    return true;
+  }
   for (;;) {
     failIfInterrupted();
     ssize_t got = ::read(fd_, buffer_.get(), blockSize);
     if (got > 0) {
-      markSpecials(static_cast<std::size_t>(got));
-      next_ = buffer_.get();
-      end_ = next_ + got;
+      part_ = next_ = buffer_.get();
+      blockEnd_ = part_ + got;
+      markPart(std::min(partSize, static_cast<std::size_t>(got)));
       return true;
     }
     if (got == 0) return false;
@@ -175,24 +199,27 @@ bool TextLineReader::fill() {
   }
 }
 
-void TextLineReader::markSpecials(std::size_t size) {
-  char* bytes = buffer_.get();
+void TextLineReader::markPart(std::size_t size) {
+  // Only the last part of a block can end inside a word, and nothing of the
+  // block lies past it.
+  char* bytes = buffer_.get() + (part_ - buffer_.get());
   const std::size_t words = (size + 63) / 64;
   std::memset(bytes + size, 0, words * 64 - size);
   std::uint32_t* marks = marks_.get();
   std::uint32_t* listed = markWords(bytes, words, marks);
   // The NULs set past the end above were listed as well: drop them.
   while (listed > marks && (listed[-1] & ~trapMark) >= size) --listed;
-  // The LF that may follow a CR at the very end is in the next block.
+  // The LF that may follow a CR at the very end is in the next part.
   if (bytes[size - 1] == cr) listed[-1] |= trapMark;
   // The end, once for every line a skip may step over.
   std::fill(listed, listed + maxSkipRun, static_cast<std::uint32_t>(size) | trapMark);
   mark_ = marks;
+  end_ = part_ + size;
 }
 
 const char* TextLineReader::nextSpecial() {
-  while (buffer_.get() + (*mark_ & ~trapMark) < next_) ++mark_;
-  return buffer_.get() + (*mark_ & ~trapMark);
+  while (part_ + (*mark_ & ~trapMark) < next_) ++mark_;
+  return part_ + (*mark_ & ~trapMark);
 }
 
 bool TextLineReader::atEndOfData() {

@@ -43,10 +43,10 @@ class TextLineReader {
       // next_ starts a line here, so no mark lies between it and *mark_.
       const std::uint32_t stop = *mark_;
       const char* start = next_;
-      if ((stop & trapMark) == 0 && static_cast<std::size_t>(buffer_.get() + stop - start) <= maxLineLength) {
+      if ((stop & trapMark) == 0 && static_cast<std::size_t>(part_ + stop - start) <= maxLineLength) {
         ++mark_;
         next_ = pastLineEnd(stop);
-        return std::string_view(start, static_cast<std::size_t>(buffer_.get() + stop - start));
+        return std::string_view(start, static_cast<std::size_t>(part_ + stop - start));
       }
     }
     return readTextLineSlowly();
@@ -63,7 +63,7 @@ class TextLineReader {
         for (int i = 0; i < run; ++i) traps |= mark_[i];
         const std::uint32_t stop = mark_[run - 1];
         if ((traps & trapMark) == 0 &&
-            static_cast<std::size_t>(buffer_.get() + stop - next_) <= maxLineLength) {
+            static_cast<std::size_t>(part_ + stop - next_) <= maxLineLength) {
           mark_ += run;
           next_ = pastLineEnd(stop);
           count -= run;
@@ -97,16 +97,16 @@ class TextLineReader {
   // Where the next line starts after the plain CR at offset `stop`, whose
   // next byte is in the block.
   const char* pastLineEnd(std::uint32_t stop) const {
-    const char* after = buffer_.get() + stop + 1;
+    const char* after = part_ + stop + 1;
     return after + (*after == '\n' ? 1 : 0);
   }
 
   std::string_view readTextLineSlowly();
   // Makes sure a byte is available at next_; false at the end of the file.
   bool fill();
-  // Lists where the CR, NUL and Ctrl-Z bytes stand in a block of `size`
-  // bytes just read.
-  void markSpecials(std::size_t size);
+  // Lists where the CR, NUL and Ctrl-Z bytes stand in the `size` bytes at
+  // part_, and makes them the part lines are read from.
+  void markPart(std::size_t size);
   // The first CR, NUL or Ctrl-Z at or after next_, or end_.
   const char* nextSpecial();
   // The byte at next_ is Ctrl-Z or the file is exhausted: the data are over.
@@ -123,8 +123,13 @@ class TextLineReader {
   // The first mark at or after next_ while lines are handed out from the
   // block; the slow path moves it on from where it stands.
   const std::uint32_t* mark_ = nullptr;
+  // A block is marked and read a part at a time, so that a part's bytes and
+  // marks are still at hand in the cache when its lines are read: the marks
+  // are offsets from part_, and end_ is the end of the part.
+  const char* part_ = nullptr;
   const char* next_ = nullptr;
   const char* end_ = nullptr;
+  const char* blockEnd_ = nullptr;
   bool endOfData_ = false;
   std::string line_;
 };
