@@ -49,5 +49,18 @@ void BM_WalkUserBase(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkUserBase)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// A section looks at one or two lines of the fourteen and steps over the
+// rest: what a walk costs when it reads every line all the same.
+void BM_WalkUserBaseForOneLine(benchmark::State& state) {
+  GeneratedUserBase userBase(static_cast<long>(state.range(0)));
+  for (auto _ : state) {
+    std::size_t characters = 0;
+    walkUserBase(userBase.path(), {genderField.line}, [&](int, std::string_view line) { characters += line.size(); });
+    benchmark::DoNotOptimize(characters);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * userBase.size()));
+}
+BENCHMARK(BM_WalkUserBaseForOneLine)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace talvenmark
