@@ -28,6 +28,22 @@ float rankingLineValue(std::string_view line) {
   const std::string_view count = line.substr(nameFieldWidth, countFieldWidth);
   // Nearly every count field is digits and then blanks, and its value is
   // that whole number, exact in a double; anything else is read in full.
+  // A whole field is taken character by character without a branch, since
+  // where its digits end differs from line to line.
+  if (count.size() == countFieldWidth) {
+    std::uint64_t whole = 0;
+    bool inDigits = true;
+    bool digitsThenBlanks = true;
+#pragma GCC unroll 10
+    for (std::size_t at = 0; at < countFieldWidth; ++at) {
+      const unsigned digit = static_cast<unsigned char>(count[at]) - unsigned{'0'};
+      inDigits = inDigits && digit < 10;
+      whole = inDigits ? whole * 10 + digit : whole;
+      digitsThenBlanks = digitsThenBlanks && (inDigits || count[at] == ' ');
+    }
+    if (digitsThenBlanks) return static_cast<float>(whole);
+    return storeSingle(numberValue(count));
+  }
   std::uint64_t whole = 0;
   std::size_t at = 0;
   while (at < count.size() && count[at] >= '0' && count[at] <= '9') whole = whole * 10 + (count[at++] - '0');
