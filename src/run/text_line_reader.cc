@@ -1,13 +1,11 @@
 #include "run/text_line_reader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "run/failure.h"
 #include "run/interruption.h"
+#include "run/system_file.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -54,7 +52,7 @@ const char* findSpecial(const char* from, const char* to) {
 }  // namespace
 
 TextLineReader::TextLineReader(std::string path) : path_(std::move(path)) {
-  fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  fd_ = ::open(path_.c_str(), O_RDONLY | systemFileFlags);
   if (fd_ < 0) failFromErrno("cannot open", path_);
   buffer_ = std::make_unique<char[]>(blockSize);
   next_ = end_ = buffer_.get();
