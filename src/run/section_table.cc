@@ -1,20 +1,30 @@
 #include "run/section_table.h"
 
 #include "sections/birthdays.h"
+#include "sections/top_ten.h"
 
 namespace talvenmark {
 
+namespace {
+
+template <std::size_t list>
+void runTopTenList(RunContext& context) {
+  runTopTenSection(context, topTenSections[list]);
+}
+
+}  // namespace
+
 const std::array<SectionSwitch, 11> sectionTable = {{
     {"/1 ", runBirthdaySection},
-    {"/2 ", nullptr},   // modem types
-    {"/3 ", nullptr},   // top ten: logons
-    {"/4 ", nullptr},   // top ten: minutes online
-    {"/5 ", nullptr},   // top ten: posts
-    {"/6 ", nullptr},   // top ten: e-mails
-    {"/7 ", nullptr},   // top ten: upload kilobytes
-    {"/8 ", nullptr},   // top ten: upload files
-    {"/9 ", nullptr},   // top ten: download kilobytes
-    {"/10 ", nullptr},  // top ten: download files
+    {"/2 ", nullptr},  // modem types
+    {topTenSections[0].selector, runTopTenList<0>},
+    {topTenSections[1].selector, runTopTenList<1>},
+    {topTenSections[2].selector, runTopTenList<2>},
+    {topTenSections[3].selector, runTopTenList<3>},
+    {topTenSections[4].selector, runTopTenList<4>},
+    {topTenSections[5].selector, runTopTenList<5>},
+    {topTenSections[6].selector, runTopTenList<6>},
+    {topTenSections[7].selector, runTopTenList<7>},
     {"/11 ", nullptr},  // gender
 }};
 

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "bulletin/output_file.h"
+#include "bulletin/template_print.h"
+
+namespace talvenmark {
+
+// The work file of the top-ten lists, in the current directory. Each list
+// writes it afresh and reads it back to pick its ten lines; it is left behind
+// with the lines of the last list that ran.
+inline constexpr std::string_view rankingFilePath = "scores.fmt";
+
+// Writes the work file: one ranking line per user record, the 25-character
+// name field followed by the 10-character count field, 35 characters and
+// CR LF, in the order of the user base. The first record is never written,
+// so its user is never listed.
+class RankingFile {
+ public:
+  // `layout` is the template the lines are printed with.
+  explicit RankingFile(std::string_view layout = rankingLineTemplate) : layout_(layout) {}
+
+  // Creates the work file, or empties it; the next record is the first.
+  void openRankingFile();
+  // Called once for every record, the first included.
+  void addRankingLine(std::string_view nameField, std::string_view countField);
+  // Writes out and closes the file; a Failure if that cannot be done.
+  void closeRankingFile();
+
+ private:
+  std::string_view layout_;
+  std::optional<OutputFile> file_;
+  bool nextIsFirst_ = true;
+};
+
+}  // namespace talvenmark

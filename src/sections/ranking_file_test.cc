@@ -1,0 +1,63 @@
+#include "sections/ranking_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "run/failure.h"
+#include "support/temp_dir.h"
+
+namespace talvenmark {
+namespace {
+
+using testing::readFile;
+using testing::ScopedCurrentDirectory;
+using testing::TempDir;
+using testing::writeFile;
+
+const std::string name25 = "ANNA                     ";
+const std::string count10 = "12        ";
+
+TEST(RankingFile, WritesEveryRecordButTheFirstWithEitherTemplate) {
+  for (std::string_view layout : {rankingLineTemplate, uploadedFilesTemplate}) {
+    TempDir dir;
+    ScopedCurrentDirectory here(dir.path());
+    writeFile("scores.fmt", "the previous list, longer than the new one\r\n");
+    RankingFile file(layout);
+    file.openRankingFile();
+    file.addRankingLine("FIRST                    ", "999       ");
+    file.addRankingLine(name25, count10);
+    file.addRankingLine("BERT                     ", "7         ");
+    file.closeRankingFile();
+    EXPECT_EQ(readFile("scores.fmt"), name25 + count10 + "\r\nBERT                     7         \r\n") << layout;
+  }
+}
+
+TEST(RankingFile, OpeningAgainStartsEmptyWithANewFirstRecord) {
+  TempDir dir;
+  ScopedCurrentDirectory here(dir.path());
+  RankingFile file;
+  for (int list = 0; list < 2; ++list) {
+    file.openRankingFile();
+    file.addRankingLine("FIRST                    ", "1         ");
+    file.addRankingLine(name25, count10);
+    file.closeRankingFile();
+  }
+  EXPECT_EQ(readFile("scores.fmt"), name25 + count10 + "\r\n");
+}
+
+TEST(RankingFile, AWorkFileThatCannotBeCreatedIsAFailure) {
+  TempDir dir;
+  ScopedCurrentDirectory here(dir.path());
+  std::filesystem::create_directory("scores.fmt");
+  RankingFile file;
+  try {
+    file.openRankingFile();
+    FAIL() << "no failure";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.path(), "scores.fmt");
+  }
+}
+
+}  // namespace
+}  // namespace talvenmark

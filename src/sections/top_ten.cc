@@ -1,0 +1,69 @@
+#include "sections/top_ten.h"
+
+#include <string>
+
+#include "bulletin/bulletin_pair.h"
+#include "bulletin/colour_table.h"
+#include "bulletin/fixed_field.h"
+#include "bulletin/section_trailer.h"
+#include "run/console.h"
+#include "run/run_context.h"
+#include "sections/ranking_file.h"
+#include "sections/top_ten_selection.h"
+#include "userbase/user_base_reader.h"
+
+namespace talvenmark {
+
+namespace {
+
+const std::string separator(76, '-');
+
+}  // namespace
+
+std::string takeCountField(std::string_view line, std::size_t firstColumn, std::size_t length) {
+  return fitField(blankControls(fieldText(line, {0, firstColumn, length})), countFieldWidth);
+}
+
+void runTopTenSection(RunContext& context, const TopTenSection& section) {
+  Console& console = context.console;
+  BulletinPair& bulletins = context.bulletins;
+
+  console.setColours(section.consoleColour, 0);
+  console.writeLine(section.progressMessage);
+
+  RankingFile rankingFile(section.rankingLayout);
+  rankingFile.openRankingFile();
+  std::string nameField;
+  std::string countField;
+  walkUserBase(context.config.userBasePath, [&](int line, std::string_view text) {
+    if (line == userNameField.line) nameField = fitField(copyUserName(text), nameFieldWidth);
+    if (line == section.countField.line) {
+      countField = takeCountField(text, section.countField.firstColumn, section.countField.width);
+    }
+    if (line == userRecordLines) rankingFile.addRankingLine(nameField, countField);
+  });
+  rankingFile.closeRankingFile();
+
+  bulletins.writeLine(std::string(colourTopTen) + std::string(section.ansiTitle), section.plainTitle);
+  bulletins.writeLine(std::string(ColourTable::frame) + separator, separator);
+  bulletins.writeLine("", "");
+
+  TopTenSlots slots;
+  selectTopTen(slots, console, std::string(rankingFilePath));
+  if (section.extraBlankLine) bulletins.writeLine("", "");
+
+  const std::string indent(10, ' ');
+  for (int k = 1; k <= TopTenSlots::slotTotal; ++k) {
+    std::string plain = indent;
+    plain.append(slots.slotName(k)).append(section.verbPhrase).append(slots.slotCount(k)).append(section.unit);
+    std::string ansi = indent;
+    ansi.append(ColourTable::value).append(slots.slotName(k));
+    ansi.append(ColourTable::frame).append(section.verbPhrase);
+    ansi.append(ColourTable::value).append(slots.slotCount(k));
+    ansi.append(ColourTable::frame).append(section.unit);
+    bulletins.writeLine(ansi, plain);
+  }
+  writeSectionTrailer(bulletins, console, SectionKind::topTen);
+}
+
+}  // namespace talvenmark

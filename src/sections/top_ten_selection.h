@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace talvenmark {
+
+class Console;
+
+// The ten places of a top-ten list. Slot k holds the ranking line with the
+// k-th highest distinct count, the last such line of the work file when
+// several share it; where that count is below 1, or there is no k-th count,
+// the slot holds its placeholder line "0 At Slot #k".
+//
+// Counts are compared as single-precision numbers, as the host keeps them:
+// two counts that round to the same float (above 16,777,216) tie.
+//
+// The slots are filled in one pass over the work file and hold nothing but
+// the ten best lines seen so far, so memory does not grow with the user base.
+class TopTenSlots {
+ public:
+  static constexpr int slotTotal = 10;
+
+  // Empties every slot for a new list.
+  void startSelection();
+  // Takes the next line of the work file, in file order.
+  void offerLine(std::string_view line);
+  // Puts the placeholders in: after this every slot has its line.
+  void finishSelection();
+
+  // The line of slot k (1 to 10): a ranking line as read back, or the
+  // placeholder line with its trailing blanks.
+  const std::string& slotLine(int k) const { return slots_[k - 1].line; }
+  // The best value found for slot k, also behind a placeholder.
+  float slotValue(int k) const { return slots_[k - 1].value; }
+  // The first 25 characters of slot line k: the name field.
+  std::string_view slotName(int k) const;
+  // The last 10 characters of slot line k: the count field, blanks for a
+  // placeholder.
+  std::string_view slotCount(int k) const;
+
+ private:
+  struct Slot {
+    std::string line;
+    float value = 0.0f;
+  };
+
+  // Slots 1 to filled_ hold distinct values, highest first.
+  std::array<Slot, slotTotal> slots_;
+  int filled_ = 0;
+};
+
+// The placeholder line of slot k: "0 At Slot #k" padded with blanks to the
+// length the host gives that slot (55, 54 or 53 characters).
+std::string placeholderLine(int k);
+
+// The value of a ranking line: its count field, columns 26 to 35 (what there
+// is of them), read as a number and stored in single precision.
+float rankingLineValue(std::string_view line);
+
+// Reads the work file at `path` back into `slots`, and shows "sorting" and
+// the ten slot lines on the console in the colours the caller has set.
+void selectTopTen(TopTenSlots& slots, Console& console, const std::string& path);
+
+}  // namespace talvenmark

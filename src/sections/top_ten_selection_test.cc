@@ -1,0 +1,167 @@
+#include "sections/top_ten_selection.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bulletin/fixed_field.h"
+#include "bulletin/number_value.h"
+#include "run/failure.h"
+#include "run/recording_console.h"
+#include "support/temp_dir.h"
+
+namespace talvenmark {
+namespace {
+
+using testing::TempDir;
+using testing::writeFile;
+
+std::string rankingLine(std::string_view name, std::string_view count) {
+  return fitField(name, 25) + fitField(count, 10);
+}
+
+struct Selection {
+  std::vector<std::string> lines;  // slot lines 1 to 10
+  std::vector<float> values;
+};
+
+Selection select(const std::vector<std::string>& fileLines, RecordingConsole& console) {
+  TempDir dir;
+  std::string file;
+  for (const std::string& line : fileLines) file += line + "\r\n";
+  writeFile(dir.file("scores.fmt"), file);
+  TopTenSlots slots;
+  selectTopTen(slots, console, dir.file("scores.fmt"));
+  Selection selection;
+  for (int k = 1; k <= 10; ++k) {
+    selection.lines.push_back(slots.slotLine(k));
+    selection.values.push_back(slots.slotValue(k));
+  }
+  return selection;
+}
+
+Selection select(const std::vector<std::string>& fileLines) {
+  RecordingConsole console;
+  return select(fileLines, console);
+}
+
+// The host's own way, kept here as the reference: ten passes over the lines,
+// each taking the best value below those of the slots before it.
+Selection selectInTenPasses(const std::vector<std::string>& fileLines) {
+  Selection selection;
+  for (int k = 1; k <= 10; ++k) {
+    float best = 0.0f;
+    std::string line;
+    for (const std::string& candidate : fileLines) {
+      float value = rankingLineValue(candidate);
+      bool belowEarlierSlots = true;
+      for (float earlier : selection.values) belowEarlierSlots = belowEarlierSlots && value < earlier;
+      if (value >= best && belowEarlierSlots) {
+        best = value;
+        line = candidate;
+      }
+    }
+    selection.values.push_back(best);
+    selection.lines.push_back(best < 1.0f ? placeholderLine(k) : line);
+  }
+  return selection;
+}
+
+TEST(TopTenSelection, PlaceholdersHaveTheHostsLengths) {
+  const std::size_t lengths[] = {55, 55, 53, 54, 54, 55, 53, 53, 54, 55};
+  for (int k = 1; k <= 10; ++k) {
+    std::string line = placeholderLine(k);
+    EXPECT_EQ(line.size(), lengths[k - 1]) << k;
+    EXPECT_EQ(line.substr(0, line.find_last_not_of(' ') + 1), "0 At Slot #" + std::to_string(k));
+  }
+  Selection emptyFile = select({});
+  for (int k = 1; k <= 10; ++k) EXPECT_EQ(emptyFile.lines[k - 1], placeholderLine(k)) << k;
+  TopTenSlots slots;
+  slots.startSelection();
+  slots.finishSelection();
+  EXPECT_EQ(slots.slotName(4), "0 At Slot #4             ");
+  EXPECT_EQ(slots.slotCount(10), "          ");
+}
+
+TEST(TopTenSelection, TakesTheTenHighestDistinctCountsAndTheLastOfATie) {
+  struct Case {
+    std::string what;
+    std::vector<std::string> file;
+    std::vector<std::string> shown;  // slot lines that are not placeholders, slot 1 first
+  } cases[] = {
+      {"9, 9, 7, 5",
+       {rankingLine("A", "9"), rankingLine("B", "9"), rankingLine("C", "7"), rankingLine("D", "5")},
+       {rankingLine("B", "9"), rankingLine("C", "7"), rankingLine("D", "5")}},
+      {"tie at the top, later wins; the earlier is shown nowhere",
+       {rankingLine("EARLY", "50"), rankingLine("MID", "20"), rankingLine("LATE", "50")},
+       {rankingLine("LATE", "50"), rankingLine("MID", "20")}},
+      {"only zeros, blanks and negatives",
+       {rankingLine("Z", "0"), rankingLine("B", ""), rankingLine("N", "-5"), rankingLine("H", "0.5")},
+       {}},
+      {"16777217 ties with 16777216 in single precision",
+       {rankingLine("BIG", "16777217"), rankingLine("BIGGER", "16777216"), rankingLine("SMALL", "16777215")},
+       {rankingLine("BIGGER", "16777216"), rankingLine("SMALL", "16777215")}},
+      {"a ten-digit kilobyte count, shown as stored",
+       {rankingLine("HOARDER", "4294967295"), rankingLine("PADDED", "123")},
+       {rankingLine("HOARDER", "4294967295"), rankingLine("PADDED", "123")}},
+      {"a line too short for a count is worth 0",
+       {"SHORT", rankingLine("OK", "3")},
+       {rankingLine("OK", "3")}},
+  };
+  for (const auto& c : cases) {
+    Selection selection = select(c.file);
+    for (int k = 1; k <= 10; ++k) {
+      std::size_t slot = static_cast<std::size_t>(k - 1);
+      std::string expected = slot < c.shown.size() ? c.shown[slot] : placeholderLine(k);
+      EXPECT_EQ(selection.lines[slot], expected) << c.what << ", slot " << k;
+    }
+  }
+}
+
+TEST(TopTenSelection, KeepsOnlyTheTenBestOfMany) {
+  std::vector<std::string> file;
+  for (int count = 1; count <= 40; ++count) file.push_back(rankingLine("USER " + std::to_string(count), std::to_string(count)));
+  Selection selection = select(file);
+  for (int k = 1; k <= 10; ++k) EXPECT_EQ(selection.lines[k - 1], file[40 - k]) << k;
+}
+
+TEST(TopTenSelection, AgreesWithTenPassesOnRandomWorkFiles) {
+  // Few distinct counts make ties, fractions and signs make values below 1,
+  // and large counts collide in single precision.
+  std::mt19937 random(20261222);
+  const std::vector<std::string> counts = {"0", "1", "2", "3", "5", "8", "0.5", "-3", "", "12\x03\x03",
+                                           "16777216", "16777217", "16777218", "99999", "7"};
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> file;
+    std::size_t users = random() % 40;
+    for (std::size_t user = 0; user < users; ++user) {
+      file.push_back(rankingLine("U" + std::to_string(user), counts[random() % counts.size()]));
+    }
+    if (random() % 4 == 0) file.push_back("cut short");
+    Selection selection = select(file);
+    Selection reference = selectInTenPasses(file);
+    ASSERT_EQ(selection.lines, reference.lines) << "round " << round;
+    ASSERT_EQ(selection.values, reference.values) << "round " << round;
+  }
+}
+
+TEST(TopTenSelection, ShowsSortingAndTheTenSlotLines) {
+  RecordingConsole console;
+  console.setColours(12, 0);
+  select({rankingLine("ANNA", "4")}, console);
+  std::vector<RecordingConsole::Line> expected = {{12, 0, "sorting"}, {12, 0, rankingLine("ANNA", "4")}};
+  for (int k = 2; k <= 10; ++k) expected.push_back({12, 0, placeholderLine(k)});
+  EXPECT_EQ(console.lines(), expected);
+}
+
+TEST(TopTenSelection, AMissingWorkFileIsAFailure) {
+  TempDir dir;
+  TopTenSlots slots;
+  RecordingConsole console;
+  EXPECT_THROW(selectTopTen(slots, console, dir.file("scores.fmt")), Failure);
+}
+
+}  // namespace
+}  // namespace talvenmark

@@ -1,0 +1,188 @@
+#include "sections/top_ten.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "bulletin/fixed_field.h"
+#include "bulletin/section_trailer.h"
+#include "run/command_tail.h"
+#include "run/date.h"
+#include "run/recording_console.h"
+#include "run/run_sequence.h"
+#include "sections/top_ten_selection.h"
+#include "support/temp_dir.h"
+
+namespace talvenmark {
+namespace {
+
+using testing::readFile;
+using testing::ScopedCurrentDirectory;
+using testing::TempDir;
+using testing::writeFile;
+
+// One user record with its name in line 1 and the counts of lines 7 and 8 as
+// given; the other lines are filler.
+std::string record(std::string_view name, std::string_view line7, std::string_view line8 = "") {
+  std::string text;
+  for (int line = 1; line <= 14; ++line) {
+    text += line == 1 ? std::string(name) : line == 7 ? std::string(line7) : line == 8 ? std::string(line8)
+                                                                                       : "line " + std::to_string(line);
+    text += "\r\n";
+  }
+  return text;
+}
+
+// Line 7 with the logons in columns 1-5 and the minutes in columns 11-15.
+std::string logonsAndMinutes(std::string_view logons, std::string_view minutes) {
+  return std::string(logons) + std::string(10 - logons.size(), ' ') + std::string(minutes);
+}
+
+struct Bulletins {
+  std::string ansi;
+  std::string plain;
+};
+
+class TopTenSectionTest : public ::testing::Test {
+ protected:
+  TopTenSectionTest() : here_(dir_.path()) {
+    std::filesystem::create_directory("data");
+    writeFile("quendril.key", "1\r\n2\r\n3\r\n4\r\ndata\r\nSTATS\r\n");
+  }
+
+  // Runs `tail` on `userBase`; returns what follows the seven header lines.
+  Bulletins run(const std::string& userBase, std::string_view tail) {
+    writeFile("data/USER.DAT", userBase);
+    std::ostringstream diagnostics;
+    status_ = runSequence(CommandTail(std::string(tail)), console_, {2026, 12, 22}, diagnostics);
+    if (status_ != 0) return {};
+    return {afterHeader(readFile("STATS.ANS")), afterHeader(readFile("STATS.ASC"))};
+  }
+
+  static std::string afterHeader(const std::string& bulletin) {
+    std::size_t at = 0;
+    for (int line = 0; line < 7; ++line) at = bulletin.find("\r\n", at) + 2;
+    return bulletin.substr(at);
+  }
+
+  TempDir dir_;
+  ScopedCurrentDirectory here_;
+  RecordingConsole console_;
+  int status_ = -1;
+};
+
+const std::string dashes(76, '-');
+const std::string plainTrailer = "\r\n" + std::string(sectionCredit) + "\r\n\x01P\r\n\x01L\r\n";
+const std::string ansiTrailer = "\r\n\x1B[1;35;40m" + std::string(sectionCredit) + "\r\n\x01P\r\n\x01L\r\n";
+constexpr std::string_view value = "\x1B[1;37;40m";
+constexpr std::string_view frame = "\x1B[1;30;40m";
+
+std::string placeholderName(int k) { return fitField("0 At Slot #" + std::to_string(k), 25); }
+
+TEST(TakeCountField, TakesTheColumnsBlanksControlsAndFillsTenCharacters) {
+  struct Case {
+    std::string line;
+    std::size_t firstColumn, length;
+    std::string field;
+  } cases[] = {
+      {"12\x03\x03\x03 rest", 1, 5, "12        "},
+      {"12345678901234567890", 11, 5, "12345     "},
+      {"4294967295", 1, 10, "4294967295"},
+      {"12345678", 6, 5, "678       "},
+      {"1234", 11, 5, "          "},
+      {"", 1, 5, "          "},
+      {"\x1B[5m\x01P\x7F", 1, 5, " [5m      "},
+      {"\x01P\x7F", 1, 5, " P        "},
+      {"9\n9\t9", 1, 5, "9 9 9     "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(takeCountField(c.line, c.firstColumn, c.length), c.field) << ::testing::PrintToString(c.line);
+  }
+}
+
+TEST_F(TopTenSectionTest, WritesTheTimeUsedListInBothBulletins) {
+  // The first record holds the highest count and is never listed.
+  Bulletins bulletins = run(record("SYSOP", logonsAndMinutes("1", "99999")) +
+                                record("TENLETTERS\x03\x03", logonsAndMinutes("1", "1234\x03")) +
+                                record("ANNA", logonsAndMinutes("1", "77")),
+                            "/4 ");
+  ASSERT_EQ(status_, 0);
+  const std::string tenLetters = "          TENLETTERS                Has Used 1234       Minutes";
+  ASSERT_EQ(tenLetters.size(), 63u);
+  std::string plain = "                   Current Top 10 Callers By Time Used\r\n" + dashes + "\r\n\r\n" + tenLetters +
+                      "\r\n          ANNA                      Has Used 77         Minutes\r\n";
+  for (int k = 3; k <= 10; ++k) plain += "          " + placeholderName(k) + " Has Used            Minutes\r\n";
+  EXPECT_EQ(bulletins.plain, plain + plainTrailer);
+
+  const std::string ansiTenLetters = "          " + std::string(value) + "TENLETTERS               " +
+                                     std::string(frame) + " Has Used " + std::string(value) + "1234      " +
+                                     std::string(frame) + " Minutes";
+  EXPECT_EQ(ansiTenLetters.size(), 103u);
+  const std::string ansiHead = "\x1B[1;32;40m                 Current Top 10 Callers By Time Used\r\n" +
+                               std::string(frame) + dashes + "\r\n\r\n";
+  EXPECT_EQ(bulletins.ansi.substr(0, ansiHead.size() + ansiTenLetters.size() + 2), ansiHead + ansiTenLetters + "\r\n");
+  EXPECT_EQ(bulletins.ansi.substr(bulletins.ansi.size() - ansiTrailer.size()), ansiTrailer);
+}
+
+TEST_F(TopTenSectionTest, LogonsHaveTwoEmptyLinesAndPlaceholdersInTheirLines) {
+  Bulletins bulletins = run(record("FIRST", "5") + record("A", "30") + record("B", "20") + record("C", "10"), "/3 ");
+  const std::string head = "                         Current Top 10 Callers\r\n" + dashes + "\r\n\r\n\r\n";
+  ASSERT_EQ(bulletins.plain.substr(0, head.size()), head);
+  std::istringstream lines(bulletins.plain.substr(head.size()));
+  std::string line;
+  for (int k = 1; k <= 4; ++k) std::getline(lines, line);
+  EXPECT_EQ(line, std::string(10, ' ') + "0 At Slot #4" + std::string(13, ' ') + " Has Logged On " +
+                      std::string(10, ' ') + " Times\r");
+  EXPECT_NE(bulletins.ansi.find(std::string(frame) + dashes + "\r\n\r\n\r\n          "), std::string::npos);
+}
+
+TEST_F(TopTenSectionTest, ListsRunInTheirOwnOrderEachOnItsOwnWorkFile) {
+  // Uploaded files (line 8, columns 11-15) and e-mails (line 7, columns 36-40).
+  const std::string userBase = record("FIRST", "", "") +
+                               record("ANNA", std::string(35, ' ') + "3", std::string(10, ' ') + "40") +
+                               record("BERT", std::string(35, ' ') + "8", std::string(10, ' ') + "2");
+  Bulletins bulletins = run(userBase, "/8 /6 ");
+  ASSERT_EQ(status_, 0);
+  std::size_t emails = bulletins.plain.find("Current Top 10 Emailers");
+  std::size_t uploads = bulletins.plain.find("Current Top 10 Uploaders By # of Files");
+  ASSERT_NE(emails, std::string::npos);
+  ASSERT_NE(uploads, std::string::npos);
+  EXPECT_LT(emails, uploads);
+  EXPECT_NE(bulletins.plain.find("BERT                      Has Emailed 8          Messages\r\n          ANNA"),
+            std::string::npos);
+  EXPECT_NE(bulletins.plain.find("ANNA                      Has Uploaded 40         Files\r\n          BERT"),
+            std::string::npos);
+  EXPECT_EQ(readFile("scores.fmt"), "ANNA                     40        \r\nBERT                     2         \r\n");
+}
+
+TEST_F(TopTenSectionTest, ShowsItsLinesInItsOwnColour) {
+  run(record("FIRST", "1") + record("ANNA", "2"), "/10 ");
+  std::vector<RecordingConsole::Line> expected = {{4, 0, " Getting User Data for Top Downloader Number Files..."},
+                                                  {4, 0, "sorting"}};
+  for (int k = 1; k <= 10; ++k) expected.push_back({4, 0, placeholderLine(k)});
+  expected.push_back({4, 0, " Adding to Ansi and Ascii Bulletin..."});
+  EXPECT_EQ(console_.lines(), expected);
+}
+
+TEST_F(TopTenSectionTest, ControlCharactersOfNamesAndCountsReachNoFile) {
+  Bulletins bulletins = run(record("FIRST", "1") + record("\x1B[2J\x07NAME\x08\x7F", "4\x01P\x1B"), "/3 ");
+  ASSERT_EQ(status_, 0);
+  const std::string name = fitField(" [2J NAME  ", 25);
+  const std::string count = fitField("4 P ", 10);
+  EXPECT_EQ(readFile("scores.fmt"), name + count + "\r\n");
+  EXPECT_NE(bulletins.plain.find("          " + name + " Has Logged On " + count + " Times\r\n"), std::string::npos);
+  EXPECT_EQ(console_.lineTexts()[2], name + count);
+}
+
+TEST_F(TopTenSectionTest, AWorkFileThatCannotBeCreatedEndsTheRunAndKeepsTheBulletins) {
+  writeFile("STATS.ASC", "yesterday");
+  std::filesystem::create_directory("scores.fmt");
+  run(record("FIRST", "1") + record("ANNA", "2"), "/1 /3 ");
+  EXPECT_EQ(status_, 1);
+  EXPECT_EQ(readFile("STATS.ASC"), "yesterday");
+  EXPECT_FALSE(std::filesystem::exists("STATS.ANS"));
+}
+
+}  // namespace
+}  // namespace talvenmark
