@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "run/date.h"
+#include "support/bulletin_text.h"
 #include "support/program_run.h"
 #include "support/screens.h"
 #include "support/temp_dir.h"
@@ -129,6 +130,71 @@ TEST(EndToEnd, BirthdaySectionListsTodaysBirthdays) {
   EXPECT_EQ(plain.substr(plain.size() - 8), "\x01P\r\n\x01L\r\n");
   EXPECT_EQ(ansi.substr(ansi.size() - 8), "\x01P\r\n\x01L\r\n");
   EXPECT_EQ(lineCount(plain), 7u + 3 + 1 + 1 + 1 + 2);
+}
+
+TEST(EndToEnd, ModemAndGenderChartsOnASmallBoard) {
+  struct User {
+    const char* connection;  // line 6
+    const char* gender;      // line 10
+  } users[] = {
+      {"28800 V.34\x03\x03\x03\x03\x03\x03\x03\x03\x03\x03" "03/15/70", "  M"},
+      {"14400 V.32bis", "  F"},
+      {"28800", "  F"},
+      {"2400", "  F"},
+      {"telnet", "  m"},
+  };
+  std::string userBase;
+  for (const User& user : users) {
+    for (int line = 1; line <= 14; ++line) {
+      userBase += line == 6 ? user.connection : line == 10 ? user.gender : "";
+      userBase += "\r\n";
+    }
+  }
+  Board board;
+  writeFile(board.file("data/USER.DAT"), userBase);
+  ProgramRun run = board.run({"/2", "/11"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            " Getting Data for Modem Usage Statistics....\n Adding to Ansi and Ascii Bulletin...\n"
+            " Getting Users Gender Statistics....\n Adding to Ansi and Ascii Bulletin...\n");
+
+  const std::string ruler = "          \xDA" + std::string(68, '\xC1') + "\r\n";
+  const std::string credit = "  Talvenmark User Statistics 1.0 - made from this board's own user base\r\n";
+  const std::string blocks34(34, '\xDB'), blocks68(68, '\xDB'), blocks23(23, '\xDB');
+  const std::string sections =
+      "                                     Modem Type Statistics\r\n"
+      "\r\n" + ruler +
+      "          \xB3 1 2400 Baud or Less\r\n"
+      "2400 or < \xB3" + blocks34 + "\r\n"
+      "          \xB3 0 9600 Baud \r\n"
+      "9600 baud \xB3\r\n"
+      "          \xB3 0 12000 Baud\r\n"
+      "12000 Baud\xB3\r\n"
+      "          \xB3 1 14400 Baud\r\n"
+      "14400 Baud\xB3" + blocks34 + "\r\n"
+      "          \xB3 0 16800 Baud\r\n"
+      "16800 Baud\xB3\r\n"
+      "          \xB3 0 19200 Baud\r\n"
+      "19200 Baud\xB3\r\n"
+      "          \xB3 2 21600 Baud or Greater\r\n"
+      "21600 or >\xB3" + blocks68 + "\r\n" +
+      credit +
+      "\x01P\r\n"
+      "\x01L\r\n"
+      "                                     Gender Usage Statistics\r\n"
+      "\r\n" + ruler +
+      "          \xB3 1 Male Users\r\n"
+      "Males     \xB3" + blocks23 + "\r\n"
+      "          \xB3 3 Female Users \r\n"
+      "Females   \xB3" + blocks68 + "\r\n"
+      "\r\n" + credit +
+      "\r\n"
+      "\x01P\r\n"
+      "\x01L\r\n";
+  std::string plain = readFile(board.file("text/STATS.ASC"));
+  EXPECT_EQ(testing::afterHeader(plain), sections);
+  // The ANSI copy has one empty line more, before the credit of the modem chart.
+  EXPECT_EQ(lineCount(readFile(board.file("text/STATS.ANS"))), lineCount(plain) + 1);
 }
 
 TEST(EndToEnd, TerminationSignalEndsTheRunThroughTheTrap) {

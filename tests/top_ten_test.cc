@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/bulletin_text.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
@@ -11,17 +12,11 @@ namespace talvenmark {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::afterHeader;
 using testing::readFile;
 using testing::TempDir;
 
 const fs::path fixture = fs::path(TALVENMARK_FIXTURES) / "top_ten";
-
-// What follows the seven lines of the bulletin header.
-std::string afterHeader(const std::string& bulletin) {
-  std::size_t at = 0;
-  for (int line = 0; line < 7 && at != std::string::npos; ++line) at = bulletin.find("\r\n", at) + 2;
-  return bulletin.substr(at);
-}
 
 TEST(TopTenLists, AllEightListsMatchTheBulletinsWrittenByHand) {
   // The board: the first record holds the highest counts and is never

@@ -1,6 +1,8 @@
 #include "run/section_table.h"
 
 #include "sections/birthdays.h"
+#include "sections/gender.h"
+#include "sections/modem_types.h"
 #include "sections/top_ten.h"
 
 namespace talvenmark {
@@ -16,7 +18,7 @@ void runTopTenList(RunContext& context) {
 
 const std::array<SectionSwitch, 11> sectionTable = {{
     {"/1 ", runBirthdaySection},
-    {"/2 ", nullptr},  // modem types
+    {"/2 ", runModemTypeSection},
     {topTenSections[0].selector, runTopTenList<0>},
     {topTenSections[1].selector, runTopTenList<1>},
     {topTenSections[2].selector, runTopTenList<2>},
@@ -25,7 +27,7 @@ const std::array<SectionSwitch, 11> sectionTable = {{
     {topTenSections[5].selector, runTopTenList<5>},
     {topTenSections[6].selector, runTopTenList<6>},
     {topTenSections[7].selector, runTopTenList<7>},
-    {"/11 ", nullptr},  // gender
+    {"/11 ", runGenderSection},
 }};
 
 }  // namespace talvenmark

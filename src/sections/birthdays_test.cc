@@ -3,35 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 #include "bulletin/section_trailer.h"
-#include "run/command_tail.h"
 #include "run/date.h"
-#include "run/recording_console.h"
-#include "run/run_sequence.h"
-#include "support/temp_dir.h"
+#include "support/section_test.h"
 
 namespace talvenmark {
 namespace {
 
+using testing::Bulletins;
 using testing::readFile;
-using testing::ScopedCurrentDirectory;
-using testing::TempDir;
+using testing::SectionTest;
+using testing::userRecord;
 using testing::writeFile;
 
 constexpr std::string_view etx = "\x03";
 
 // One user record: line 1 as given, line 6 with the birth date in columns
 // 21 to 28, the other lines filler.
-std::string record(std::string_view line1, std::string_view line6) {
-  std::string text = std::string(line1) + "\r\n";
-  for (int line = 2; line <= 14; ++line) {
-    text += line == 6 ? std::string(line6) : "line " + std::to_string(line);
-    text += "\r\n";
-  }
-  return text;
-}
+std::string record(std::string_view line1, std::string_view line6) { return userRecord({{1, line1}, {6, line6}}); }
 
 std::string padded(std::string_view name) {
   std::string line(name);
@@ -41,38 +31,10 @@ std::string padded(std::string_view name) {
 
 std::string born(std::string_view date) { return "14400 V.32bis" + std::string(7, '\x03') + std::string(date); }
 
-struct Bulletins {
-  std::string ansi;
-  std::string plain;
-};
-
-// Runs "/1 " on a board with `userBase` on `today` and returns what follows
-// the seven header lines of each bulletin.
-class BirthdaySectionTest : public ::testing::Test {
+// Runs "/1 " on a board with `userBase` on `today`.
+class BirthdaySectionTest : public SectionTest {
  protected:
-  BirthdaySectionTest() : here_(dir_.path()) {
-    std::filesystem::create_directory("data");
-    writeFile("quendril.key", "1\r\n2\r\n3\r\n4\r\ndata\r\nSTATS\r\n");
-  }
-
-  Bulletins run(const std::string& userBase, Date today) {
-    writeFile("data/USER.DAT", userBase);
-    std::ostringstream diagnostics;
-    status_ = runSequence(CommandTail("/1 "), console_, today, diagnostics);
-    if (status_ != 0) return {};
-    return {afterHeader(readFile("STATS.ANS")), afterHeader(readFile("STATS.ASC"))};
-  }
-
-  static std::string afterHeader(const std::string& bulletin) {
-    std::size_t at = 0;
-    for (int line = 0; line < 7; ++line) at = bulletin.find("\r\n", at) + 2;
-    return bulletin.substr(at);
-  }
-
-  TempDir dir_;
-  ScopedCurrentDirectory here_;
-  RecordingConsole console_;
-  int status_ = -1;
+  Bulletins run(const std::string& userBase, Date today) { return runSections("/1 ", userBase, today); }
 };
 
 const std::string ansiTitle =

@@ -3,35 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 #include "bulletin/fixed_field.h"
 #include "bulletin/section_trailer.h"
-#include "run/command_tail.h"
-#include "run/date.h"
-#include "run/recording_console.h"
-#include "run/run_sequence.h"
 #include "sections/top_ten_selection.h"
-#include "support/temp_dir.h"
+#include "support/section_test.h"
 
 namespace talvenmark {
 namespace {
 
+using testing::Bulletins;
 using testing::readFile;
-using testing::ScopedCurrentDirectory;
-using testing::TempDir;
+using testing::userRecord;
 using testing::writeFile;
 
 // One user record with its name in line 1 and the counts of lines 7 and 8 as
 // given; the other lines are filler.
 std::string record(std::string_view name, std::string_view line7, std::string_view line8 = "") {
-  std::string text;
-  for (int line = 1; line <= 14; ++line) {
-    text += line == 1 ? std::string(name) : line == 7 ? std::string(line7) : line == 8 ? std::string(line8)
-                                                                                       : "line " + std::to_string(line);
-    text += "\r\n";
-  }
-  return text;
+  return userRecord({{1, name}, {7, line7}, {8, line8}});
 }
 
 // Line 7 with the logons in columns 1-5 and the minutes in columns 11-15.
@@ -39,37 +28,9 @@ std::string logonsAndMinutes(std::string_view logons, std::string_view minutes) 
   return std::string(logons) + std::string(10 - logons.size(), ' ') + std::string(minutes);
 }
 
-struct Bulletins {
-  std::string ansi;
-  std::string plain;
-};
-
-class TopTenSectionTest : public ::testing::Test {
+class TopTenSectionTest : public testing::SectionTest {
  protected:
-  TopTenSectionTest() : here_(dir_.path()) {
-    std::filesystem::create_directory("data");
-    writeFile("quendril.key", "1\r\n2\r\n3\r\n4\r\ndata\r\nSTATS\r\n");
-  }
-
-  // Runs `tail` on `userBase`; returns what follows the seven header lines.
-  Bulletins run(const std::string& userBase, std::string_view tail) {
-    writeFile("data/USER.DAT", userBase);
-    std::ostringstream diagnostics;
-    status_ = runSequence(CommandTail(std::string(tail)), console_, {2026, 12, 22}, diagnostics);
-    if (status_ != 0) return {};
-    return {afterHeader(readFile("STATS.ANS")), afterHeader(readFile("STATS.ASC"))};
-  }
-
-  static std::string afterHeader(const std::string& bulletin) {
-    std::size_t at = 0;
-    for (int line = 0; line < 7; ++line) at = bulletin.find("\r\n", at) + 2;
-    return bulletin.substr(at);
-  }
-
-  TempDir dir_;
-  ScopedCurrentDirectory here_;
-  RecordingConsole console_;
-  int status_ = -1;
+  Bulletins run(const std::string& userBase, std::string_view tail) { return runSections(tail, userBase); }
 };
 
 const std::string dashes(76, '-');

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace talvenmark {
+
+struct RunContext;
+
+// Male and female users: a two-row bar chart of the gender letters "M" and
+// "F" in column 3 of line 10. Any other letter, lower case included, counts
+// in neither row.
+void runGenderSection(RunContext& context);
+
+}  // namespace talvenmark

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace talvenmark::testing {
+
+// What follows the seven lines of the bulletin header; empty when the
+// bulletin is shorter than the header.
+std::string afterHeader(const std::string& bulletin);
+
+}  // namespace talvenmark::testing
