@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo test bench install sanitize windows clean
+.PHONY: all build demo screenshots test bench install package sanitize windows clean
 
 all: build
 
@@ -15,15 +15,41 @@ build: $(BUILD)/build.ninja
 	cmake --build $(BUILD)
 
 # The main job on the sample board, in a copy under the build tree so the
-# source tree stays clean.
+# source tree stays clean. Two users of the copy get today as their birthday
+# (month and day, columns 21-25 of line 6 of their records), so that every
+# section has something to show whatever the date.
+DEMO_BIRTHDAY_LINES = 34 104
+DEMO_SWITCHES = /1 /2 /3 /4 /5 /6 /7 /8 /9 /10 /11
+
 demo: build
 	rm -rf $(BUILD)/demo
 	cp -R examples/board $(BUILD)/demo
 	mkdir -p $(BUILD)/demo/bulletins
-	cd $(BUILD)/demo && ../talvenmark-stats /1 /2 /3 /4 /5 /6 /7 /8 /9 /10 /11
+	today=$$(date +%m/%d) && for line in $(DEMO_BIRTHDAY_LINES); do \
+	  LC_ALL=C sed -i "$${line}s|^\(.\{20\}\)../..|\1$$today|" $(BUILD)/demo/data/USER.DAT || exit 1; \
+	done
+	cd $(BUILD)/demo && ../talvenmark-stats $(DEMO_SWITCHES)
 	@echo
-	@echo "Bulletins written: $(BUILD)/demo/bulletins/STATS.ANS and $(BUILD)/demo/bulletins/STATS.ASC"
-	@echo "Show the ANSI one with: iconv -f CP437 -t UTF-8 $(BUILD)/demo/bulletins/STATS.ANS"
+	@echo "The demo board is $(BUILD)/demo; its bulletins, in code page 437, are"
+	@echo "  $(BUILD)/demo/bulletins/STATS.ANS  with ANSI colours"
+	@echo "  $(BUILD)/demo/bulletins/STATS.ASC  plain text"
+	@echo "To view them in a UTF-8 terminal:"
+	@echo "  iconv -f CP437 -t UTF-8 $(BUILD)/demo/bulletins/STATS.ANS | less -R"
+	@echo "  iconv -f CP437 -t UTF-8 $(BUILD)/demo/bulletins/STATS.ASC | less"
+
+# The picture of the demo's ANSI bulletin in the README, as a caller sees it:
+# the host takes the Ctrl-A P and Ctrl-A L lines as its pause and clear-screen
+# codes and shows nothing of them, so the picture leaves them out too.
+SCREENSHOT = docs/stats-ans.png
+
+screenshots:
+	@command -v ansilove >/dev/null 2>&1 || { \
+	  echo "make screenshots needs ansilove, the ANSI art renderer (Debian: apt-get install ansilove)" >&2; exit 1; }
+	$(MAKE) --no-print-directory demo BUILD=$(BUILD)
+	mkdir -p $(BUILD)/screenshots
+	LC_ALL=C sed '/^\x01[PL]\r$$/d' $(BUILD)/demo/bulletins/STATS.ANS > $(BUILD)/screenshots/STATS.ANS
+	ansilove -o $(SCREENSHOT) $(BUILD)/screenshots/STATS.ANS
+	@echo "Made $(SCREENSHOT)"
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $$(nproc)
@@ -31,8 +57,13 @@ test: build
 bench: build
 	$(BUILD)/talvenmark_bench
 
+# The program and its manual page under PREFIX (DESTDIR is honoured too).
 install: build
-	cmake --install $(BUILD)
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the same, installing under /usr.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # The same tests, built with AddressSanitizer and UBSan.
 sanitize:

@@ -6,10 +6,18 @@
 #include "run/date.h"
 #include "run/interruption.h"
 #include "run/run_sequence.h"
+#include "run/standalone_option.h"
 
 int main(int argc, char** argv) {
   using namespace talvenmark;
+  const StandaloneOption option = standaloneOption(argc, argv);
+  if (option == StandaloneOption::version) {
+    std::cout << versionLine() << '\n';
+    return 0;
+  }
   catchInterruptions();
   std::unique_ptr<Console> console = makeConsole();
-  return runSequence(CommandTail::fromArguments(argc, argv), *console, Date::today(), std::cerr);
+  // --help gets the usage screen of an empty command line, with no file read or written.
+  const CommandTail tail = option == StandaloneOption::help ? CommandTail("") : CommandTail::fromArguments(argc, argv);
+  return runSequence(tail, *console, Date::today(), std::cerr);
 }

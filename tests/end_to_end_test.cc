@@ -58,6 +58,28 @@ TEST(EndToEnd, EmptyCommandLineShowsTheUsageScreenEvenWithoutConfiguration) {
   }
 }
 
+TEST(EndToEnd, HelpAndVersionAloneReadAndWriteNoFile) {
+  struct Case {
+    std::string argument;
+    std::string out;
+  } cases[] = {
+      {"--help", testing::printedLines(testing::usageScreenLines)},
+      {"--version", "talvenmark-stats " TALVENMARK_VERSION "\n"},
+  };
+  for (const auto& c : cases) {
+    Board board;
+    writeFile(board.file("text/STATS.ANS"), "live ANSI bulletin\r\n");
+    writeFile(board.file("text/STATS.ASC"), "live plain bulletin\r\n");
+    ProgramRun run = board.run({c.argument});
+    EXPECT_EQ(run.status, 0) << c.argument;
+    EXPECT_EQ(run.out, c.out) << c.argument;
+    EXPECT_EQ(run.err, "") << c.argument;
+    EXPECT_EQ(readFile(board.file("text/STATS.ANS")), "live ANSI bulletin\r\n") << c.argument;
+    EXPECT_EQ(readFile(board.file("text/STATS.ASC")), "live plain bulletin\r\n") << c.argument;
+    EXPECT_EQ(fileNamesIn(board.file("")), (std::vector<std::string>{"data", "quendril.key", "text"})) << c.argument;
+  }
+}
+
 TEST(EndToEnd, TailWithoutSelectorsLeavesExactlyTheHeader) {
   Board board;
   writeFile(board.file("text/STATS.ANS"), std::string(3000, 'x') + "\r\n");

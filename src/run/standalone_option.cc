@@ -1,0 +1,15 @@
+#include "run/standalone_option.h"
+
+namespace talvenmark {
+
+StandaloneOption standaloneOption(int argc, const char* const* argv) {
+  if (argc != 2) return StandaloneOption::none;
+  const std::string_view word = argv[1];
+  if (word == "--help") return StandaloneOption::help;
+  if (word == "--version") return StandaloneOption::version;
+  return StandaloneOption::none;
+}
+
+std::string_view versionLine() { return "talvenmark-stats " TALVENMARK_VERSION; }
+
+}  // namespace talvenmark
