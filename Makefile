@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo screenshots test bench install package sanitize windows clean
+.PHONY: all build demo screenshots test bench install package sanitize fuzz windows clean
 
 all: build
 
@@ -69,6 +69,25 @@ package: build
 sanitize:
 	$(MAKE) test BUILD=build-sanitize BUILD_TYPE=Debug CMAKE_FLAGS="-DTALVENMARK_SANITIZE=ON -DTALVENMARK_BENCH=OFF"
 
+# Every fuzz target for FUZZ_SECONDS, built with clang's libFuzzer, ASan and
+# UBSan. Starts from the seeds in fuzz/corpus/<target>; what the fuzzer finds
+# on the way stays in build-fuzz/corpus, a crash, hang or leak in
+# build-fuzz/findings, and fails the command.
+FUZZ_SECONDS ?= 60
+fuzz:
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DTALVENMARK_FUZZ=ON -DTALVENMARK_TESTS=OFF -DTALVENMARK_BENCH=OFF
+	cmake --build build-fuzz
+	mkdir -p build-fuzz/findings
+	set -e; for source in fuzz/*_fuzz.cc; do \
+	  target=$$(basename $$source .cc); \
+	  mkdir -p build-fuzz/corpus/$$target fuzz/corpus/$$target; \
+	  echo "== $$target, $(FUZZ_SECONDS) s"; \
+	  build-fuzz/$$target -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+	    -artifact_prefix=$(CURDIR)/build-fuzz/findings/$$target- \
+	    $(CURDIR)/build-fuzz/corpus/$$target $(CURDIR)/fuzz/corpus/$$target; \
+	done
+
 # The Windows program, cross-compiled with mingw-w64, and its unit tests,
 # which run under wine where it is installed (and are only built elsewhere).
 WINDOWS_BUILD ?= build-windows
@@ -82,4 +101,4 @@ windows: $(WINDOWS_BUILD)/build.ninja
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure
 
 clean:
-	rm -rf $(BUILD) build-sanitize $(WINDOWS_BUILD)
+	rm -rf $(BUILD) build-sanitize build-fuzz $(WINDOWS_BUILD)

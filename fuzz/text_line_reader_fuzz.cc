@@ -1,26 +1,15 @@
 // Feeds arbitrary bytes to the line reader as a file: it must either hand
 // out lines that keep the line rule or fail with a Failure, never crash.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "input_file.h"
 #include "run/failure.h"
 #include "run/text_line_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/talvenmark-fuzz-XXXXXX";
-    int fd = mkstemp(pattern);
-    if (fd < 0) std::abort();
-    close(fd);
-    return std::string(pattern);
-  }();
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) std::abort();
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  const std::string& path = talvenmark::fuzzing::inputFile(data, size);
 
   talvenmark::TextLineReader reader(path);
   try {

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "run/date.h"
+#include "support/hostile_user_base.h"
 #include "support/program_run.h"
 #include "support/screens.h"
 #include "support/temp_dir.h"
@@ -212,6 +214,10 @@ TEST_F(TerminalScreen, RunsDrawTheirScreenAndGiveTheTerminalBack) {
        framedScreen(failedBirthdays,
                     {"talvenmark-stats: cannot read data/USER.DAT: input past end of file", "exit 1"})},
       {"good run: the window cleared at the end, the frame kept", wholeRecord, {"/1"}, framedScreen({}, {"exit 0"})},
+      {"names and counts full of escape sequences and host codes: nothing of them reaches the screen",
+       testing::hostileUserBase(Date::today()),
+       {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"},
+       framedScreen({}, {"exit 0"})},
       {"no arguments: the usage screen from row 1, unframed", "", {}, screenWith({{1, usageScreen}, {18, {"exit 0"}}})},
   };
   for (const auto& c : cases) {

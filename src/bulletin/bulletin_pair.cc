@@ -1,5 +1,7 @@
 #include "bulletin/bulletin_pair.h"
 
+#include "run/failure.h"
+
 namespace talvenmark {
 
 BulletinPair::BulletinPair(const std::string& bulletinBase)
@@ -14,7 +16,12 @@ void BulletinPair::commit() {
   ansi_.close();
   plain_.close();
   ansi_.rename();
-  plain_.rename();
+  try {
+    plain_.rename();
+  } catch (const Failure&) {
+    ansi_.undo();
+    throw;
+  }
 }
 
 }  // namespace talvenmark

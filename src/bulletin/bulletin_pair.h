@@ -25,6 +25,8 @@ class BulletinPair {
   void writeLine(std::string_view ansiText, std::string_view plainText);
 
   // Finishes both files, then puts them in the place of the previous pair.
+  // If the plain bulletin cannot take its place, the ANSI one is taken back:
+  // the callers see either the new pair or the old one.
   void commit();
 
  private:

@@ -32,6 +32,9 @@ std::string temporaryPattern(const std::string& target) {
   return target.substr(0, nameStart) + "." + target.substr(nameStart) + ".XXXXXX";
 }
 
+// What became of the file a replacement takes the place of.
+enum class Previous { kept, absent, notKept };
+
 #ifdef _WIN32
 
 // Windows has no file modes to keep: the new file gets the permissions of
@@ -40,10 +43,17 @@ bool giveModeOfTarget(int, const std::string&) { return true; }
 
 // std::rename does not replace an existing file on Windows. Write-through, so
 // that the new bulletin is on the disk under its name when this returns.
-void moveOver(const std::string& temporary, const std::string& target) {
-  if (!MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    failFromLastError("cannot replace", target);
-  }
+bool moveOver(const std::string& from, const std::string& to) {
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+[[noreturn]] void failToReplace(const std::string& target) { failFromLastError("cannot replace", target); }
+
+// NTFS has hard links too; FAT, where many boards live, has not.
+Previous keepPrevious(const std::string& target, const std::string& previous) {
+  if (CreateHardLinkA(previous.c_str(), target.c_str(), nullptr)) return Previous::kept;
+  DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Previous::absent : Previous::notKept;
 }
 
 #else
@@ -60,8 +70,13 @@ mode_t modeFor(const std::string& target) {
 
 bool giveModeOfTarget(int fd, const std::string& target) { return ::fchmod(fd, modeFor(target)) == 0; }
 
-void moveOver(const std::string& temporary, const std::string& target) {
-  if (std::rename(temporary.c_str(), target.c_str()) != 0) failFromErrno("cannot replace", target);
+bool moveOver(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+
+[[noreturn]] void failToReplace(const std::string& target) { failFromErrno("cannot replace", target); }
+
+Previous keepPrevious(const std::string& target, const std::string& previous) {
+  if (::link(target.c_str(), previous.c_str()) == 0) return Previous::kept;
+  return errno == ENOENT ? Previous::absent : Previous::notKept;
 }
 
 #endif
@@ -86,13 +101,31 @@ ReplacementFile::ReplacementFile(std::string target)
 ReplacementFile::~ReplacementFile() {
   file_.reset();
   if (!renamed_) ::unlink(temporary_.c_str());
+  if (keptPrevious_) ::unlink(previous_.c_str());
 }
 
 void ReplacementFile::close() { file_->close(/*forceToDisk=*/true); }
 
 void ReplacementFile::rename() {
-  moveOver(temporary_, target_);
+  // A link, not a copy or a move: the target stays in place for the host to
+  // read until the rename swaps it. Where there is no target, or the file
+  // system has no links, there is nothing to keep. A link kept for a rename
+  // that fails goes with the object.
+  previous_ = temporary_ + "~";
+  Previous previous = keepPrevious(target_, previous_);
+  keptPrevious_ = previous == Previous::kept;
+  targetWasAbsent_ = previous == Previous::absent;
+  if (!moveOver(temporary_, target_)) failToReplace(target_);
   renamed_ = true;
+}
+
+void ReplacementFile::undo() {
+  if (!renamed_) return;
+  if (keptPrevious_) {
+    if (moveOver(previous_, target_)) keptPrevious_ = false;
+  } else if (targetWasAbsent_) {
+    ::unlink(target_.c_str());
+  }
 }
 
 }  // namespace talvenmark

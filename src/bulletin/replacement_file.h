@@ -25,14 +25,23 @@ class ReplacementFile {
   // rename() so that a pair can finish writing both before either replaces
   // its target.
   void close();
-  // Puts the closed temporary file in the place of the target.
+  // Puts the closed temporary file in the place of the target. Until the
+  // object goes, the file it replaced is kept under a hidden name for undo().
   void rename();
+  // Takes rename() back: the target is again the file it was before, or no
+  // file if there was none (a target that could not be kept stays new).
+  // For a pair whose second file cannot replace its
+  // target, so that the callers never see one new bulletin beside an old one.
+  void undo();
 
  private:
   std::string target_;
   std::string temporary_;
+  std::string previous_;  // a hard link to the replaced target
   std::optional<OutputFile> file_;
   bool renamed_ = false;
+  bool keptPrevious_ = false;
+  bool targetWasAbsent_ = false;
 };
 
 }  // namespace talvenmark

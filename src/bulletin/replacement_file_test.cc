@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "run/failure.h"
 #include "support/temp_dir.h"
@@ -38,6 +41,30 @@ TEST(ReplacementFile, LeavesNothingBehindWhenAbandoned) {
   }
   EXPECT_EQ(readFile(dir.file("STATS.ANS")), "old\r\n");
   EXPECT_EQ(testing::fileNamesIn(dir.path()), std::vector<std::string>{"STATS.ANS"});
+}
+
+TEST(ReplacementFile, UndoPutsBackWhatTheTargetWas) {
+  struct Case {
+    std::string what;
+    std::optional<std::string> previous;  // none: no target before
+  } cases[] = {{"an earlier bulletin", "old\r\n"}, {"no bulletin yet", std::nullopt}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    if (c.previous) writeFile(dir.file("STATS.ANS"), *c.previous);
+    {
+      ReplacementFile replacement(dir.file("STATS.ANS"));
+      replacement.file().writeLine("new");
+      replacement.close();
+      replacement.rename();
+      EXPECT_EQ(readFile(dir.file("STATS.ANS")), "new\r\n") << c.what;
+      replacement.undo();
+    }
+    std::vector<std::string> left = c.previous ? std::vector<std::string>{"STATS.ANS"} : std::vector<std::string>{};
+    EXPECT_EQ(testing::fileNamesIn(dir.path()), left) << c.what;
+    if (c.previous) {
+      EXPECT_EQ(readFile(dir.file("STATS.ANS")), *c.previous) << c.what;
+    }
+  }
 }
 
 #ifndef _WIN32

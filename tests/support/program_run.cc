@@ -1,46 +1,82 @@
 #include "support/program_run.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <stdexcept>
-
-extern char** environ;
 
 namespace talvenmark::testing {
 
-RunningProgram::RunningProgram(const std::filesystem::path& directory, const std::vector<std::string>& command) {
+namespace {
+
+// Between fork and exec only async-signal-safe calls: everything the child
+// needs is made ready before the fork.
+[[noreturn]] void startChild(const char* directory, char* const* argv, const char* out, const char* err,
+                             const ChildLimits& limits, int reportFd) {
+  int in = ::open("/dev/null", O_RDONLY);
+  int outFd = ::open(out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int errFd = ::open(err, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  bool ready = in >= 0 && outFd >= 0 && errFd >= 0 && ::dup2(in, 0) == 0 && ::dup2(outFd, 1) == 1 &&
+               ::dup2(errFd, 2) == 2 && ::chdir(directory) == 0;
+  if (ready && limits.fileSizeBytes) {
+    struct rlimit limit = {*limits.fileSizeBytes, *limits.fileSizeBytes};
+    ready = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  if (ready) ready = ::signal(SIGXFSZ, limits.ignoreFileSizeSignal ? SIG_IGN : SIG_DFL) != SIG_ERR;
+  if (ready) ::execvp(argv[0], argv);
+  int error = errno;
+  (void)!::write(reportFd, &error, sizeof error);
+  ::_exit(127);
+}
+
+}  // namespace
+
+RunningProgram::RunningProgram(const std::filesystem::path& directory, const std::vector<std::string>& command,
+                               const ChildLimits& limits) {
   std::vector<std::string> argvStrings = command;
   std::vector<char*> argv;
   for (std::string& argument : argvStrings) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  const std::string out = capture_.file("out");
+  const std::string err = capture_.file("err");
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, capture_.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, capture_.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  int error = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) throw std::runtime_error("cannot start " + argvStrings[0]);
+  // The child reports a failed start through a pipe that its exec closes.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
+  pid_ = ::fork();
+  if (pid_ == 0) startChild(directory.c_str(), argv.data(), out.c_str(), err.c_str(), limits, report[1]);
+  ::close(report[1]);
+  int error = 0;
+  ssize_t reported = pid_ < 0 ? 0 : ::read(report[0], &error, sizeof error);
+  ::close(report[0]);
+  if (pid_ < 0) throw std::runtime_error("cannot start " + argvStrings[0]);
+  if (reported > 0) {
+    ::waitpid(pid_, nullptr, 0);
+    throw std::runtime_error("cannot start " + argvStrings[0]);
+  }
 }
 
 ProgramRun RunningProgram::wait() {
   int waitStatus = 0;
-  if (waitpid(pid_, &waitStatus, 0) != pid_) throw std::runtime_error("lost the program");
+  struct rusage usage = {};
+  if (::wait4(pid_, &waitStatus, 0, &usage) != pid_) throw std::runtime_error("lost the program");
   ProgramRun run;
   run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
   run.out = readFile(capture_.file("out"));
   run.err = readFile(capture_.file("err"));
+  run.peakResidentKilobytes = usage.ru_maxrss;
   return run;
 }
 
-ProgramRun runProgram(const std::filesystem::path& directory, const std::vector<std::string>& arguments) {
+ProgramRun runProgram(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
+                      const ChildLimits& limits) {
   std::vector<std::string> command = {TALVENMARK_BINARY};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  return RunningProgram(directory, command).wait();
+  return RunningProgram(directory, command, limits).wait();
 }
 
 }  // namespace talvenmark::testing

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,14 +17,26 @@ struct ProgramRun {
   int status = -1;  // the exit status; -1 if it did not exit normally
   std::string out;
   std::string err;
+  long peakResidentKilobytes = 0;  // the most memory the program held at once
+};
+
+// Limits a program runs under, set in it before it starts.
+struct ChildLimits {
+  // The largest file it may write, in bytes.
+  std::optional<rlim_t> fileSizeBytes;
+  // With SIGXFSZ ignored a write past the limit fails with EFBIG, as on a
+  // full disk; otherwise it is the signal's to end the program.
+  bool ignoreFileSizeSignal = true;
 };
 
 // `command` (its first word looked up on PATH unless it holds a slash)
 // started in `directory`, standard output and standard error going to files,
-// so it sees no terminal. Throws std::runtime_error if it cannot be started.
+// so it sees no terminal, under `limits`. Throws std::runtime_error if it
+// cannot be started.
 class RunningProgram {
  public:
-  RunningProgram(const std::filesystem::path& directory, const std::vector<std::string>& command);
+  RunningProgram(const std::filesystem::path& directory, const std::vector<std::string>& command,
+                 const ChildLimits& limits = {});
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
 
@@ -36,6 +50,7 @@ class RunningProgram {
 };
 
 // The built talvenmark-stats with `arguments`, run to its end.
-ProgramRun runProgram(const std::filesystem::path& directory, const std::vector<std::string>& arguments);
+ProgramRun runProgram(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
+                      const ChildLimits& limits = {});
 
 }  // namespace talvenmark::testing

@@ -1,0 +1,317 @@
+// The real program on boards where something goes wrong under it: the disk
+// fills up, the user base goes away, a file is not what its name promises,
+// a line never ends. Every such run ends in the failure trap with status 1,
+// names the cause on standard error and leaves last night's bulletins as
+// they were, with no temporary file beside them.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/program_run.h"
+#include "support/screens.h"
+#include "support/temp_dir.h"
+
+namespace talvenmark {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::fileNamesIn;
+using testing::ProgramRun;
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+const std::string lastNightsAnsi = "last night's ANSI bulletin\r\n";
+const std::string lastNightsPlain = "last night's plain bulletin\r\n";
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizers memory says nothing of the program's own needs, and a
+// million users would take minutes.
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+const std::vector<std::string> everySection = {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"};
+
+// The sample board with last night's bulletins in text/.
+class Board {
+ public:
+  Board() {
+    fs::copy(TALVENMARK_EXAMPLES "/board", dir_.path(), fs::copy_options::recursive);
+    fs::create_directory(dir_.path() / "text");
+    writeFile(file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS\r\n");
+    writeFile(file("text/STATS.ANS"), lastNightsAnsi);
+    writeFile(file("text/STATS.ASC"), lastNightsPlain);
+  }
+  std::string file(std::string_view name) const { return dir_.file(name); }
+  const fs::path& path() const { return dir_.path(); }
+
+ private:
+  TempDir dir_;
+};
+
+// A user record of fourteen lines that no section trips over: nobody's
+// birthday (there is no month 13), a known modem, a gender.
+std::string plainRecord() {
+  std::string record = "ONE OF MANY" + std::string(14, '\x03') + "\r\n";
+  for (int line = 2; line <= 14; ++line) {
+    if (line == 6) record += "28800 V.34\x03\x03\x03\x03\x03\x03\x03\x03\x03\x03" "13/40/70";
+    if (line == 7) record += "   12\x03\x03\x03\x03\x03   34\x03\x03\x03\x03\x03\x03\x03\x03\x03\x03    5    6";
+    if (line == 8) record += "       100    2       300    4";
+    if (line == 10) record += "  M";
+    record += "\r\n";
+  }
+  return record;
+}
+
+// USER.DAT as a named pipe that the test writes while the program reads it,
+// so a user base can be as large as wanted without touching the disk, and
+// can go away at a moment of the test's choosing. Each walk of a section
+// gets the next of `walks`; once the last is written the user base is gone,
+// so a later section cannot open it.
+class ServedUserBase {
+ public:
+  struct Walk {
+    std::string record;
+    long records = 0;
+    std::string end;  // written after the records
+  };
+
+  ServedUserBase(std::string path, std::vector<Walk> walks) : path_(std::move(path)), walks_(std::move(walks)) {
+    if (::mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("cannot make " + path_);
+    writer_ = std::thread([this] { serve(); });
+  }
+  // Once the program has ended: a writer still waiting for a reader is let go.
+  ~ServedUserBase() {
+    stop_ = true;
+    while (!done_) {
+      int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    writer_.join();
+  }
+  ServedUserBase(const ServedUserBase&) = delete;
+  ServedUserBase& operator=(const ServedUserBase&) = delete;
+
+ private:
+  bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+      ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) return false;  // the program is gone
+      bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    return true;
+  }
+
+  void serve() {
+    // A program that stops reading makes a write fail, not this process die.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+    for (std::size_t i = 0; i < walks_.size() && !stop_; ++i) {
+      int fd = ::open(path_.c_str(), O_WRONLY);  // until the section opens it
+      if (fd < 0 || stop_) {
+        if (fd >= 0) ::close(fd);
+        break;
+      }
+      const Walk& walk = walks_[i];
+      std::string block;
+      long perBlock = std::max<long>(1, 65536 / static_cast<long>(walk.record.size() + 1));
+      for (long n = 0; n < perBlock; ++n) block += walk.record;
+      bool reading = true;
+      for (long left = walk.records; reading && left > 0; left -= perBlock) {
+        reading = writeAll(fd, std::string_view(block).substr(0, std::min(left, perBlock) * walk.record.size()));
+      }
+      // The next walk's pipe, or none, takes the name before this walk's
+      // last bytes go out: the section cannot reopen the name before it has
+      // read them.
+      if (i + 1 < walks_.size()) {
+        std::string next = path_ + ".next";
+        ::mkfifo(next.c_str(), 0600);
+        ::rename(next.c_str(), path_.c_str());
+      } else {
+        ::unlink(path_.c_str());
+      }
+      if (reading) writeAll(fd, walk.end);
+      ::close(fd);
+    }
+    ::unlink(path_.c_str());
+    done_ = true;
+  }
+
+  std::string path_;
+  std::vector<Walk> walks_;
+  std::atomic<bool> stop_ = false;
+  std::atomic<bool> done_ = false;
+  std::thread writer_;
+};
+
+// What stands at `path`: each file's bytes by its name below `path` ("" for
+// `path` itself), each directory as "<directory>".
+std::map<std::string, std::string> snapshot(const fs::path& path) {
+  std::map<std::string, std::string> found;
+  if (!fs::is_directory(path)) {
+    found[""] = readFile(path.string());
+    return found;
+  }
+  found[""] = "<directory>";
+  for (const auto& entry : fs::recursive_directory_iterator(path)) {
+    std::string name = fs::relative(entry.path(), path).string();
+    found[name] = entry.is_directory() ? "<directory>" : readFile(entry.path().string());
+  }
+  return found;
+}
+
+// A failed run as the operator meets it the next morning: the trap's
+// screen, its reason on standard error, and the bulletin directory exactly
+// as the night before, without a temporary file in it.
+void expectTrapKeepingLastNight(const Board& board, const std::map<std::string, std::string>& lastNight,
+                                const ProgramRun& run, const std::string& diagnostic, const std::string& what) {
+  SCOPED_TRACE(what);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, diagnostic);
+  EXPECT_NE(run.out.find(testing::printedLines(testing::failureScreenLines)), std::string::npos) << run.out;
+  EXPECT_EQ(snapshot(board.file("text")), lastNight);
+  for (const std::string& name : fileNamesIn(board.path())) EXPECT_FALSE(name.starts_with(".")) << name;
+}
+
+TEST(FaultInjection, FailuresEndInTheTrapAndKeepLastNightsBulletins) {
+  struct Case {
+    std::string what;
+    std::function<void(const Board&)> breakBoard;
+    std::vector<std::string> arguments;
+    testing::ChildLimits limits;
+    std::string diagnostic;
+  } cases[] = {
+      {"the disk fills up while the bulletins are written",
+       [](const Board&) {},
+       everySection,
+       // Room for the console's lines on standard output and for scores.fmt,
+       // not for the bulletins of the sample board.
+       {.fileSizeBytes = 8192},
+       "talvenmark-stats: cannot write text/STATS.ANS: File too large\n"},
+      {"a file size limit (ulimit -f) meets the bulletins",
+       [](const Board&) {},
+       everySection,
+       {.fileSizeBytes = 8192, .ignoreFileSizeSignal = false},
+       "talvenmark-stats: cannot write text/STATS.ANS: File too large\n"},
+      {"the disk fills up while scores.fmt is written",
+       [](const Board& board) {
+         std::string userBase;
+         for (int user = 0; user < 300; ++user) userBase += plainRecord();
+         writeFile(board.file("data/USER.DAT"), userBase);
+       },
+       {"/3"},
+       // 300 ranking lines of 37 bytes do not fit.
+       {.fileSizeBytes = 8192},
+       "talvenmark-stats: cannot write scores.fmt: File too large\n"},
+      {"the user base is a directory",
+       [](const Board& board) {
+         fs::remove(board.file("data/USER.DAT"));
+         fs::create_directory(board.file("data/USER.DAT"));
+       },
+       {"/1"},
+       {},
+       "talvenmark-stats: cannot read data/USER.DAT: Is a directory\n"},
+      {"the bulletin directory is a file",
+       [](const Board& board) {
+         fs::remove_all(board.file("text"));
+         writeFile(board.file("text"), lastNightsPlain);
+       },
+       {"/1"},
+       {},
+       "talvenmark-stats: cannot create text/STATS.ANS: Not a directory\n"},
+      {"the plain bulletin's name is taken by a directory",
+       [](const Board& board) {
+         fs::remove(board.file("text/STATS.ASC"));
+         fs::create_directory(board.file("text/STATS.ASC"));
+       },
+       {"/1"},
+       {},
+       "talvenmark-stats: cannot replace text/STATS.ASC: Is a directory\n"},
+      {"scores.fmt cannot be created",
+       [](const Board& board) { fs::create_directory(board.file("scores.fmt")); },
+       {"/1", "/3"},
+       {},
+       "talvenmark-stats: cannot create scores.fmt: Is a directory\n"},
+      {"a line of the user base longer than 32,767 characters",
+       [](const Board& board) { writeFile(board.file("data/USER.DAT"), std::string(32768, 'A') + "\r\n"); },
+       {"/1"},
+       {},
+       "talvenmark-stats: cannot read data/USER.DAT: line longer than 32767 characters\n"},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    c.breakBoard(board);
+    const auto lastNight = snapshot(board.file("text"));
+    ProgramRun run = testing::runProgram(board.path(), c.arguments, c.limits);
+    expectTrapKeepingLastNight(board, lastNight, run, c.diagnostic, c.what);
+  }
+}
+
+TEST(FaultInjection, UserBaseThatGoesAwayMidRun) {
+  const std::string sampleUsers = readFile(TALVENMARK_EXAMPLES "/board/data/USER.DAT");
+  const long manyUsers = sanitized ? 100'000 : 1'000'000;
+  std::vector<ServedUserBase::Walk> manyEach;
+  for (int section = 1; section <= 10; ++section) manyEach.push_back({plainRecord(), manyUsers, ""});
+  manyEach.push_back({plainRecord(), manyUsers, "CUT SHORT\r\n"});
+
+  struct Case {
+    std::string what;
+    std::vector<ServedUserBase::Walk> walks;
+    std::vector<std::string> arguments;
+    std::string failingSection;  // its opening line, the last before the trap's screen
+    std::string diagnostic;
+  } cases[] = {
+      {"the user base is removed after the first section",
+       {{sampleUsers, 1, ""}},
+       {"/1", "/2"},
+       " Getting Data for Modem Usage Statistics....",
+       "talvenmark-stats: cannot open data/USER.DAT: No such file or directory\n"},
+      {"a million users for every section, cut short in the last",
+       manyEach,
+       everySection,
+       " Getting Users Gender Statistics....",
+       "talvenmark-stats: cannot read data/USER.DAT: input past end of file\n"},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    fs::remove(board.file("data/USER.DAT"));
+    const auto lastNight = snapshot(board.file("text"));
+    ProgramRun run;
+    {
+      ServedUserBase userBase(board.file("data/USER.DAT"), c.walks);
+      run = testing::runProgram(board.path(), c.arguments);
+    }
+    expectTrapKeepingLastNight(board, lastNight, run, c.diagnostic, c.what);
+    EXPECT_NE(run.out.find(c.failingSection + "\n" + testing::printedLines(testing::failureScreenLines)),
+              std::string::npos)
+        << c.what << "\n"
+        << run.out;
+    // Each section reads the user base one line at a time and keeps no more
+    // of it than its counts or its ten best.
+    if (!sanitized) {
+      EXPECT_LT(run.peakResidentKilobytes, 16 * 1024) << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talvenmark

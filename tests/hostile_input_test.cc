@@ -1,0 +1,60 @@
+// A user base whose names and counts were typed to attack: escape sequences,
+// the host's Ctrl-A codes, BEL, backspace, a lone LF, DEL. None of them may
+// reach a caller through the bulletins, the host through scores.fmt or the
+// operator through the console.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "run/code_page_437.h"
+#include "run/date.h"
+#include "support/bulletin_bytes.h"
+#include "support/hostile_user_base.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+#include "userbase/user_record.h"
+
+namespace talvenmark {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::writeFile;
+
+TEST(HostileInput, NoControlCharacterOfTheUserBaseSurvives) {
+  testing::TempDir board;
+  fs::create_directory(board.path() / "data");
+  fs::create_directory(board.path() / "text");
+  writeFile(board.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS\r\n");
+  writeFile(board.file("data/USER.DAT"), testing::hostileUserBase(Date::today()));
+
+  testing::ProgramRun run =
+      testing::runProgram(board.path(), {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  const std::string ansi = readFile(board.file("text/STATS.ANS"));
+  const std::string plain = readFile(board.file("text/STATS.ASC"));
+  EXPECT_EQ(testing::strayControlInBulletin(ansi, /*ansi=*/true), "");
+  EXPECT_EQ(testing::strayControlInBulletin(plain, /*ansi=*/false), "");
+  EXPECT_EQ(testing::strayControlInBulletin(readFile(board.file("scores.fmt")), /*ansi=*/false), "");
+  std::string_view transcript = run.out;
+  for (std::size_t end; (end = transcript.find('\n')) != std::string_view::npos; transcript.remove_prefix(end + 1)) {
+    EXPECT_EQ(testing::strayControlInText(transcript.substr(0, end)), "") << transcript.substr(0, end);
+  }
+  // The console shows a control byte as its code page 437 glyph; none of
+  // those may turn up either, since the names were blanked before.
+  for (int code = 1; code < 32; ++code) {
+    std::string glyph = codePage437ToUtf8(std::string(1, static_cast<char>(code)));
+    EXPECT_EQ(run.out.find(glyph), std::string::npos) << "the glyph of byte " << code;
+  }
+  EXPECT_EQ(run.out.find(codePage437ToUtf8("\x7F")), std::string::npos) << "the glyph of byte 127";
+  // The names are listed, with blanks where their controls were.
+  for (const std::string& name : testing::hostileNames) {
+    EXPECT_NE(plain.find(blankControls(name)), std::string::npos) << blankControls(name);
+  }
+}
+
+}  // namespace
+}  // namespace talvenmark
