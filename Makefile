@@ -54,8 +54,11 @@ screenshots:
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $$(nproc)
 
+# The micro benchmarks, then full runs on generated user bases of 100,000
+# and 1,000,000 users against the time it takes just to read them.
 bench: build
 	$(BUILD)/talvenmark_bench
+	bench/full_run.sh $(BUILD)
 
 # The program and its manual page under PREFIX (DESTDIR is honoured too).
 install: build

@@ -15,5 +15,7 @@ inline constexpr std::size_t countFieldWidth = 10;
 // left-justified and padded with blanks. The padding is part of the field and
 // is written out with it.
 std::string fitField(std::string_view text, std::size_t width);
+// `field` made into a field of `width` characters where it stands.
+inline void fitField(std::string& field, std::size_t width) { field.resize(width, ' '); }
 
 }  // namespace talvenmark

@@ -7,16 +7,18 @@
 
 namespace talvenmark {
 
-namespace {
-
-constexpr std::size_t flushThreshold = 64 * 1024;
-
-}  // namespace
-
 OutputFile OutputFile::create(std::string path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | systemFileFlags, 0666);
   if (fd < 0) failFromErrno("cannot create", path);
   return OutputFile(std::move(path), fd);
+}
+
+OutputFile OutputFile::overwrite(std::string path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | systemFileFlags, 0666);
+  if (fd < 0) failFromErrno("cannot create", path);
+  OutputFile file(std::move(path), fd);
+  file.cutAtClose_ = true;
+  return file;
 }
 
 OutputFile::OutputFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {
@@ -24,7 +26,11 @@ OutputFile::OutputFile(std::string path, int fd) : path_(std::move(path)), fd_(f
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : path_(std::move(other.path_)), fd_(other.fd_), buffer_(std::move(other.buffer_)) {
+    : path_(std::move(other.path_)),
+      fd_(other.fd_),
+      buffer_(std::move(other.buffer_)),
+      cutAtClose_(other.cutAtClose_),
+      written_(other.written_) {
   other.fd_ = -1;
 }
 
@@ -36,12 +42,11 @@ OutputFile::~OutputFile() {
     flush();
   } catch (const Failure&) {
   }
+  try {
+    cutAfterWritten();
+  } catch (const Failure&) {
+  }
   ::close(fd_);
-}
-
-void OutputFile::write(std::string_view bytes) {
-  buffer_.append(bytes);
-  if (buffer_.size() >= flushThreshold) flush();
 }
 
 void OutputFile::writeLine(std::string_view text) {
@@ -59,12 +64,25 @@ void OutputFile::flush() {
       failFromErrno("cannot write", path_);
     }
     done += static_cast<std::size_t>(wrote);
+    written_ += wrote;
   }
   buffer_.clear();
 }
 
+void OutputFile::cutAfterWritten() {
+  // A pipe or a device has no end to cut.
+  if (cutAtClose_ && ::ftruncate(fd_, written_) != 0 && errno != EINVAL) failFromErrno("cannot write", path_);
+}
+
 void OutputFile::close(bool forceToDisk) {
   flush();
+  try {
+    cutAfterWritten();
+  } catch (const Failure&) {
+    ::close(fd_);
+    fd_ = -1;
+    throw;
+  }
   int fd = fd_;
   fd_ = -1;
   if (forceToDisk && syncToDisk(fd) != 0 && errno != EINVAL && errno != EROFS) {

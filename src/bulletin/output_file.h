@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,13 @@ class OutputFile {
  public:
   // Creates `path`, or empties it if it exists.
   static OutputFile create(std::string path);
+  // Creates `path`, or writes over it if it exists, and cuts it after what
+  // was written when the file is closed, also on the way out of a failure:
+  // the same file in the end as `create` gives. For a work file rewritten
+  // many times a run: emptying a file at open makes the file system give up
+  // its blocks and find new ones, and tell the disk at once, which costs
+  // more than writing the lines.
+  static OutputFile overwrite(std::string path);
 
   // Takes over `fd`, already open for writing; `path` names it in failures.
   OutputFile(std::string path, int fd);
@@ -20,7 +29,10 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   ~OutputFile();
 
-  void write(std::string_view bytes);
+  void write(std::string_view bytes) {
+    buffer_.append(bytes);
+    if (buffer_.size() >= flushThreshold) flush();
+  }
   // Writes `text` and the line end CR LF.
   void writeLine(std::string_view text);
 
@@ -31,11 +43,19 @@ class OutputFile {
   const std::string& path() const { return path_; }
 
  private:
+  // Bytes gather in the buffer until there are this many, and go to the
+  // file in one call.
+  static constexpr std::size_t flushThreshold = 64 * 1024;
+
   void flush();
+  // The end of a file opened by `overwrite` is where the writing stopped.
+  void cutAfterWritten();
 
   std::string path_;
   int fd_;
   std::string buffer_;
+  bool cutAtClose_ = false;
+  off_t written_ = 0;
 };
 
 }  // namespace talvenmark

@@ -15,10 +15,17 @@ bool isFieldMark(char c) { return c == wholeTextMark || c == digitMark; }
 
 std::string printWithTemplate(std::string_view layout, std::span<const std::string_view> texts) {
   std::string line;
+  printWithTemplate(layout, texts, line);
+  return line;
+}
+
+void printWithTemplate(std::string_view layout, std::span<const std::string_view> texts, std::string& line) {
   auto next = texts.begin();
   std::size_t at = 0;
   while (true) {
-    while (at < layout.size() && !isFieldMark(layout[at])) line += layout[at++];
+    std::size_t literals = at;
+    while (at < layout.size() && !isFieldMark(layout[at])) ++at;
+    line.append(layout.substr(literals, at - literals));
     if (next == texts.end()) break;
     if (at == layout.size()) {
       if (layout.find(wholeTextMark) == std::string_view::npos) {
@@ -31,7 +38,7 @@ std::string printWithTemplate(std::string_view layout, std::span<const std::stri
     line += *next++;
     ++at;
   }
-  return line + "\r\n";
+  line += "\r\n";
 }
 
 }  // namespace talvenmark

@@ -7,6 +7,7 @@
 
 #include "run/failure.h"
 #include "support/temp_dir.h"
+#include "support/user_base_generator.h"
 
 namespace talvenmark {
 namespace {
@@ -78,6 +79,54 @@ TEST(TextLineReader, ReadingPastTheEndFails) {
     EXPECT_THROW(reader.readTextLine(), Failure) << ::testing::PrintToString(c.bytes);
     EXPECT_TRUE(reader.textAtEnd()) << ::testing::PrintToString(c.bytes);
   }
+}
+
+// The line rule taken one character at a time, as plainly as it reads.
+std::vector<std::string> byTheRule(std::string_view bytes) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < bytes.size() && bytes[at] != '\x1A') {
+    std::string line;
+    while (at < bytes.size() && bytes[at] != '\x1A') {
+      char c = bytes[at++];
+      if (c == '\0') continue;
+      if (c != '\r') {
+        line.push_back(c);
+      } else if (!line.empty() && line.back() == '\n') {
+        line.push_back(c);
+      } else {
+        if (at < bytes.size() && bytes[at] == '\n') ++at;
+        break;
+      }
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(TextLineReader, AgreesWithTheRuleOnAUserBaseFullOfSpecialBytes) {
+  // A generated user base of several read blocks with every special byte,
+  // and the pairs the rule treats apart, strewn over it.
+  std::string bytes = testing::generatedUserBase(6000, 7);
+  const std::string_view specials[] = {"\r", "\n", "\r\n", "\n\r", "\n\r\n", "\r\r", std::string_view("\0", 1),
+                                       std::string_view("\r\0\n", 3), "\x03", "\xFF", "\x80", "\t"};
+  std::uint64_t random = 12345;
+  auto next = [&random](std::uint64_t bound) {
+    random = random * 6364136223846793005u + 1442695040888963407u;
+    return (random >> 33) % bound;
+  };
+  for (int k = 0; k < 6000; ++k) bytes.insert(next(bytes.size()), specials[next(std::size(specials))]);
+  // Pairs that straddle the edges of the blocks, whatever their size: each
+  // pair at the edges of 4 KiB, and each one at the edges of 256 KiB too.
+  const std::string_view pairs[] = {"\r\n", "\n\r", std::string_view("\r\0", 2), "\r\r", "x\r", std::string_view("\0\n", 2)};
+  for (std::size_t k = 1; k * 4096 < bytes.size(); ++k) {
+    bytes.replace(k * 4096 - 1, 2, pairs[(k % 64 == 0 ? k / 64 : k) % std::size(pairs)]);
+  }
+  ASSERT_EQ(readAll(bytes), byTheRule(bytes));
+
+  // And with Ctrl-Z: the data end at the first one.
+  bytes.insert(bytes.size() / 2 + next(1000), "\x1A\r\n more\r\n");
+  EXPECT_EQ(readAll(bytes), byTheRule(bytes));
 }
 
 TEST(TextLineReader, EndTestConsumesNothing) {

@@ -58,7 +58,7 @@ void runBirthdaySection(RunContext& context) {
   bool birthdayFound = false;
   std::string userName;
   walkUserBase(context.config.userBasePath, [&](int line, std::string_view text) {
-    if (line == userNameField.line) userName = copyUserName(text);
+    if (line == userNameField.line) copyUserName(text, userName);
     if (line != birthDateField.line) return;
     std::string_view birthDate = fieldText(text, birthDateField);
     if (!sameMonthAndDay(birthDate, today)) return;

@@ -1,10 +1,29 @@
 #include "sections/ranking_file.h"
 
+#include "run/failure.h"
+
 namespace talvenmark {
+
+namespace {
+
+// What a layout makes of two texts does not depend on what they hold, so one
+// trial tells whether the line is just the two fields. A layout that cannot
+// print them fails when the first line is printed, as it always has.
+bool printsSideBySide(std::string_view layout) {
+  try {
+    return printWithTemplate(layout, {"a", "b"}) == "ab\r\n";
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+RankingFile::RankingFile(std::string_view layout) : layout_(layout), sideBySide_(printsSideBySide(layout)) {}
 
 void RankingFile::openRankingFile() {
   file_.reset();
-  file_.emplace(OutputFile::create(std::string(rankingFilePath)));
+  file_.emplace(OutputFile::overwrite(std::string(rankingFilePath)));
   nextIsFirst_ = true;
 }
 
@@ -13,7 +32,16 @@ void RankingFile::addRankingLine(std::string_view nameField, std::string_view co
     nextIsFirst_ = false;
     return;
   }
-  file_->write(printWithTemplate(layout_, {nameField, countField}));
+  if (sideBySide_) {
+    file_->write(nameField);
+    file_->write(countField);
+    file_->write("\r\n");
+    return;
+  }
+  const std::string_view texts[] = {nameField, countField};
+  line_.clear();
+  printWithTemplate(layout_, texts, line_);
+  file_->write(line_);
 }
 
 void RankingFile::closeRankingFile() {

@@ -21,7 +21,7 @@ inline constexpr std::string_view rankingFilePath = "scores.fmt";
 class RankingFile {
  public:
   // `layout` is the template the lines are printed with.
-  explicit RankingFile(std::string_view layout = rankingLineTemplate) : layout_(layout) {}
+  explicit RankingFile(std::string_view layout = rankingLineTemplate);
 
   // Creates the work file, or empties it; the next record is the first.
   void openRankingFile();
@@ -32,7 +32,10 @@ class RankingFile {
 
  private:
   std::string_view layout_;
+  // The layout prints the two fields side by side, as both of the host's do.
+  bool sideBySide_;
   std::optional<OutputFile> file_;
+  std::string line_;  // kept from line to line, so that writing allocates nothing
   bool nextIsFirst_ = true;
 };
 

@@ -33,6 +33,29 @@ TEST(RankingFile, WritesEveryRecordButTheFirstWithEitherTemplate) {
   }
 }
 
+TEST(RankingFile, ALayoutWithLiteralsPrintsThemAroundTheFields) {
+  // The host's layouts put the fields side by side; any other is printed
+  // by its literals and field marks.
+  struct Case {
+    std::string_view layout;
+    std::string line;
+  } cases[] = {
+      {"[&|&]", "[" + name25 + "|" + count10 + "]\r\n"},
+      {"&&", name25 + count10 + "\r\n"},
+      {"&", name25 + count10 + "\r\n"},  // used up, scanned again
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    ScopedCurrentDirectory here(dir.path());
+    RankingFile file(c.layout);
+    file.openRankingFile();
+    file.addRankingLine("FIRST                    ", "1         ");
+    file.addRankingLine(name25, count10);
+    file.closeRankingFile();
+    EXPECT_EQ(readFile("scores.fmt"), c.line) << c.layout;
+  }
+}
+
 TEST(RankingFile, OpeningAgainStartsEmptyWithANewFirstRecord) {
   TempDir dir;
   ScopedCurrentDirectory here(dir.path());

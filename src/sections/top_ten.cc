@@ -21,7 +21,14 @@ const std::string separator(76, '-');
 }  // namespace
 
 std::string takeCountField(std::string_view line, std::size_t firstColumn, std::size_t length) {
-  return fitField(blankControls(fieldText(line, {0, firstColumn, length})), countFieldWidth);
+  std::string field;
+  takeCountField(line, firstColumn, length, field);
+  return field;
+}
+
+void takeCountField(std::string_view line, std::size_t firstColumn, std::size_t length, std::string& field) {
+  blankControls(fieldText(line, {0, firstColumn, length}), field);
+  fitField(field, countFieldWidth);
 }
 
 void runTopTenSection(RunContext& context, const TopTenSection& section) {
@@ -36,9 +43,12 @@ void runTopTenSection(RunContext& context, const TopTenSection& section) {
   std::string nameField;
   std::string countField;
   walkUserBase(context.config.userBasePath, [&](int line, std::string_view text) {
-    if (line == userNameField.line) nameField = fitField(copyUserName(text), nameFieldWidth);
+    if (line == userNameField.line) {
+      copyUserName(text, nameField);
+      fitField(nameField, nameFieldWidth);
+    }
     if (line == section.countField.line) {
-      countField = takeCountField(text, section.countField.firstColumn, section.countField.width);
+      takeCountField(text, section.countField.firstColumn, section.countField.width, countField);
     }
     if (line == userRecordLines) rankingFile.addRankingLine(nameField, countField);
   });

@@ -1,5 +1,6 @@
 #include "sections/top_ten_selection.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "bulletin/fixed_field.h"
@@ -24,7 +25,15 @@ std::string placeholderLine(int k) {
 
 float rankingLineValue(std::string_view line) {
   if (line.size() <= nameFieldWidth) return 0.0f;
-  return storeSingle(numberValue(line.substr(nameFieldWidth, countFieldWidth)));
+  const std::string_view count = line.substr(nameFieldWidth, countFieldWidth);
+  // Nearly every count field is digits and then blanks, and its value is
+  // that whole number, exact in a double; anything else is read in full.
+  std::uint64_t whole = 0;
+  std::size_t at = 0;
+  while (at < count.size() && count[at] >= '0' && count[at] <= '9') whole = whole * 10 + (count[at++] - '0');
+  while (at < count.size() && count[at] == ' ') ++at;
+  if (at == count.size()) return static_cast<float>(whole);
+  return storeSingle(numberValue(count));
 }
 
 void TopTenSlots::startSelection() {

@@ -120,6 +120,29 @@ TEST(TopTenSelection, TakesTheTenHighestDistinctCountsAndTheLastOfATie) {
   }
 }
 
+TEST(TopTenSelection, ValuesALineByItsCountFieldInSinglePrecision) {
+  struct Case {
+    std::string line;
+    float value;
+  } cases[] = {
+      {rankingLine("A", "12"), 12.0f},
+      {rankingLine("A", ""), 0.0f},
+      {rankingLine("A", "4294967295"), 4294967296.0f},
+      {rankingLine("A", "16777217"), 16777216.0f},
+      {rankingLine("A", "0000000012"), 12.0f},
+      {rankingLine("A", " 12"), 12.0f},
+      {rankingLine("A", "1 2"), 12.0f},
+      {rankingLine("A", "12.5"), 12.5f},
+      {rankingLine("A", "-5"), -5.0f},
+      {rankingLine("A", "1E3"), 1000.0f},
+      {rankingLine("A", "12/"), 12.0f},
+      {fitField("A", 25) + "12", 12.0f},
+      {fitField("A", 25) + "12        " + "99", 12.0f},  // past column 35 nothing counts
+      {"SHORT", 0.0f},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rankingLineValue(c.line), c.value) << ::testing::PrintToString(c.line);
+}
+
 TEST(TopTenSelection, KeepsOnlyTheTenBestOfMany) {
   std::vector<std::string> file;
   for (int count = 1; count <= 40; ++count) file.push_back(rankingLine("USER " + std::to_string(count), std::to_string(count)));
