@@ -1,22 +1,20 @@
 #include "bulletin/output_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "run/failure.h"
+#include "run/system_file.h"
 
 namespace talvenmark {
 
 OutputFile OutputFile::create(std::string path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | systemFileFlags, 0666);
   if (fd < 0) failFromErrno("cannot create", path);
   return OutputFile(std::move(path), fd);
 }
 
 OutputFile OutputFile::overwrite(std::string path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | systemFileFlags, 0666);
   if (fd < 0) failFromErrno("cannot create", path);
   OutputFile file(std::move(path), fd);
   file.cutAtClose_ = true;
@@ -87,7 +85,7 @@ void OutputFile::close(bool forceToDisk) {
   }
   int fd = fd_;
   fd_ = -1;
-  if (forceToDisk && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+  if (forceToDisk && syncToDisk(fd) != 0 && errno != EINVAL && errno != EROFS) {
     int error = errno;
     ::close(fd);
     errno = error;

@@ -67,6 +67,8 @@ TEST(ReplacementFile, UndoPutsBackWhatTheTargetWas) {
   }
 }
 
+#ifndef _WIN32
+// Windows files have no mode bits to keep.
 TEST(ReplacementFile, KeepsTheModeOfTheFileItReplaces) {
   TempDir dir;
   writeFile(dir.file("STATS.ANS"), "old\r\n");
@@ -80,6 +82,7 @@ TEST(ReplacementFile, KeepsTheModeOfTheFileItReplaces) {
   ASSERT_EQ(::stat(dir.file("STATS.ANS").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0644u);
 }
+#endif
 
 TEST(ReplacementFile, FailsNamingTheTargetWhenItsDirectoryIsMissing) {
   TempDir dir;
@@ -90,6 +93,26 @@ TEST(ReplacementFile, FailsNamingTheTargetWhenItsDirectoryIsMissing) {
     EXPECT_EQ(failure.action(), "cannot create");
     EXPECT_EQ(failure.path(), dir.file("missing/STATS.ANS"));
     EXPECT_EQ(failure.reason(), "No such file or directory");
+  }
+}
+
+TEST(ReplacementFile, FailsNamingTheTargetWhenItCannotBeReplaced) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("STATS.ANS"));
+  writeFile(dir.file("STATS.ANS/inside"), "");
+  ReplacementFile replacement(dir.file("STATS.ANS"));
+  replacement.close();
+  try {
+    replacement.rename();
+    FAIL() << "replaced a directory";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.action(), "cannot replace");
+    EXPECT_EQ(failure.path(), dir.file("STATS.ANS"));
+    // The reason ends the stderr line: a system text with its own line end
+    // or full stop would break it.
+    ASSERT_FALSE(failure.reason().empty());
+    EXPECT_EQ(failure.reason().find_first_of("\r\n"), std::string::npos) << failure.reason();
+    EXPECT_NE(failure.reason().back(), '.') << failure.reason();
   }
 }
 

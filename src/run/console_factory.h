@@ -16,6 +16,8 @@ enum class ConsoleKind { terminal, terminalWithoutColours, plain };
 ConsoleKind chooseConsole(bool outputIsTerminal, const char* term, const char* noColour);
 
 // The console for standard output, chosen as above from the real process.
+// On Windows the terminal is a console window that takes VT sequences; TERM,
+// which Windows does not set, counts only when the operator sets it.
 std::unique_ptr<Console> makeConsole();
 
 }  // namespace talvenmark

@@ -27,4 +27,10 @@ class Failure : public std::runtime_error {
 // Throws a Failure whose reason is the text of the current errno.
 [[noreturn]] void failFromErrno(std::string action, std::string path);
 
+#ifdef _WIN32
+// Throws a Failure whose reason is the text of GetLastError(), for the calls
+// of the Windows API itself, which leave errno alone.
+[[noreturn]] void failFromLastError(std::string action, std::string path);
+#endif
+
 }  // namespace talvenmark

@@ -14,8 +14,24 @@ volatile std::sig_atomic_t arrived = 0;
 
 extern "C" void noteSignal(int signal) { arrived = signal; }
 
+#ifdef _WIN32
+// Windows has no strsignal; these are the texts the POSIX build gives.
+const char* signalText(int signal) { return signal == SIGTERM ? "Terminated" : "Interrupt"; }
+#else
+const char* signalText(int signal) { return strsignal(signal); }
+#endif
+
 }  // namespace
 
+#ifdef _WIN32
+// Windows knows neither sigaction, SIGHUP nor SIGPIPE. Its C runtime turns
+// Ctrl-C and Ctrl-Break into SIGINT and SIGBREAK, and resets a handler to
+// the default before calling it, so a second one ends the program at once,
+// as SA_RESETHAND does.
+void catchInterruptions() {
+  for (int signal : {SIGINT, SIGBREAK, SIGTERM}) std::signal(signal, noteSignal);
+}
+#else
 void catchInterruptions() {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
@@ -28,9 +44,10 @@ void catchInterruptions() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 }
+#endif
 
 void failIfInterrupted() {
-  if (arrived != 0) throw Failure("interrupted", "", strsignal(arrived));
+  if (arrived != 0) throw Failure("interrupted", "", signalText(arrived));
 }
 
 }  // namespace talvenmark

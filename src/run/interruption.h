@@ -9,6 +9,8 @@ namespace talvenmark {
 // output must not cost the bulletins. So is SIGXFSZ: a job run under a file
 // size limit (ulimit -f) that reaches it gets a failed write, as on a full
 // disk, and ends in the trap instead of dying with its temporaries around.
+// Windows has none of SIGHUP, SIGPIPE and SIGXFSZ; there Ctrl-C, Ctrl-Break
+// and SIGTERM take note.
 void catchInterruptions();
 
 // A Failure if one of those signals has arrived. Checked once a record and

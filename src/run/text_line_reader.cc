@@ -1,14 +1,12 @@
 #include "run/text_line_reader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "run/failure.h"
 #include "run/interruption.h"
+#include "run/system_file.h"
 
 #ifdef __x86_64__
 #include <immintrin.h>
@@ -161,7 +159,7 @@ void checkLineLength(const std::string& line, const std::string& path) {
 }  // namespace
 
 TextLineReader::TextLineReader(std::string path) : path_(std::move(path)) {
-  fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  fd_ = ::open(path_.c_str(), O_RDONLY | systemFileFlags);
   if (fd_ < 0) failFromErrno("cannot open", path_);
   // Room to mark the last block in whole words of 64 bytes, and for the mark
   // at its end.

@@ -2,6 +2,10 @@
 
 #include <stdlib.h>
 
+#ifdef _WIN32
+#include <io.h>
+#endif
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -11,7 +15,19 @@ namespace talvenmark::testing {
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "talvenmark-XXXXXX").string();
+#ifdef _WIN32
+  // No mkdtemp on Windows: a fresh name is tried until one is free.
+  for (;;) {
+    std::string name = pattern;
+    if (_mktemp_s(name.data(), name.size() + 1) != 0) throw std::runtime_error("_mktemp_s failed");
+    if (std::filesystem::create_directory(name)) {
+      pattern = name;
+      break;
+    }
+  }
+#else
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+#endif
   path_ = pattern;
 }
 
