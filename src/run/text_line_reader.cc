@@ -161,8 +161,7 @@ void checkLineLength(const std::string& line, const std::string& path) {
 TextLineReader::TextLineReader(std::string path) : path_(std::move(path)) {
   fd_ = ::open(path_.c_str(), O_RDONLY | systemFileFlags);
   if (fd_ < 0) failFromErrno("cannot open", path_);
-  // Room to mark the last block in whole words of 64 bytes, and for the mark
-  // at its end.
+  // Room to mark the last part of a block in whole words of 64 bytes.
   buffer_ = std::make_unique<char[]>(blockSize + 64);
   // Room for a mark on every byte of a part, the spare entries that
   // listMarks writes past its last one, and the end marks. Only what a part
@@ -225,7 +224,7 @@ bool TextLineReader::atEndOfData() {
   return endOfData_;
 }
 
-// A line that reaches past the block, holds a NUL, ends at Ctrl-Z or at the
+// A line that reaches past the part, holds a NUL, ends at Ctrl-Z or at the
 // end of the file, or has an LF CR in it: gathered into line_.
 std::string_view TextLineReader::readTextLineSlowly() {
   if (atEndOfData()) throw Failure("cannot read", path_, "input past end of file");

@@ -21,9 +21,9 @@ namespace talvenmark {
 //
 // The file is read in large blocks and only the line being read is kept, so
 // memory does not grow with the file. Every byte of the user base passes
-// through here once per section, eleven times in a full run: each block is
-// marked once, listing where a CR, NUL or Ctrl-Z stands and whether that stop
-// is anything but a plain line end. A line that ends in a plain CR is handed
+// through here once per section, eleven times in a full run: each part of a
+// block is marked once, listing where a CR, NUL or Ctrl-Z stands and whether
+// that stop is anything but a plain line end. A line that ends in a plain CR is handed
 // out where it stands, and lines nobody looks at are stepped over by moving
 // along the list, without looking at their characters again.
 class TextLineReader {
