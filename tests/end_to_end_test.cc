@@ -14,6 +14,7 @@
 
 #include "run/date.h"
 #include "support/bulletin_text.h"
+#include "support/board.h"
 #include "support/program_run.h"
 #include "support/screens.h"
 #include "support/temp_dir.h"
@@ -29,20 +30,7 @@ using testing::runProgram;
 using testing::TempDir;
 using testing::writeFile;
 
-// A board: the configuration, a data directory and a bulletin directory.
-class Board {
- public:
-  Board() {
-    fs::create_directory(dir_.path() / "data");
-    fs::create_directory(dir_.path() / "text");
-    writeFile(file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS\r\n");
-  }
-  std::string file(std::string_view name) const { return dir_.file(name); }
-  ProgramRun run(const std::vector<std::string>& arguments) const { return runProgram(dir_.path(), arguments); }
-
- private:
-  TempDir dir_;
-};
+using testing::Board;
 
 std::size_t lineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/board.h"
 #include "support/program_run.h"
 #include "support/screens.h"
 #include "support/temp_dir.h"
@@ -32,7 +33,6 @@ namespace fs = std::filesystem;
 using testing::fileNamesIn;
 using testing::ProgramRun;
 using testing::readFile;
-using testing::TempDir;
 using testing::writeFile;
 
 const std::string lastNightsAnsi = "last night's ANSI bulletin\r\n";
@@ -47,21 +47,14 @@ constexpr bool sanitized = false;
 
 const std::vector<std::string> everySection = {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"};
 
-// The sample board with last night's bulletins in text/.
-class Board {
+// The sample board's user base with last night's bulletins in text/.
+class Board : public testing::Board {
  public:
   Board() {
-    fs::copy(TALVENMARK_EXAMPLES "/board", dir_.path(), fs::copy_options::recursive);
-    fs::create_directory(dir_.path() / "text");
-    writeFile(file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS\r\n");
+    fs::copy_file(TALVENMARK_EXAMPLES "/board/data/USER.DAT", file("data/USER.DAT"));
     writeFile(file("text/STATS.ANS"), lastNightsAnsi);
     writeFile(file("text/STATS.ASC"), lastNightsPlain);
   }
-  std::string file(std::string_view name) const { return dir_.file(name); }
-  const fs::path& path() const { return dir_.path(); }
-
- private:
-  TempDir dir_;
 };
 
 // A user record of fourteen lines that no section trips over: nobody's

@@ -10,6 +10,7 @@
 
 #include "run/code_page_437.h"
 #include "run/date.h"
+#include "support/board.h"
 #include "support/bulletin_bytes.h"
 #include "support/hostile_user_base.h"
 #include "support/program_run.h"
@@ -24,10 +25,7 @@ using testing::readFile;
 using testing::writeFile;
 
 TEST(HostileInput, NoControlCharacterOfTheUserBaseSurvives) {
-  testing::TempDir board;
-  fs::create_directory(board.path() / "data");
-  fs::create_directory(board.path() / "text");
-  writeFile(board.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS\r\n");
+  testing::Board board;
   writeFile(board.file("data/USER.DAT"), testing::hostileUserBase(Date::today()));
 
   testing::ProgramRun run =

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "run/date.h"
+#include "support/board.h"
 #include "support/hostile_user_base.h"
 #include "support/program_run.h"
 #include "support/screens.h"
@@ -161,9 +162,7 @@ const std::vector<std::string> usageScreen = shown(testing::usageScreenLines);
 
 // A board whose user base is `userBase`.
 void makeBoard(const TempDir& board, const std::string& userBase) {
-  fs::create_directory(board.path() / "data");
-  fs::create_directory(board.path() / "text");
-  writeFile(board.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS\r\n");
+  testing::makeBoard(board.path());
   writeFile(board.file("data/USER.DAT"), userBase);
 }
 

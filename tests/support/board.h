@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace talvenmark::testing {
+
+// The layout of the tests' boards: the user base in data/, the bulletins in
+// text/ as STATS.ANS and STATS.ASC, and a quendril.key that says so.
+void makeBoard(const std::filesystem::path& directory);
+
+// A board of that layout in a temporary directory of its own, with no user
+// base yet.
+class Board {
+ public:
+  Board() { makeBoard(dir_.path()); }
+
+  const std::filesystem::path& path() const { return dir_.path(); }
+  std::string file(std::string_view name) const { return dir_.file(name); }
+  // The built talvenmark-stats with `arguments`, run in the board's directory.
+  ProgramRun run(const std::vector<std::string>& arguments) const { return runProgram(dir_.path(), arguments); }
+
+ private:
+  TempDir dir_;
+};
+
+}  // namespace talvenmark::testing
