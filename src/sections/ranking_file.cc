@@ -27,21 +27,20 @@ void RankingFile::openRankingFile() {
   nextIsFirst_ = true;
 }
 
-void RankingFile::addRankingLine(std::string_view nameField, std::string_view countField) {
+bool RankingFile::addRankingLine(std::string_view nameField, std::string_view countField) {
   if (nextIsFirst_) {
     nextIsFirst_ = false;
-    return;
+    return false;
   }
-  if (sideBySide_) {
-    file_->write(nameField);
-    file_->write(countField);
-    file_->write("\r\n");
-    return;
-  }
-  const std::string_view texts[] = {nameField, countField};
   line_.clear();
-  printWithTemplate(layout_, texts, line_);
+  if (sideBySide_) {
+    line_.append(nameField).append(countField).append("\r\n");
+  } else {
+    const std::string_view texts[] = {nameField, countField};
+    printWithTemplate(layout_, texts, line_);
+  }
   file_->write(line_);
+  return true;
 }
 
 void RankingFile::closeRankingFile() {

@@ -10,8 +10,10 @@
 namespace talvenmark {
 
 // The work file of the top-ten lists, in the current directory. Each list
-// writes it afresh and reads it back to pick its ten lines; it is left behind
-// with the lines of the last list that ran.
+// writes it afresh; it is left behind with the lines of the last list that
+// ran. A list picks its ten lines from the lines as they are written: read
+// back, the file would give the same lines, since neither field holds a
+// control character.
 inline constexpr std::string_view rankingFilePath = "scores.fmt";
 
 // Writes the work file: one ranking line per user record, the 25-character
@@ -25,8 +27,12 @@ class RankingFile {
 
   // Creates the work file, or empties it; the next record is the first.
   void openRankingFile();
-  // Called once for every record, the first included.
-  void addRankingLine(std::string_view nameField, std::string_view countField);
+  // Called once for every record, the first included. True when a line was
+  // written, false for the first record.
+  bool addRankingLine(std::string_view nameField, std::string_view countField);
+  // The line last written, without its line end: the line the file gives
+  // when read back.
+  std::string_view lastRankingLine() const { return std::string_view(line_).substr(0, line_.size() - 2); }
   // Writes out and closes the file; a Failure if that cannot be done.
   void closeRankingFile();
 
@@ -35,7 +41,7 @@ class RankingFile {
   // The layout prints the two fields side by side, as both of the host's do.
   bool sideBySide_;
   std::optional<OutputFile> file_;
-  std::string line_;  // kept from line to line, so that writing allocates nothing
+  std::string line_;  // with its CR LF; kept from line to line, so that writing allocates nothing
   bool nextIsFirst_ = true;
 };
 

@@ -25,9 +25,11 @@ TEST(RankingFile, WritesEveryRecordButTheFirstWithEitherTemplate) {
     writeFile("scores.fmt", "the previous list, longer than the new one\r\n");
     RankingFile file(layout);
     file.openRankingFile();
-    file.addRankingLine("FIRST                    ", "999       ");
-    file.addRankingLine(name25, count10);
-    file.addRankingLine("BERT                     ", "7         ");
+    EXPECT_FALSE(file.addRankingLine("FIRST                    ", "999       "));
+    EXPECT_TRUE(file.addRankingLine(name25, count10));
+    EXPECT_EQ(file.lastRankingLine(), name25 + count10);
+    EXPECT_TRUE(file.addRankingLine("BERT                     ", "7         "));
+    EXPECT_EQ(file.lastRankingLine(), "BERT                     7         ");
     file.closeRankingFile();
     EXPECT_EQ(readFile("scores.fmt"), name25 + count10 + "\r\nBERT                     7         \r\n") << layout;
   }
@@ -51,6 +53,7 @@ TEST(RankingFile, ALayoutWithLiteralsPrintsThemAroundTheFields) {
     file.openRankingFile();
     file.addRankingLine("FIRST                    ", "1         ");
     file.addRankingLine(name25, count10);
+    EXPECT_EQ(std::string(file.lastRankingLine()) + "\r\n", c.line) << c.layout;
     file.closeRankingFile();
     EXPECT_EQ(readFile("scores.fmt"), c.line) << c.layout;
   }

@@ -40,6 +40,8 @@ void runTopTenSection(RunContext& context, const TopTenSection& section) {
 
   RankingFile rankingFile(section.rankingLayout);
   rankingFile.openRankingFile();
+  TopTenSlots slots;
+  slots.startSelection();
   std::string nameField;
   std::string countField;
   // Line 14 too: a record adds its ranking line only once it is read whole.
@@ -52,7 +54,9 @@ void runTopTenSection(RunContext& context, const TopTenSection& section) {
     if (line == section.countField.line) {
       takeCountField(text, section.countField.firstColumn, section.countField.width, countField);
     }
-    if (line == userRecordLines) rankingFile.addRankingLine(nameField, countField);
+    if (line == userRecordLines && rankingFile.addRankingLine(nameField, countField)) {
+      slots.offerLine(rankingFile.lastRankingLine());
+    }
   });
   rankingFile.closeRankingFile();
 
@@ -60,8 +64,7 @@ void runTopTenSection(RunContext& context, const TopTenSection& section) {
   bulletins.writeLine(std::string(ColourTable::frame) + separator, separator);
   bulletins.writeLine("", "");
 
-  TopTenSlots slots;
-  selectTopTen(slots, console, std::string(rankingFilePath));
+  finishTopTen(slots, console);
   if (section.extraBlankLine) bulletins.writeLine("", "");
 
   const std::string indent(10, ' ');

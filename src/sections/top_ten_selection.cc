@@ -7,7 +7,6 @@
 #include "bulletin/number_value.h"
 #include "bulletin/single_precision.h"
 #include "run/console.h"
-#include "run/text_line_reader.h"
 
 namespace talvenmark {
 
@@ -98,13 +97,8 @@ std::string_view TopTenSlots::slotCount(int k) const {
   return line.substr(line.size() < countFieldWidth ? 0 : line.size() - countFieldWidth);
 }
 
-void selectTopTen(TopTenSlots& slots, Console& console, const std::string& path) {
+void finishTopTen(TopTenSlots& slots, Console& console) {
   console.writeLine("sorting");
-  slots.startSelection();
-  {
-    TextLineReader workFile(path);
-    while (!workFile.textAtEnd()) slots.offerLine(workFile.readTextLine());
-  }
   slots.finishSelection();
   for (int k = 1; k <= TopTenSlots::slotTotal; ++k) console.writeLine(slots.slotLine(k));
 }

@@ -16,8 +16,9 @@ class Console;
 // Counts are compared as single-precision numbers, as the host keeps them:
 // two counts that round to the same float (above 16,777,216) tie.
 //
-// The slots are filled in one pass over the work file and hold nothing but
-// the ten best lines seen so far, so memory does not grow with the user base.
+// The slots are filled in one pass over the lines of the work file, as they
+// are written, and hold nothing but the ten best lines seen so far, so
+// memory does not grow with the user base.
 class TopTenSlots {
  public:
   static constexpr int slotTotal = 10;
@@ -59,8 +60,8 @@ std::string placeholderLine(int k);
 // is of them), read as a number and stored in single precision.
 float rankingLineValue(std::string_view line);
 
-// Reads the work file at `path` back into `slots`, and shows "sorting" and
-// the ten slot lines on the console in the colours the caller has set.
-void selectTopTen(TopTenSlots& slots, Console& console, const std::string& path);
+// Completes the selection offered to `slots`, and shows "sorting" and the
+// ten slot lines on the console in the colours the caller has set.
+void finishTopTen(TopTenSlots& slots, Console& console);
 
 }  // namespace talvenmark

@@ -8,15 +8,11 @@
 
 #include "bulletin/fixed_field.h"
 #include "bulletin/number_value.h"
-#include "run/failure.h"
 #include "run/recording_console.h"
-#include "support/temp_dir.h"
 
 namespace talvenmark {
 namespace {
 
-using testing::TempDir;
-using testing::writeFile;
 
 std::string rankingLine(std::string_view name, std::string_view count) {
   return fitField(name, 25) + fitField(count, 10);
@@ -28,12 +24,10 @@ struct Selection {
 };
 
 Selection select(const std::vector<std::string>& fileLines, RecordingConsole& console) {
-  TempDir dir;
-  std::string file;
-  for (const std::string& line : fileLines) file += line + "\r\n";
-  writeFile(dir.file("scores.fmt"), file);
   TopTenSlots slots;
-  selectTopTen(slots, console, dir.file("scores.fmt"));
+  slots.startSelection();
+  for (const std::string& line : fileLines) slots.offerLine(line);
+  finishTopTen(slots, console);
   Selection selection;
   for (int k = 1; k <= 10; ++k) {
     selection.lines.push_back(slots.slotLine(k));
@@ -177,13 +171,6 @@ TEST(TopTenSelection, ShowsSortingAndTheTenSlotLines) {
   std::vector<RecordingConsole::Line> expected = {{12, 0, "sorting"}, {12, 0, rankingLine("ANNA", "4")}};
   for (int k = 2; k <= 10; ++k) expected.push_back({12, 0, placeholderLine(k)});
   EXPECT_EQ(console.lines(), expected);
-}
-
-TEST(TopTenSelection, AMissingWorkFileIsAFailure) {
-  TempDir dir;
-  TopTenSlots slots;
-  RecordingConsole console;
-  EXPECT_THROW(selectTopTen(slots, console, dir.file("scores.fmt")), Failure);
 }
 
 }  // namespace
