@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "run/line_marks.h"
+#include "run/read_ahead.h"
+
 namespace talvenmark {
 
 // Reads a text file by the program's one line rule, the same for the
@@ -23,15 +26,23 @@ namespace talvenmark {
 // memory does not grow with the file. Every byte of the user base passes
 // through here once per section, eleven times in a full run: each part of a
 // block is marked once, listing where a CR, NUL or Ctrl-Z stands and whether
-// that stop is anything but a plain line end. A line that ends in a plain CR is handed
-// out where it stands, and lines nobody looks at are stepped over by moving
-// along the list, without looking at their characters again.
+// that stop is anything but a plain line end. A line that ends in a plain CR is
+// handed out where it stands, and lines nobody looks at are stepped over by
+// moving along the list, without looking at their characters again. A regular
+// file of several blocks is read and marked ahead on helper threads where the
+// machine has cores to spare.
 class TextLineReader {
  public:
   static constexpr std::size_t maxLineLength = 32767;
 
-  // Opens `path` for reading; a Failure if it cannot be opened.
-  explicit TextLineReader(std::string path);
+  // The helpers ReadAhead::helpersForThisMachine gives, for a regular file
+  // of a few blocks or more.
+  static constexpr int helpersByMachine = -1;
+
+  // Opens `path` for reading; a Failure if it cannot be opened. With
+  // `readAheadHelpers` above 0 a regular file is read ahead by so many
+  // helper threads whatever its size.
+  explicit TextLineReader(std::string path, int readAheadHelpers = helpersByMachine);
   ~TextLineReader();
   TextLineReader(const TextLineReader&) = delete;
   TextLineReader& operator=(const TextLineReader&) = delete;
@@ -39,14 +50,16 @@ class TextLineReader {
   // The next line, without its line end. The view stays valid until the next
   // call on this reader.
   std::string_view readTextLine() {
-    if (!endOfData_ && next_ < end_) {
-      // next_ starts a line here, so no mark lies between it and *mark_.
+    if (!endOfData_ && mark_ < nextTrap_) {
+      // next_ starts a line here, so no mark lies between it and *mark_,
+      // which is a plain line end in the part.
       const std::uint32_t stop = *mark_;
       const char* start = next_;
-      if ((stop & trapMark) == 0 && static_cast<std::size_t>(part_ + stop - start) <= maxLineLength) {
+      const char* end = part_ + (stop & lineOffsetMask);
+      if (static_cast<std::size_t>(end - start) <= maxLineLength) {
         ++mark_;
         next_ = pastLineEnd(stop);
-        return std::string_view(start, static_cast<std::size_t>(part_ + stop - start));
+        return std::string_view(start, static_cast<std::size_t>(end - start));
       }
     }
     return readTextLineSlowly();
@@ -57,13 +70,10 @@ class TextLineReader {
   void skipTextLines(int count) {
     while (count > 0) {
       const int run = count < maxSkipRun ? count : maxSkipRun;
-      if (!endOfData_ && next_ < end_) {
+      if (!endOfData_ && mark_ + run <= nextTrap_) {
         // No line of the run is longer than the whole run.
-        std::uint32_t traps = 0;
-        for (int i = 0; i < run; ++i) traps |= mark_[i];
         const std::uint32_t stop = mark_[run - 1];
-        if ((traps & trapMark) == 0 &&
-            static_cast<std::size_t>(part_ + stop - next_) <= maxLineLength) {
+        if (static_cast<std::size_t>(part_ + (stop & lineOffsetMask) - next_) <= maxLineLength) {
           mark_ += run;
           next_ = pastLineEnd(stop);
           count -= run;
@@ -87,18 +97,13 @@ class TextLineReader {
  private:
   static constexpr char ctrlZ = 26;
 
-  // Set on a mark where the stop is not a plain line end: a NUL, a Ctrl-Z, a
-  // CR after an LF, a CR whose LF may lie in the next block, the end of the
-  // block. The offset is in the bits below.
-  static constexpr std::uint32_t trapMark = std::uint32_t{1} << 31;
+  static constexpr std::uint32_t trapMark = lineTrapMark;
   // Lines stepped over at a time; the list has as many end marks.
-  static constexpr int maxSkipRun = 16;
+  static constexpr int maxSkipRun = lineSkipRun;
 
-  // Where the next line starts after the plain CR at offset `stop`, whose
-  // next byte is in the block.
+  // Where the next line starts after the plain CR of mark `stop`.
   const char* pastLineEnd(std::uint32_t stop) const {
-    const char* after = part_ + stop + 1;
-    return after + (*after == '\n' ? 1 : 0);
+    return part_ + (stop & lineOffsetMask) + ((stop & lineLfMark) != 0 ? 2 : 1);
   }
 
   std::string_view readTextLineSlowly();
@@ -114,6 +119,9 @@ class TextLineReader {
 
   std::string path_;
   int fd_ = -1;
+  // Reads the blocks when helpers do; otherwise the reader reads them into
+  // buffer_ and marks them itself.
+  std::unique_ptr<ReadAhead> readAhead_;
   std::unique_ptr<char[]> buffer_;
   // The offsets of the special bytes of the block in order, each with its
   // trap mark, then the offset of its end, as often as a skip may look.
@@ -123,6 +131,10 @@ class TextLineReader {
   // The first mark at or after next_ while lines are handed out from the
   // block; the slow path moves it on from where it stands.
   const std::uint32_t* mark_ = nullptr;
+  // The first trapped mark at or after mark_: the marks before it are plain
+  // line ends, and lines are handed out and stepped over up to it without
+  // looking at any mark twice.
+  const std::uint32_t* nextTrap_ = nullptr;
   // A block is marked and read a part at a time, so that a part's bytes and
   // marks are still at hand in the cache when its lines are read: the marks
   // are offsets from part_, and end_ is the end of the part.

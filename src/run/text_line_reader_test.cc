@@ -14,11 +14,15 @@ namespace {
 
 using testing::TempDir;
 
+// The ways a file is read: by the reader alone, and ahead by one to three
+// helper threads, whatever its size.
+constexpr int readAheadHelpers[] = {0, 1, 2, 3};
+
 // Every line of `bytes`, read as long as the end test says another follows.
-std::vector<std::string> readAll(std::string_view bytes) {
+std::vector<std::string> readAll(std::string_view bytes, int helpers = TextLineReader::helpersByMachine) {
   TempDir dir;
   testing::writeFile(dir.file("text"), bytes);
-  TextLineReader reader(dir.file("text"));
+  TextLineReader reader(dir.file("text"), helpers);
   std::vector<std::string> lines;
   while (!reader.textAtEnd()) lines.emplace_back(reader.readTextLine());
   return lines;
@@ -48,7 +52,11 @@ TEST(TextLineReader, SplitsOnTheSystemLineRule) {
       {"\x1A" "a\r\n", {}},
       {"\t \x03\x80\xFF \r\n", {"\t \x03\x80\xFF "}},  // everything else kept
   };
-  for (const auto& c : cases) EXPECT_EQ(readAll(c.bytes), c.lines) << ::testing::PrintToString(c.bytes);
+  for (int helpers : readAheadHelpers) {
+    for (const auto& c : cases) {
+      EXPECT_EQ(readAll(c.bytes, helpers), c.lines) << ::testing::PrintToString(c.bytes) << ", helpers " << helpers;
+    }
+  }
 }
 
 TEST(TextLineReader, LinesSpanningReadBlocksComeOutWhole) {
@@ -62,7 +70,7 @@ TEST(TextLineReader, LinesSpanningReadBlocksComeOutWhole) {
     line.erase(100, 1);
     expected.push_back(line);
   }
-  EXPECT_EQ(readAll(bytes), expected);
+  for (int helpers : readAheadHelpers) EXPECT_EQ(readAll(bytes, helpers), expected) << "helpers " << helpers;
 }
 
 TEST(TextLineReader, ReadingPastTheEndFails) {
@@ -126,12 +134,16 @@ std::string userBaseFullOfSpecialBytes() {
 }
 
 TEST(TextLineReader, AgreesWithTheRuleOnAUserBaseFullOfSpecialBytes) {
-  std::string bytes = userBaseFullOfSpecialBytes();
-  ASSERT_EQ(readAll(bytes), byTheRule(bytes));
-
+  const std::string bytes = userBaseFullOfSpecialBytes();
+  const std::vector<std::string> lines = byTheRule(bytes);
   // And with Ctrl-Z: the data end at the first one.
-  bytes.insert(bytes.size() / 2 + 777, "\x1A\r\n more\r\n");
-  EXPECT_EQ(readAll(bytes), byTheRule(bytes));
+  std::string cut = bytes;
+  cut.insert(bytes.size() / 2 + 777, "\x1A\r\n more\r\n");
+  const std::vector<std::string> linesBeforeCtrlZ = byTheRule(cut);
+  for (int helpers : readAheadHelpers) {
+    EXPECT_EQ(readAll(bytes, helpers), lines) << "helpers " << helpers;
+    EXPECT_EQ(readAll(cut, helpers), linesBeforeCtrlZ) << "helpers " << helpers;
+  }
 }
 
 TEST(TextLineReader, SkippedLinesAreTheLinesReadingWouldGive) {
@@ -141,23 +153,25 @@ TEST(TextLineReader, SkippedLinesAreTheLinesReadingWouldGive) {
   const std::vector<std::string> lines = byTheRule(bytes);
   TempDir dir;
   testing::writeFile(dir.file("text"), bytes);
-  for (int skip : {1, 2, 3, 5, 9, 13, 15, 16, 17, 40, 100}) {
-    TextLineReader reader(dir.file("text"));
-    std::vector<std::string> read;
-    bool failed = false;
-    try {
-      while (!reader.textAtEnd()) {
-        reader.skipTextLines(skip);
-        read.emplace_back(reader.readTextLine());
+  for (int helpers : readAheadHelpers) {
+    for (int skip : {1, 2, 3, 5, 9, 13, 15, 16, 17, 40, 100}) {
+      TextLineReader reader(dir.file("text"), helpers);
+      std::vector<std::string> read;
+      bool failed = false;
+      try {
+        while (!reader.textAtEnd()) {
+          reader.skipTextLines(skip);
+          read.emplace_back(reader.readTextLine());
+        }
+      } catch (const Failure&) {
+        failed = true;
       }
-    } catch (const Failure&) {
-      failed = true;
+      std::vector<std::string> expected;
+      std::size_t at = skip;
+      for (; at < lines.size(); at += skip + 1) expected.push_back(lines[at]);
+      EXPECT_EQ(read, expected) << "skipping " << skip << ", helpers " << helpers;
+      EXPECT_EQ(failed, at != lines.size() + skip) << "skipping " << skip << ", helpers " << helpers;
     }
-    std::vector<std::string> expected;
-    std::size_t at = skip;
-    for (; at < lines.size(); at += skip + 1) expected.push_back(lines[at]);
-    EXPECT_EQ(read, expected) << "skipping " << skip;
-    EXPECT_EQ(failed, at != lines.size() + skip) << "skipping " << skip;
   }
 }
 
@@ -174,16 +188,18 @@ TEST(TextLineReader, EndTestConsumesNothing) {
 }
 
 TEST(TextLineReader, HoldsAtMost32767Characters) {
-  EXPECT_EQ(readAll(std::string(32767, 'x') + "\r\n").at(0).size(), 32767u);
-  EXPECT_EQ(readAll(std::string(32766, 'x') + "\n").at(0).size(), 32767u) << "the LF counts";
-  EXPECT_THROW(readAll(std::string(32768, 'x') + "\r\n"), Failure);
-  EXPECT_THROW(readAll(std::string(32767, 'x') + "\n\r"), Failure) << "the stored CR counts";
+  for (int helpers : readAheadHelpers) {
+    EXPECT_EQ(readAll(std::string(32767, 'x') + "\r\n", helpers).at(0).size(), 32767u);
+    EXPECT_EQ(readAll(std::string(32766, 'x') + "\n", helpers).at(0).size(), 32767u) << "the LF counts";
+    EXPECT_THROW(readAll(std::string(32768, 'x') + "\r\n", helpers), Failure);
+    EXPECT_THROW(readAll(std::string(32767, 'x') + "\n\r", helpers), Failure) << "the stored CR counts";
 
-  // A line too long fails just the same when nobody looks at it.
-  TempDir dir;
-  testing::writeFile(dir.file("text"), "a\r\n" + std::string(32768, 'x') + "\r\nb\r\n");
-  TextLineReader reader(dir.file("text"));
-  EXPECT_THROW(reader.skipTextLines(3), Failure);
+    // A line too long fails just the same when nobody looks at it.
+    TempDir dir;
+    testing::writeFile(dir.file("text"), "a\r\n" + std::string(32768, 'x') + "\r\nb\r\n");
+    TextLineReader reader(dir.file("text"), helpers);
+    EXPECT_THROW(reader.skipTextLines(3), Failure);
+  }
 }
 
 TEST(TextLineReader, MissingFileFailsNamingThePath) {

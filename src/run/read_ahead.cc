@@ -1,0 +1,153 @@
+#include "run/read_ahead.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "run/line_marks.h"
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#endif
+
+namespace talvenmark {
+
+namespace {
+
+#ifdef _WIN32
+
+ssize_t readAt(int fd, char* bytes, std::size_t size, off_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  DWORD got = 0;
+  if (ReadFile(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), bytes, static_cast<DWORD>(size), &got, &at)) return got;
+  if (GetLastError() == ERROR_HANDLE_EOF) return 0;
+  errno = EIO;
+  return -1;
+}
+
+// Threads there take no POSIX signals.
+struct SignalsHeldBack {};
+
+#else
+
+ssize_t readAt(int fd, char* bytes, std::size_t size, off_t offset) { return ::pread(fd, bytes, size, offset); }
+
+// While it lives, threads started take no signal: an operator's Ctrl-C is
+// seen by the thread that runs the program, whatever a helper is doing.
+class SignalsHeldBack {
+ public:
+  SignalsHeldBack() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before_);
+  }
+  ~SignalsHeldBack() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeldBack(const SignalsHeldBack&) = delete;
+  SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+#endif
+
+}  // namespace
+
+int ReadAhead::helpersForThisMachine() {
+#ifdef _WIN32
+  return 0;  // not measured there
+#else
+  const unsigned cores = std::thread::hardware_concurrency();
+  if (cores >= 3) return 2;
+  return cores == 2 ? 1 : 0;
+#endif
+}
+
+ReadAhead::ReadAhead(int fd, int helpers) : fd_(fd), helperCount_(helpers) {
+  // Two slots a helper: one it fills while the reader is on the other.
+  slots_.resize(static_cast<std::size_t>(2 * helpers));
+  for (Slot& slot : slots_) {
+    slot.bytes = std::make_unique<char[]>(blockSize + 64);
+    slot.marks = std::make_unique_for_overwrite<std::uint32_t[]>(lineMarkRoom(blockSize));
+  }
+  const SignalsHeldBack heldBack;
+  try {
+    for (int helper = 0; helper < helpers; ++helper) helpers_.emplace_back(&ReadAhead::readBlocks, this, helper);
+  } catch (...) {
+    stopHelpers();
+    throw;
+  }
+}
+
+ReadAhead::~ReadAhead() { stopHelpers(); }
+
+void ReadAhead::stopHelpers() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  slotFreed_.notify_all();
+  for (std::thread& helper : helpers_) helper.join();
+  helpers_.clear();
+}
+
+void ReadAhead::readBlocks(int helper) {
+  const std::int64_t ring = static_cast<std::int64_t>(slots_.size());
+  for (std::int64_t block = helper;; block += helperCount_) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      slotFreed_.wait(lock, [&] { return stopping_ || block < released_ + ring; });
+      if (stopping_) return;
+    }
+    Slot& slot = slots_[static_cast<std::size_t>(block % ring)];
+    std::size_t size = 0;
+    int error = 0;
+    const off_t offset = static_cast<off_t>(block) * static_cast<off_t>(blockSize);
+    while (size < blockSize) {
+      const ssize_t got = readAt(fd_, slot.bytes.get() + size, blockSize - size, offset + static_cast<off_t>(size));
+      if (got > 0) {
+        size += static_cast<std::size_t>(got);
+      } else if (got == 0) {
+        break;
+      } else if (errno != EINTR) {
+        error = errno;
+        break;
+      }
+    }
+    if (error == 0 && size > 0) {
+      markLineStops(slot.bytes.get(), size, slot.marks.get());
+      slot.firstTrap = firstTrapMark(slot.marks.get());
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      slot.block = block;
+      slot.size = size;
+      slot.error = error;
+    }
+    blockRead_.notify_all();
+    if (error != 0 || size < blockSize) return;
+  }
+}
+
+ReadAhead::Block ReadAhead::nextBlock() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (ended_) return {};
+  if (holding_) {
+    ++released_;
+    holding_ = false;
+    slotFreed_.notify_all();
+  }
+  const Slot& slot = slots_[static_cast<std::size_t>(next_ % static_cast<std::int64_t>(slots_.size()))];
+  blockRead_.wait(lock, [&] { return slot.block == next_; });
+  ++next_;
+  holding_ = true;
+  if (slot.error != 0 || slot.size < blockSize) ended_ = true;
+  if (slot.error != 0) return {nullptr, 0, nullptr, nullptr, slot.error};
+  return {slot.bytes.get(), slot.size, slot.marks.get(), slot.firstTrap, 0};
+}
+
+}  // namespace talvenmark

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace talvenmark {
+
+// Reads the blocks of a regular file and marks their line stops on helper
+// threads, ahead of the one reader that takes them in file order. A full run
+// reads the user base eleven times; on a machine with cores to spare the
+// copying out of the page cache and the sweep for line ends are then done
+// beside the reader's own work instead of before it.
+//
+// The helpers take the blocks in turn, each at its own offset, and fill a
+// ring of slots: a block is read only once the block that had its slot has
+// been given back, so memory stays the same whatever the size of the file.
+// The first block shorter than a whole one ends the file.
+class ReadAhead {
+ public:
+  static constexpr std::size_t blockSize = 128 * 1024;
+
+  struct Block {
+    const char* bytes = nullptr;
+    std::size_t size = 0;  // 0 past the end of the file
+    // The stops of the block as markLineStops lists them.
+    const std::uint32_t* marks = nullptr;
+    const std::uint32_t* firstTrap = nullptr;  // its first trapped mark
+    int error = 0;                             // the errno of a failed read; nothing else is set then
+  };
+
+  // The helpers a file is best read with on this machine; 0 where no core
+  // is to spare.
+  static int helpersForThisMachine();
+
+  // Starts `helpers` (at least 1) threads reading the file open at `fd`, from
+  // its first byte; `fd` stays the caller's and must stay open.
+  ReadAhead(int fd, int helpers);
+  ~ReadAhead();
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+  // Gives back the block taken before and takes the next one, waiting until
+  // it has been read. After the last block, and after a failed read, the
+  // block taken last is kept and an empty one is given.
+  Block nextBlock();
+
+ private:
+  struct Slot {
+    std::unique_ptr<char[]> bytes;
+    std::unique_ptr<std::uint32_t[]> marks;
+    const std::uint32_t* firstTrap = nullptr;
+    std::int64_t block = -1;  // the block it holds, once read
+    std::size_t size = 0;
+    int error = 0;
+  };
+
+  void readBlocks(int helper);
+  void stopHelpers();
+
+  const int fd_;
+  const int helperCount_;
+  std::vector<Slot> slots_;
+  std::mutex mutex_;
+  std::condition_variable blockRead_;
+  std::condition_variable slotFreed_;
+  // Guarded by mutex_.
+  std::int64_t next_ = 0;      // the block the reader takes next
+  std::int64_t released_ = 0;  // blocks 0 to released_ - 1 are given back
+  bool holding_ = false;
+  bool ended_ = false;
+  bool stopping_ = false;
+  std::vector<std::thread> helpers_;
+};
+
+}  // namespace talvenmark
