@@ -19,12 +19,29 @@ bool printsSideBySide(std::string_view layout) {
 
 }  // namespace
 
-RankingFile::RankingFile(std::string_view layout) : layout_(layout), sideBySide_(printsSideBySide(layout)) {}
+RankingFile::RankingFile(std::string_view layout) : layout_(layout), sideBySide_(printsSideBySide(layout)) {
+  fields_.fill(' ');
+  fields_[fields_.size() - 2] = '\r';
+  fields_[fields_.size() - 1] = '\n';
+}
 
 void RankingFile::openRankingFile() {
   file_.reset();
   file_.emplace(OutputFile::overwrite(std::string(rankingFilePath)));
   nextIsFirst_ = true;
+}
+
+bool RankingFile::addRankingLine() {
+  if (!sideBySide_) return addRankingLine(std::string_view(nameField(), nameFieldWidth),
+                                          std::string_view(countField(), countFieldWidth));
+  if (nextIsFirst_) {
+    nextIsFirst_ = false;
+    return false;
+  }
+  const std::string_view line(fields_.data(), fields_.size());
+  file_->write(line);
+  last_ = line.substr(0, line.size() - 2);
+  return true;
 }
 
 bool RankingFile::addRankingLine(std::string_view nameField, std::string_view countField) {
@@ -40,6 +57,7 @@ bool RankingFile::addRankingLine(std::string_view nameField, std::string_view co
     printWithTemplate(layout_, texts, line_);
   }
   file_->write(line_);
+  last_ = std::string_view(line_).substr(0, line_.size() - 2);
   return true;
 }
 

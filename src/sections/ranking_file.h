@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "bulletin/fixed_field.h"
 #include "bulletin/output_file.h"
 #include "bulletin/template_print.h"
 
@@ -27,12 +29,18 @@ class RankingFile {
 
   // Creates the work file, or empties it; the next record is the first.
   void openRankingFile();
-  // Called once for every record, the first included. True when a line was
-  // written, false for the first record.
+  // The two fields of the next line, 25 and 10 characters, to be filled in
+  // place while the record is read.
+  char* nameField() { return fields_.data(); }
+  char* countField() { return fields_.data() + nameFieldWidth; }
+  // Called once for every record, the first included, with the fields
+  // filled. True when a line was written, false for the first record.
+  bool addRankingLine();
+  // The same with the fields given.
   bool addRankingLine(std::string_view nameField, std::string_view countField);
   // The line last written, without its line end: the line the file gives
   // when read back.
-  std::string_view lastRankingLine() const { return std::string_view(line_).substr(0, line_.size() - 2); }
+  std::string_view lastRankingLine() const { return last_; }
   // Writes out and closes the file; a Failure if that cannot be done.
   void closeRankingFile();
 
@@ -41,7 +49,11 @@ class RankingFile {
   // The layout prints the two fields side by side, as both of the host's do.
   bool sideBySide_;
   std::optional<OutputFile> file_;
-  std::string line_;  // with its CR LF; kept from line to line, so that writing allocates nothing
+  // The fields and CR LF: the whole line where the layout puts the fields
+  // side by side.
+  std::array<char, nameFieldWidth + countFieldWidth + 2> fields_;
+  std::string line_;  // a line printed by any other layout, with its CR LF
+  std::string_view last_;
   bool nextIsFirst_ = true;
 };
 

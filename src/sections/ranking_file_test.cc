@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "run/failure.h"
 #include "support/temp_dir.h"
@@ -56,6 +58,25 @@ TEST(RankingFile, ALayoutWithLiteralsPrintsThemAroundTheFields) {
     EXPECT_EQ(std::string(file.lastRankingLine()) + "\r\n", c.line) << c.layout;
     file.closeRankingFile();
     EXPECT_EQ(readFile("scores.fmt"), c.line) << c.layout;
+  }
+}
+
+TEST(RankingFile, FieldsFilledInPlaceMakeTheSameLines) {
+  for (std::string_view layout : {rankingLineTemplate, std::string_view("[&|&]")}) {
+    TempDir dir;
+    ScopedCurrentDirectory here(dir.path());
+    RankingFile file(layout);
+    file.openRankingFile();
+    for (const auto& [name, count] : {std::pair{"FIRST                    ", "1         "},
+                                      std::pair{"ANNA                     ", "12        "}}) {
+      std::copy_n(name, 25, file.nameField());
+      std::copy_n(count, 10, file.countField());
+      file.addRankingLine();
+    }
+    const std::string line = layout == rankingLineTemplate ? name25 + count10 : "[" + name25 + "|" + count10 + "]";
+    EXPECT_EQ(file.lastRankingLine(), line) << layout;
+    file.closeRankingFile();
+    EXPECT_EQ(readFile("scores.fmt"), line + "\r\n") << layout;
   }
 }
 

@@ -21,14 +21,15 @@ const std::string separator(76, '-');
 }  // namespace
 
 std::string takeCountField(std::string_view line, std::size_t firstColumn, std::size_t length) {
-  std::string field;
-  takeCountField(line, firstColumn, length, field);
+  std::string field(countFieldWidth, ' ');
+  takeCountField(line, firstColumn, length, field.data());
   return field;
 }
 
-void takeCountField(std::string_view line, std::size_t firstColumn, std::size_t length, std::string& field) {
-  blankControls(fieldText(line, {0, firstColumn, length}), field);
-  fitField(field, countFieldWidth);
+void takeCountField(std::string_view line, std::size_t firstColumn, std::size_t length, char* field) {
+  const std::string_view text = fieldText(line, {0, firstColumn, length}).substr(0, countFieldWidth);
+  blankControls(text, field);
+  padField(field, text.size(), countFieldWidth);
 }
 
 void runTopTenSection(RunContext& context, const TopTenSection& section) {
@@ -42,21 +43,18 @@ void runTopTenSection(RunContext& context, const TopTenSection& section) {
   rankingFile.openRankingFile();
   TopTenSlots slots;
   slots.startSelection();
-  std::string nameField;
-  std::string countField;
   // Line 14 too: a record adds its ranking line only once it is read whole.
   const UserLines wanted{userNameField.line, section.countField.line, userRecordLines};
   walkUserBase(context.config.userBasePath, wanted, [&](int line, std::string_view text) {
     if (line == userNameField.line) {
-      copyUserName(text, nameField);
-      fitField(nameField, nameFieldWidth);
+      const std::string_view name = fieldText(text, userNameField);
+      blankControls(name, rankingFile.nameField());
+      padField(rankingFile.nameField(), name.size(), nameFieldWidth);
     }
     if (line == section.countField.line) {
-      takeCountField(text, section.countField.firstColumn, section.countField.width, countField);
+      takeCountField(text, section.countField.firstColumn, section.countField.width, rankingFile.countField());
     }
-    if (line == userRecordLines && rankingFile.addRankingLine(nameField, countField)) {
-      slots.offerLine(rankingFile.lastRankingLine());
-    }
+    if (line == userRecordLines && rankingFile.addRankingLine()) slots.offerLine(rankingFile.lastRankingLine());
   });
   rankingFile.closeRankingFile();
 

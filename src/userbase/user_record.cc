@@ -30,7 +30,10 @@ std::string blankControls(std::string_view text) {
 
 void blankControls(std::string_view text, std::string& clean) {
   clean.resize(text.size());
-  char* out = clean.data();
+  blankControls(text, clean.data());
+}
+
+void blankControls(std::string_view text, char* out) {
 #ifdef __SSE2__
   // A name of 16 characters or more: 16 at a time, the last 16 overlapping
   // the ones before, which blanking twice does not change.

@@ -47,6 +47,8 @@ std::string blankControls(std::string_view text);
 // The same into `clean`, whose buffer is kept: the sections do this once per
 // record, and a walk of a large user base then allocates nothing.
 void blankControls(std::string_view text, std::string& clean);
+// The same into the text.size() characters at `clean`.
+void blankControls(std::string_view text, char* clean);
 
 // The user name from line 1 of a record: at most 25 characters, controls
 // blanked, not padded.
