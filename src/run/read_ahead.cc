@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
 
 #include "run/line_marks.h"
 
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
+#else
+#include <sys/mman.h>
 #endif
 
 namespace talvenmark {
@@ -67,12 +70,39 @@ int ReadAhead::helpersForThisMachine() {
 #endif
 }
 
-ReadAhead::ReadAhead(int fd, int helpers) : fd_(fd), helperCount_(helpers) {
-  // Two slots a helper: one it fills while the reader is on the other.
-  slots_.resize(static_cast<std::size_t>(2 * helpers));
+namespace {
+
+// A slot: its block with room to mark the last word, then its marks.
+constexpr std::size_t slotBytes = ReadAhead::blockSize + 64;
+constexpr std::size_t slotSize = slotBytes + lineMarkRoom(ReadAhead::blockSize) * sizeof(std::uint32_t);
+static_assert(slotBytes % alignof(std::uint32_t) == 0);
+
+// Two slots a helper: one it fills while the reader is on the other.
+std::size_t slotCount(int helpers) { return static_cast<std::size_t>(2 * helpers); }
+
+}  // namespace
+
+#ifdef _WIN32
+ReadAhead::SlotMemory::SlotMemory(std::size_t size) : bytes_(new char[size]()), size_(size) {}
+ReadAhead::SlotMemory::~SlotMemory() { delete[] bytes_; }
+#else
+ReadAhead::SlotMemory::SlotMemory(std::size_t size) : size_(size) {
+  void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (pages == MAP_FAILED) throw std::system_error(errno, std::generic_category(), "mmap");
+  bytes_ = static_cast<char*>(pages);
+}
+ReadAhead::SlotMemory::~SlotMemory() { ::munmap(bytes_, size_); }
+#endif
+
+ReadAhead::ReadAhead(int fd, int helpers)
+    : fd_(fd), helperCount_(helpers), memory_(slotCount(helpers) * slotSize), slots_(slotCount(helpers)) {
+  // The bytes are set from the start, zero, since the mark sweep reads the
+  // byte after a block.
+  char* at = memory_.bytes();
   for (Slot& slot : slots_) {
-    slot.bytes = std::make_unique<char[]>(blockSize + 64);
-    slot.marks = std::make_unique_for_overwrite<std::uint32_t[]>(lineMarkRoom(blockSize));
+    slot.bytes = at;
+    slot.marks = reinterpret_cast<std::uint32_t*>(at + slotBytes);
+    at += slotSize;
   }
   const SignalsHeldBack heldBack;
   try {
@@ -108,7 +138,7 @@ void ReadAhead::readBlocks(int helper) {
     int error = 0;
     const off_t offset = static_cast<off_t>(block) * static_cast<off_t>(blockSize);
     while (size < blockSize) {
-      const ssize_t got = readAt(fd_, slot.bytes.get() + size, blockSize - size, offset + static_cast<off_t>(size));
+      const ssize_t got = readAt(fd_, slot.bytes + size, blockSize - size, offset + static_cast<off_t>(size));
       if (got > 0) {
         size += static_cast<std::size_t>(got);
       } else if (got == 0) {
@@ -119,8 +149,8 @@ void ReadAhead::readBlocks(int helper) {
       }
     }
     if (error == 0 && size > 0) {
-      markLineStops(slot.bytes.get(), size, slot.marks.get());
-      slot.firstTrap = firstTrapMark(slot.marks.get());
+      markLineStops(slot.bytes, size, slot.marks);
+      slot.firstTrap = firstTrapMark(slot.marks);
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -147,7 +177,7 @@ ReadAhead::Block ReadAhead::nextBlock() {
   holding_ = true;
   if (slot.error != 0 || slot.size < blockSize) ended_ = true;
   if (slot.error != 0) return {nullptr, 0, nullptr, nullptr, slot.error};
-  return {slot.bytes.get(), slot.size, slot.marks.get(), slot.firstTrap, 0};
+  return {slot.bytes, slot.size, slot.marks, slot.firstTrap, 0};
 }
 
 }  // namespace talvenmark

@@ -22,7 +22,7 @@ namespace talvenmark {
 // The first block shorter than a whole one ends the file.
 class ReadAhead {
  public:
-  static constexpr std::size_t blockSize = 128 * 1024;
+  static constexpr std::size_t blockSize = 256 * 1024;
 
   struct Block {
     const char* bytes = nullptr;
@@ -50,9 +50,25 @@ class ReadAhead {
   Block nextBlock();
 
  private:
+  // The slots' bytes and marks, in pages of their own that go back to the
+  // system with the reader: the heap would keep them, and a run that starts
+  // a reader per section would hold on to more of it the longer it runs.
+  class SlotMemory {
+   public:
+    explicit SlotMemory(std::size_t size);
+    ~SlotMemory();
+    SlotMemory(const SlotMemory&) = delete;
+    SlotMemory& operator=(const SlotMemory&) = delete;
+    char* bytes() const { return bytes_; }
+
+   private:
+    char* bytes_;
+    std::size_t size_;
+  };
+
   struct Slot {
-    std::unique_ptr<char[]> bytes;
-    std::unique_ptr<std::uint32_t[]> marks;
+    char* bytes = nullptr;
+    std::uint32_t* marks = nullptr;
     const std::uint32_t* firstTrap = nullptr;
     std::int64_t block = -1;  // the block it holds, once read
     std::size_t size = 0;
@@ -64,6 +80,7 @@ class ReadAhead {
 
   const int fd_;
   const int helperCount_;
+  SlotMemory memory_;
   std::vector<Slot> slots_;
   std::mutex mutex_;
   std::condition_variable blockRead_;
