@@ -33,7 +33,9 @@ ssize_t readAt(int fd, char* bytes, std::size_t size, off_t offset) {
 }
 
 // Threads there take no POSIX signals.
-struct SignalsHeldBack {};
+struct SignalsHeldBack {
+  SignalsHeldBack() {}
+};
 
 #else
 
