@@ -88,6 +88,10 @@ class TextLineReader {
   // True when no further character can be read. Looks one character ahead
   // but consumes nothing.
   bool textAtEnd() {
+    // Before a plain line end in the part the next character cannot be a
+    // Ctrl-Z, which would be a trapped mark before it: the bytes need not
+    // be looked at.
+    if (!endOfData_ && mark_ < nextTrap_) return false;
     if (!endOfData_ && next_ < end_ && *next_ != ctrlZ) return false;
     return atEndOfData();
   }
