@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the line reader as a file: it must either hand
 // out lines that keep the line rule or fail with a Failure, never crash.
-// Stepping over lines gives the lines reading gives, and the same Failure.
+// Stepping over lines gives the lines reading gives, and the same Failure,
+// also when the file is read ahead by helper threads.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<std::string> lines;
   bool failed = false;
-  talvenmark::TextLineReader reader(path);
+  talvenmark::TextLineReader reader(path, 0);
   try {
     while (!reader.textAtEnd()) {
       std::string_view line = reader.readTextLine();
@@ -31,9 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     failed = true;
   }
 
-  // Runs of 1 to 20 lines stepped over, each followed by a line read.
+  // Runs of 1 to 20 lines stepped over, each followed by a line read, by
+  // the reader alone or with one to three helpers.
   const int skip = size == 0 ? 1 : 1 + data[0] % 20;
-  talvenmark::TextLineReader skipping(path);
+  const int helpers = size == 0 ? 0 : data[0] / 32 % 4;
+  talvenmark::TextLineReader skipping(path, helpers);
   std::size_t at = 0;
   bool skipFailed = false;
   try {

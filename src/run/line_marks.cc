@@ -77,7 +77,7 @@ inline std::uint64_t bitsOf(__m128i hits) {
 std::uint32_t* markWordsNarrow(const char* bytes, std::size_t words, std::uint32_t* marks) {
   const __m128i crs = _mm_set1_epi8(cr);
   const __m128i lfs = _mm_set1_epi8(lf);
-  const __m128i nuls = _mm_setzero_si128();
+  const __m128i nuls = _mm_set1_epi8(nul);
   const __m128i ctrlZs = _mm_set1_epi8(ctrlZ);
   std::uint64_t lfBefore = 0;
   for (std::size_t word = 0; word < words; ++word) {

@@ -21,7 +21,6 @@ constexpr std::size_t partSize = 16 * 1024;  // a whole number of words of 64 by
 constexpr char nul = 0;
 constexpr char lf = 10;
 constexpr char cr = 13;
-constexpr char ctrlZ = 26;
 
 void checkLineLength(const std::string& line, const std::string& path) {
   if (line.size() > TextLineReader::maxLineLength) {
