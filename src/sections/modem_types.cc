@@ -1,6 +1,12 @@
 #include "sections/modem_types.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "bulletin/bulletin_pair.h"
 #include "bulletin/section_trailer.h"
@@ -48,6 +54,37 @@ constexpr std::array<std::string_view, modemClassCount> shortLabels = {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The speed texts found in the run of `length` digits at `run`.
+unsigned speedTextsIn(const char* run, std::size_t length) {
+  // No speed text starts with a 0, so the run's number and its length
+  // together tell the texts apart as the characters would.
+  if (length < 3 || length > 5) return 0;
+  unsigned value = 0;
+  for (std::size_t at = 0; at < length; ++at) value = value * 10 + static_cast<unsigned>(run[at] - '0');
+  unsigned found = 0;
+  for (std::size_t i = 0; i < std::size(speedTexts); ++i) {
+    if (speedTexts[i].value == value && speedTexts[i].digits.size() == length) found |= 1u << i;
+  }
+  return found;
+}
+
+// Bit i set where character i of the 64 at `bytes` is a digit.
+std::uint64_t digitBits(const char* bytes) {
+  std::uint64_t digits = 0;
+#ifdef __SSE2__
+  const __m128i beforeZero = _mm_set1_epi8('0' - 1);
+  const __m128i afterNine = _mm_set1_epi8('9' + 1);
+  for (int part = 0; part < 4; ++part) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + part * 16));
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(chunk, beforeZero), _mm_cmplt_epi8(chunk, afterNine));
+    digits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(digit))) << (part * 16);
+  }
+#else
+  for (int at = 0; at < 64; ++at) digits |= static_cast<std::uint64_t>(isDigit(bytes[at])) << at;
+#endif
+  return digits;
+}
+
 }  // namespace
 
 // A speed text counts where it stands as a whole number, with no digit on
@@ -57,25 +94,29 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // often it occurs.
 void addSpeedTexts(std::string_view connectionLine, ModemCounts& counts) {
   unsigned found = 0;  // bit i: speedTexts[i] occurs
-  const char* at = connectionLine.data();
-  const char* end = at + connectionLine.size();
-  while (at < end) {
-    if (!isDigit(*at)) {
-      ++at;
-      continue;
+  if (connectionLine.size() < 64) {
+    // The line's digits as bits, and its runs from their first bits: no
+    // branch on every character, where digits and the rest alternate. The
+    // blanks after the line end the last run.
+    char bytes[64] = {};
+    std::copy(connectionLine.begin(), connectionLine.end(), bytes);
+    const std::uint64_t digits = digitBits(bytes);
+    for (std::uint64_t starts = digits & ~(digits << 1); starts != 0; starts &= starts - 1) {
+      const int start = __builtin_ctzll(starts);
+      const int length = __builtin_ctzll(~digits >> start);
+      found |= speedTextsIn(bytes + start, static_cast<std::size_t>(length));
     }
-    // The run as a number and its length: no speed text starts with a 0, so
-    // the two together tell the texts apart as the characters would.
-    const char* run = at;
-    unsigned value = 0;
-    while (at < end && isDigit(*at)) {
-      if (at - run < 6) value = value * 10 + static_cast<unsigned>(*at - '0');
-      ++at;
-    }
-    const auto length = static_cast<std::size_t>(at - run);
-    if (length < 3 || length > 5) continue;
-    for (std::size_t i = 0; i < std::size(speedTexts); ++i) {
-      if (speedTexts[i].value == value && speedTexts[i].digits.size() == length) found |= 1u << i;
+  } else {
+    const char* at = connectionLine.data();
+    const char* end = at + connectionLine.size();
+    while (at < end) {
+      if (!isDigit(*at)) {
+        ++at;
+        continue;
+      }
+      const char* run = at;
+      while (at < end && isDigit(*at)) ++at;
+      found |= speedTextsIn(run, static_cast<std::size_t>(at - run));
     }
   }
   for (std::size_t i = 0; found != 0; ++i, found >>= 1) {

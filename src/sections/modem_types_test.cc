@@ -15,7 +15,7 @@ using testing::userRecord;
 
 TEST(SpeedTexts, CountOnlyWholeNumbersEachTextOncePerLine) {
   struct Case {
-    std::string_view line6;
+    std::string line6;
     ModemCounts counts;
   } cases[] = {
       {"2400", {1, 0, 0, 0, 0, 0, 0}},
@@ -33,6 +33,12 @@ TEST(SpeedTexts, CountOnlyWholeNumbersEachTextOncePerLine) {
       {"16800 19200 21600", {0, 0, 0, 0, 1, 1, 1}},
       {"300 1200 2400 9600 12000 14400 16800 19200 21600 24000 28800", {3, 1, 1, 1, 1, 1, 3}},
       {"", {0, 0, 0, 0, 0, 0, 0}},
+      // Lines of 63 characters and more, a text at their very end.
+      {std::string(59, ' ') + "2400", {1, 0, 0, 0, 0, 0, 0}},
+      {std::string(60, '7') + "9600", {0, 0, 0, 0, 0, 0, 0}},
+      {std::string(60, ' ') + "9600", {0, 1, 0, 0, 0, 0, 0}},
+      {std::string(70, 'x') + " 14400 1200", {1, 0, 0, 1, 0, 0, 0}},
+      {std::string(65, '1') + " 19200", {0, 0, 0, 0, 0, 1, 0}},
   };
   for (const auto& c : cases) {
     ModemCounts counts{};
