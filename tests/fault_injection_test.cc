@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -25,6 +26,7 @@
 #include "support/program_run.h"
 #include "support/screens.h"
 #include "support/temp_dir.h"
+#include "support/user_base_generator.h"
 
 namespace talvenmark {
 namespace {
@@ -302,6 +304,41 @@ TEST(FaultInjection, UserBaseThatGoesAwayMidRun) {
     // of it than its counts or its ten best.
     if (!sanitized) {
       EXPECT_LT(run.peakResidentKilobytes, 16 * 1024) << c.what;
+    }
+  }
+}
+
+TEST(FaultInjection, ALargeUserBaseFileEndsInTheTrapWhileReadAhead) {
+  // A user base in a file of its own, large enough for helper threads to
+  // read ahead: whatever they hold when the run fails, the trap stops them
+  // and the run ends as any other.
+  const long manyUsers = sanitized ? 100'000 : 1'000'000;
+  Board board;
+  testing::writeGeneratedUserBase(board.file("data/USER.DAT"), manyUsers, 11);
+  const auto lastNight = snapshot(board.file("text"));
+
+  // Interrupted by the scheduler in the middle of the run.
+  {
+    std::vector<std::string> command = {TALVENMARK_BINARY};
+    command.insert(command.end(), everySection.begin(), everySection.end());
+    testing::RunningProgram program(board.path(), command);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::kill(program.pid(), SIGTERM);
+    expectTrapKeepingLastNight(board, lastNight, program.wait(), "talvenmark-stats: interrupted: Terminated\n",
+                               "terminated");
+  }
+
+  // Cut short in its last record: the first section fails at the end.
+  {
+    std::FILE* userBase = std::fopen(board.file("data/USER.DAT").c_str(), "ab");
+    ASSERT_NE(userBase, nullptr);
+    std::fputs("CUT SHORT\r\n", userBase);
+    std::fclose(userBase);
+    ProgramRun run = testing::runProgram(board.path(), everySection);
+    expectTrapKeepingLastNight(board, lastNight, run,
+                               "talvenmark-stats: cannot read data/USER.DAT: input past end of file\n", "cut short");
+    if (!sanitized) {
+      EXPECT_LT(run.peakResidentKilobytes, 16 * 1024);
     }
   }
 }
