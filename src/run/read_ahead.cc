@@ -1,12 +1,12 @@
 #include "run/read_ahead.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
 
 #include "run/line_marks.h"
+#include "run/quiet_thread.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -32,31 +32,9 @@ ssize_t readAt(int fd, char* bytes, std::size_t size, off_t offset) {
   return -1;
 }
 
-// Threads there take no POSIX signals.
-struct SignalsHeldBack {
-  SignalsHeldBack() {}
-};
-
 #else
 
 ssize_t readAt(int fd, char* bytes, std::size_t size, off_t offset) { return ::pread(fd, bytes, size, offset); }
-
-// While it lives, threads started take no signal: an operator's Ctrl-C is
-// seen by the thread that runs the program, whatever a helper is doing.
-class SignalsHeldBack {
- public:
-  SignalsHeldBack() {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &before_);
-  }
-  ~SignalsHeldBack() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-  SignalsHeldBack(const SignalsHeldBack&) = delete;
-  SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
-
- private:
-  sigset_t before_;
-};
 
 #endif
 
@@ -106,9 +84,10 @@ ReadAhead::ReadAhead(int fd, int helpers)
     slot.marks = reinterpret_cast<std::uint32_t*>(at + slotBytes);
     at += slotSize;
   }
-  const SignalsHeldBack heldBack;
   try {
-    for (int helper = 0; helper < helpers; ++helper) helpers_.emplace_back(&ReadAhead::readBlocks, this, helper);
+    for (int helper = 0; helper < helpers; ++helper) {
+      helpers_.push_back(startQuietThread([this, helper] { readBlocks(helper); }));
+    }
   } catch (...) {
     stopHelpers();
     throw;
