@@ -44,9 +44,12 @@ int ReadAhead::helpersForThisMachine() {
 #ifdef _WIN32
   return 0;  // not measured there
 #else
+  // Measured on a full run of a million users: two helpers keep the reader
+  // waiting a fifth of the time, three hardly at all, and a fourth gains
+  // nothing more. The reader keeps a core of its own.
   const unsigned cores = std::thread::hardware_concurrency();
-  if (cores >= 3) return 2;
-  return cores == 2 ? 1 : 0;
+  if (cores >= 4) return 3;
+  return cores >= 2 ? static_cast<int>(cores) - 1 : 0;
 #endif
 }
 
