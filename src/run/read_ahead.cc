@@ -78,7 +78,11 @@ ReadAhead::SlotMemory::~SlotMemory() { ::munmap(bytes_, size_); }
 #endif
 
 ReadAhead::ReadAhead(int fd, int helpers)
-    : fd_(fd), helperCount_(helpers), memory_(slotCount(helpers) * slotSize), slots_(slotCount(helpers)) {
+    : fd_(fd),
+      helperCount_(helpers),
+      memory_(slotCount(helpers) * slotSize),
+      slots_(slotCount(helpers)),
+      slotFreed_(std::make_unique<std::condition_variable[]>(static_cast<std::size_t>(helpers))) {
   // The bytes are set from the start, zero, since the mark sweep reads the
   // byte after a block.
   char* at = memory_.bytes();
@@ -104,7 +108,7 @@ void ReadAhead::stopHelpers() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  slotFreed_.notify_all();
+  for (int helper = 0; helper < helperCount_; ++helper) slotFreed_[helper].notify_all();
   for (std::thread& helper : helpers_) helper.join();
   helpers_.clear();
 }
@@ -114,7 +118,7 @@ void ReadAhead::readBlocks(int helper) {
   for (std::int64_t block = helper;; block += helperCount_) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      slotFreed_.wait(lock, [&] { return stopping_ || block < released_ + ring; });
+      slotFreed_[helper].wait(lock, [&] { return stopping_ || block < released_ + ring; });
       if (stopping_) return;
     }
     Slot& slot = slots_[static_cast<std::size_t>(block % ring)];
@@ -151,9 +155,11 @@ ReadAhead::Block ReadAhead::nextBlock() {
   std::unique_lock<std::mutex> lock(mutex_);
   if (ended_) return {};
   if (holding_) {
+    // The slot is the next one of the helper that read the block, since
+    // each has as many slots.
+    slotFreed_[released_ % helperCount_].notify_one();
     ++released_;
     holding_ = false;
-    slotFreed_.notify_all();
   }
   const Slot& slot = slots_[static_cast<std::size_t>(next_ % static_cast<std::int64_t>(slots_.size()))];
   blockRead_.wait(lock, [&] { return slot.block == next_; });

@@ -84,7 +84,9 @@ class ReadAhead {
   std::vector<Slot> slots_;
   std::mutex mutex_;
   std::condition_variable blockRead_;
-  std::condition_variable slotFreed_;
+  // One for each helper: a block given back frees the slot of one helper's
+  // next block, and only that helper is woken.
+  std::unique_ptr<std::condition_variable[]> slotFreed_;
   // Guarded by mutex_.
   std::int64_t next_ = 0;      // the block the reader takes next
   std::int64_t released_ = 0;  // blocks 0 to released_ - 1 are given back
