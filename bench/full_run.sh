@@ -83,7 +83,8 @@ peakKilobytes() {
   rm -f memory.txt
 }
 
-echo "Timing: $(command -v hyperfine >/dev/null 2>&1 && echo hyperfine || echo "own loop"), median of $runs runs after a warm-up"
+echo "Timing: $(command -v hyperfine >/dev/null 2>&1 && echo hyperfine || echo "own loop"), median of $runs runs after a warm-up;" \
+  "$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo "?") cores (the program reads ahead on up to three)"
 echo
 printf '%-10s %10s %10s %10s %11s %12s %12s\n' users "file MB" "full run s" "floor s" "full/floor" "users/s" "peak MiB"
 
@@ -112,16 +113,20 @@ for users in "${sizes[@]}"; do
   awk -v u="$users" -v b="$bytes" -v f="$fullSeconds" -v c="$floorSeconds" -v m="$peak" 'BEGIN {
     printf "%-10d %10.1f %10.3f %10.3f %11.2f %12.0f %12.2f\n", u, b / 1e6, f, c, f / c, u / f, m / 1024
   }'
-  results+=("$users $fullSeconds $peak")
+  results+=("$users $fullSeconds $peak $floorSeconds")
 done
 
 if [ "${#results[@]}" -ge 2 ]; then
-  read -r smallUsers smallSeconds smallPeak <<<"${results[0]}"
-  read -r largeUsers largeSeconds largePeak <<<"${results[${#results[@]} - 1]}"
+  read -r smallUsers smallSeconds smallPeak smallFloor <<<"${results[0]}"
+  read -r largeUsers largeSeconds largePeak largeFloor <<<"${results[${#results[@]} - 1]}"
   echo
   awk -v su="$smallUsers" -v ss="$smallSeconds" -v sp="$smallPeak" \
-      -v lu="$largeUsers" -v ls="$largeSeconds" -v lp="$largePeak" 'BEGIN {
+      -v lu="$largeUsers" -v ls="$largeSeconds" -v lp="$largePeak" \
+      -v sf="$smallFloor" -v lf="$largeFloor" 'BEGIN {
     printf "time(%d) / time(%d): %.2f (users %.0f times as many)\n", lu, su, ls / ss, lu / su
+    # A user base that fits in the processor cache reads faster per byte:
+    # how the floor itself grows tells what the machine does of that.
+    printf "floor(%d) / floor(%d): %.2f\n", lu, su, lf / sf
     printf "peak memory, %d against %d users: %+.1f%%\n", lu, su, 100 * (lp - sp) / sp
   }'
 fi
