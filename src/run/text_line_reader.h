@@ -12,7 +12,7 @@
 namespace talvenmark {
 
 // Reads a text file by the program's one line rule, the same for the
-// configuration file, the user base and the ranking work file:
+// configuration file and the user base:
 // - a line ends at CR; an LF right after that CR is dropped, any other
 //   character there starts the next line;
 // - any other LF belongs to the line, and so does a CR right after such an LF;

@@ -30,7 +30,7 @@ class TopTenSlots {
   // Puts the placeholders in: after this every slot has its line.
   void finishSelection();
 
-  // The line of slot k (1 to 10): a ranking line as read back, or the
+  // The line of slot k (1 to 10): a ranking line as written, or the
   // placeholder line with its trailing blanks.
   const std::string& slotLine(int k) const { return slots_[k - 1].line; }
   // The best value found for slot k, also behind a placeholder.
