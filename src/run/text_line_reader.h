@@ -101,7 +101,6 @@ class TextLineReader {
  private:
   static constexpr char ctrlZ = 26;
 
-  static constexpr std::uint32_t trapMark = lineTrapMark;
   // Lines stepped over at a time; the list has as many end marks.
   static constexpr int maxSkipRun = lineSkipRun;
 

@@ -1,5 +1,8 @@
 #include "sections/ranking_file.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "run/failure.h"
 
 namespace talvenmark {
@@ -32,33 +35,30 @@ void RankingFile::openRankingFile() {
 }
 
 bool RankingFile::addRankingLine() {
-  if (!sideBySide_) return addRankingLine(std::string_view(nameField(), nameFieldWidth),
-                                          std::string_view(countField(), countFieldWidth));
   if (nextIsFirst_) {
     nextIsFirst_ = false;
     return false;
   }
-  const std::string_view line(fields_.data(), fields_.size());
+  std::string_view line(fields_.data(), fields_.size());
+  if (!sideBySide_) {
+    const std::string_view texts[] = {line.substr(0, nameFieldWidth), line.substr(nameFieldWidth, countFieldWidth)};
+    line_.clear();
+    printWithTemplate(layout_, texts, line_);
+    line = line_;
+  }
   file_->write(line);
   last_ = line.substr(0, line.size() - 2);
   return true;
 }
 
 bool RankingFile::addRankingLine(std::string_view nameField, std::string_view countField) {
-  if (nextIsFirst_) {
-    nextIsFirst_ = false;
-    return false;
+  for (auto [text, field, width] : {std::tuple{nameField, this->nameField(), nameFieldWidth},
+                                    std::tuple{countField, this->countField(), countFieldWidth}}) {
+    text = text.substr(0, width);
+    std::copy(text.begin(), text.end(), field);
+    padField(field, text.size(), width);
   }
-  line_.clear();
-  if (sideBySide_) {
-    line_.append(nameField).append(countField).append("\r\n");
-  } else {
-    const std::string_view texts[] = {nameField, countField};
-    printWithTemplate(layout_, texts, line_);
-  }
-  file_->write(line_);
-  last_ = std::string_view(line_).substr(0, line_.size() - 2);
-  return true;
+  return addRankingLine();
 }
 
 void RankingFile::closeRankingFile() {

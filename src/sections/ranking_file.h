@@ -36,7 +36,7 @@ class RankingFile {
   // Called once for every record, the first included, with the fields
   // filled. True when a line was written, false for the first record.
   bool addRankingLine();
-  // The same with the fields given.
+  // The same with the fields given, fitted to 25 and 10 characters.
   bool addRankingLine(std::string_view nameField, std::string_view countField);
   // The line last written, without its line end: the line the file gives
   // when read back.

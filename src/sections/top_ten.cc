@@ -18,6 +18,14 @@ namespace {
 
 const std::string separator(76, '-');
 
+// `text` with its controls blanked as the field of `width` characters at
+// `field`: cut after `width`, or padded with blanks.
+void putBlankedField(std::string_view text, char* field, std::size_t width) {
+  text = text.substr(0, width);
+  blankControls(text, field);
+  padField(field, text.size(), width);
+}
+
 }  // namespace
 
 std::string takeCountField(std::string_view line, std::size_t firstColumn, std::size_t length) {
@@ -27,9 +35,7 @@ std::string takeCountField(std::string_view line, std::size_t firstColumn, std::
 }
 
 void takeCountField(std::string_view line, std::size_t firstColumn, std::size_t length, char* field) {
-  const std::string_view text = fieldText(line, {0, firstColumn, length}).substr(0, countFieldWidth);
-  blankControls(text, field);
-  padField(field, text.size(), countFieldWidth);
+  putBlankedField(fieldText(line, {0, firstColumn, length}), field, countFieldWidth);
 }
 
 void runTopTenSection(RunContext& context, const TopTenSection& section) {
@@ -47,9 +53,7 @@ void runTopTenSection(RunContext& context, const TopTenSection& section) {
   const UserLines wanted{userNameField.line, section.countField.line, userRecordLines};
   walkUserBase(context.config.userBasePath, wanted, [&](int line, std::string_view text) {
     if (line == userNameField.line) {
-      const std::string_view name = fieldText(text, userNameField);
-      blankControls(name, rankingFile.nameField());
-      padField(rankingFile.nameField(), name.size(), nameFieldWidth);
+      putBlankedField(fieldText(text, userNameField), rankingFile.nameField(), nameFieldWidth);
     }
     if (line == section.countField.line) {
       takeCountField(text, section.countField.firstColumn, section.countField.width, rankingFile.countField());
