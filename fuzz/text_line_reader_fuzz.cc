@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the line reader as a file: it must either hand
 // out lines that keep the line rule or fail with a Failure, never crash.
 // Stepping over lines gives the lines reading gives, and the same Failure,
-// also when the file is read ahead by helper threads.
+// also when the file is read ahead by helper threads; so do groups of lines
+// worked by the helpers.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 #include "input_file.h"
 #include "run/failure.h"
 #include "run/text_line_reader.h"
+#include "support/grouped_read.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string& path = talvenmark::fuzzing::inputFile(data, size);
@@ -53,5 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Stepping over fails where reading fails, or where a run reaches past the
   // last line.
   if (skipFailed != (failed || lines.size() % (skip + 1) != 0)) std::abort();
+
+  // Groups of 1 to 14 lines, worked by one to three helpers where they can.
+  const talvenmark::testing::GroupedRead grouped =
+      talvenmark::testing::readInGroups(path, 1 + helpers % 3, 1 + skip % 14, 1'000'000);
+  if (grouped.failed != failed || grouped.lines != lines) std::abort();
   return 0;
 }

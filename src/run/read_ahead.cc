@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 #include "run/line_marks.h"
 #include "run/quiet_thread.h"
@@ -44,11 +46,13 @@ int ReadAhead::helpersForThisMachine() {
 #ifdef _WIN32
   return 0;  // not measured there
 #else
-  // Measured on a full run of a million users: two helpers keep the reader
-  // waiting a fifth of the time, three hardly at all, and a fourth gains
-  // nothing more. The reader keeps a core of its own.
+  // Measured on a full run of a million users on 15 cores, the helpers
+  // working the records too, against the time to read the file as often:
+  // three helpers and six slots take 2.15 times as long, five and ten 1.60,
+  // six and nine about the same; what counts is the slots, as the helpers
+  // take their turns at different speeds. The reader keeps a core of its own.
   const unsigned cores = std::thread::hardware_concurrency();
-  if (cores >= 4) return 3;
+  if (cores >= 7) return 6;
   return cores >= 2 ? static_cast<int>(cores) - 1 : 0;
 #endif
 }
@@ -60,8 +64,9 @@ constexpr std::size_t slotBytes = ReadAhead::blockSize + 64;
 constexpr std::size_t slotSize = slotBytes + lineMarkRoom(ReadAhead::blockSize) * sizeof(std::uint32_t);
 static_assert(slotBytes % alignof(std::uint32_t) == 0);
 
-// Two slots a helper: one it fills while the reader is on the other.
-std::size_t slotCount(int helpers) { return static_cast<std::size_t>(2 * helpers); }
+// A slot for each helper to fill, one for the reader, and two more for the
+// blocks of helpers that are ahead of their turn.
+std::size_t slotCount(int helpers) { return static_cast<std::size_t>(helpers + 3); }
 
 }  // namespace
 
@@ -69,17 +74,43 @@ std::size_t slotCount(int helpers) { return static_cast<std::size_t>(2 * helpers
 ReadAhead::SlotMemory::SlotMemory(std::size_t size) : bytes_(new char[size]()), size_(size) {}
 ReadAhead::SlotMemory::~SlotMemory() { delete[] bytes_; }
 #else
+namespace {
+
+// The pages of the reader before, kept for the next one: a run starts a
+// reader for every section, and the pages the first one touched need not be
+// found again by every one after it.
+std::mutex spareMutex;
+char* spareBytes = nullptr;
+std::size_t spareSize = 0;
+
+}  // namespace
+
 ReadAhead::SlotMemory::SlotMemory(std::size_t size) : size_(size) {
+  {
+    std::lock_guard<std::mutex> lock(spareMutex);
+    if (spareBytes != nullptr && spareSize == size) {
+      bytes_ = std::exchange(spareBytes, nullptr);
+      return;
+    }
+  }
   void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (pages == MAP_FAILED) throw std::system_error(errno, std::generic_category(), "mmap");
   bytes_ = static_cast<char*>(pages);
 }
-ReadAhead::SlotMemory::~SlotMemory() { ::munmap(bytes_, size_); }
+
+ReadAhead::SlotMemory::~SlotMemory() {
+  std::lock_guard<std::mutex> lock(spareMutex);
+  if (spareBytes != nullptr) ::munmap(spareBytes, spareSize);
+  spareBytes = bytes_;
+  spareSize = size_;
+}
 #endif
 
-ReadAhead::ReadAhead(int fd, int helpers)
+ReadAhead::ReadAhead(int fd, int helpers, LineGroupWork* work, std::size_t longestLine)
     : fd_(fd),
       helperCount_(helpers),
+      work_(work),
+      longestLine_(longestLine),
       memory_(slotCount(helpers) * slotSize),
       slots_(slotCount(helpers)),
       slotFreed_(std::make_unique<std::condition_variable[]>(static_cast<std::size_t>(helpers))) {
@@ -91,6 +122,7 @@ ReadAhead::ReadAhead(int fd, int helpers)
     slot.marks = reinterpret_cast<std::uint32_t*>(at + slotBytes);
     at += slotSize;
   }
+  if (work_ != nullptr) work_->prepareSlots(slots_.size());
   try {
     for (int helper = 0; helper < helpers; ++helper) {
       helpers_.push_back(startQuietThread([this, helper] { readBlocks(helper); }));
@@ -109,6 +141,7 @@ void ReadAhead::stopHelpers() {
     stopping_ = true;
   }
   for (int helper = 0; helper < helperCount_; ++helper) slotFreed_[helper].notify_all();
+  lineCountPassed_.notify_all();
   for (std::thread& helper : helpers_) helper.join();
   helpers_.clear();
 }
@@ -140,11 +173,16 @@ void ReadAhead::readBlocks(int helper) {
       markLineStops(slot.bytes, size, slot.marks);
       slot.firstTrap = firstTrapMark(slot.marks);
     }
+    slot.size = size;
+    slot.error = error;
+    slot.groups = 0;
+    if (work_ != nullptr) {
+      const std::int64_t linesBefore = passLineCount(block, slot);
+      if (linesBefore >= 0) workGroups(static_cast<std::size_t>(block % ring), linesBefore);
+    }
     {
       std::lock_guard<std::mutex> lock(mutex_);
       slot.block = block;
-      slot.size = size;
-      slot.error = error;
     }
     blockRead_.notify_all();
     if (error != 0 || size < blockSize) return;
@@ -155,9 +193,9 @@ ReadAhead::Block ReadAhead::nextBlock() {
   std::unique_lock<std::mutex> lock(mutex_);
   if (ended_) return {};
   if (holding_) {
-    // The slot is the next one of the helper that read the block, since
-    // each has as many slots.
-    slotFreed_[released_ % helperCount_].notify_one();
+    // The slot is for the block as many blocks on as there are slots, and
+    // only its helper waits for it.
+    slotFreed_[(released_ + static_cast<std::int64_t>(slots_.size())) % helperCount_].notify_one();
     ++released_;
     holding_ = false;
   }
@@ -167,7 +205,90 @@ ReadAhead::Block ReadAhead::nextBlock() {
   holding_ = true;
   if (slot.error != 0 || slot.size < blockSize) ended_ = true;
   if (slot.error != 0) return {nullptr, 0, nullptr, nullptr, slot.error};
-  return {slot.bytes, slot.size, slot.marks, slot.firstTrap, 0};
+  Block block{slot.bytes, slot.size, slot.marks, slot.firstTrap, 0};
+  block.groupMarks = slot.groupMarks;
+  block.groups = slot.groups;
+  block.slot = static_cast<std::size_t>((next_ - 1) % static_cast<std::int64_t>(slots_.size()));
+  return block;
+}
+
+namespace {
+
+// The line ends of a marked block of `size` bytes, or -1 where a stop may be
+// anything else. A count that comes out wrong is harmless: the reader takes
+// worked groups only where its own reading stands at the start of a group at
+// the first line of theirs, and the lines between plain line ends are the
+// same whatever their numbers.
+std::int64_t plainLineEnds(const char* bytes, std::size_t size, const std::uint32_t* marks,
+                           const std::uint32_t* firstTrap) {
+  const std::int64_t plain = firstTrap - marks;
+  const std::size_t at = *firstTrap & lineOffsetMask;
+  if (at == size) return plain;
+  // A CR at the very end is trapped for the LF that may follow in the next
+  // block; it ends a line all the same, but for the rare CR after an LF.
+  if (at + 1 == size && bytes[at] == '\r' && (firstTrap[1] & lineOffsetMask) == size) return plain + 1;
+  return -1;
+}
+
+// The length of the line between the plain line end `end[0]` and the next.
+std::size_t lineLength(const std::uint32_t* end) {
+  return (end[1] & lineOffsetMask) - (end[0] & lineOffsetMask) - ((end[0] & lineLfMark) != 0 ? 2 : 1);
+}
+
+}  // namespace
+
+std::int64_t ReadAhead::passLineCount(std::int64_t block, const Slot& slot) {
+  std::int64_t linesBefore;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    lineCountPassed_.wait(lock, [&] { return stopping_ || countedBlock_ == block; });
+    if (stopping_) return -1;
+    linesBefore = linesBefore_;
+    const bool marked = slot.error == 0 && slot.size > 0;
+    const std::int64_t ends =
+        linesBefore >= 0 && marked ? plainLineEnds(slot.bytes, slot.size, slot.marks, slot.firstTrap) : -1;
+    linesBefore_ = ends >= 0 ? linesBefore + ends : -1;
+    countedBlock_ = block + 1;
+  }
+  lineCountPassed_.notify_all();
+  return linesBefore;
+}
+
+void ReadAhead::workGroups(std::size_t slotIndex, std::int64_t linesBefore) {
+  Slot& slot = slots_[slotIndex];
+  if (slot.error != 0 || slot.size == 0) return;
+  // Line j of the block (from 0) is line linesBefore + j of the file and
+  // ends at marks[j]; the lines up to the first trap end plainly. A group
+  // starts at a multiple of its size, after the first line of the block,
+  // which may have started in the block before.
+  const auto groupLines = static_cast<std::int64_t>(work_->groupLines());
+  const std::int64_t plain = slot.firstTrap - slot.marks;
+  const std::int64_t first = (linesBefore + groupLines) / groupLines * groupLines - linesBefore;
+  if (plain - first < groupLines) return;
+  std::size_t groups = std::min(static_cast<std::size_t>((plain - first) / groupLines), work_->groupLimit());
+  const std::uint32_t* groupMarks = slot.marks + first - 1;
+  // A line too long is left to the reader, which fails there. No line of a
+  // run of lines is longer than the run, so the lines are looked at one by
+  // one only in a run of 16 that is too long as a whole.
+  const std::size_t lines = groups * static_cast<std::size_t>(groupLines);
+  for (std::size_t run = 0; run < lines; run += 16) {
+    const std::size_t runEnd = std::min(run + 16, lines);
+    if ((groupMarks[runEnd] & lineOffsetMask) - (groupMarks[run] & lineOffsetMask) <= longestLine_) continue;
+    std::size_t line = run;
+    while (line < runEnd && lineLength(groupMarks + line) <= longestLine_) ++line;
+    if (line < runEnd) {
+      groups = line / static_cast<std::size_t>(groupLines);
+      break;
+    }
+  }
+  if (groups == 0) return;
+  try {
+    work_->workGroups(LineGroups(slot.bytes, groupMarks, work_->groupLines(), groups), slotIndex);
+  } catch (...) {
+    return;  // the reader reads the groups itself
+  }
+  slot.groupMarks = groupMarks;
+  slot.groups = groups;
 }
 
 }  // namespace talvenmark

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "run/line_group_work.h"
+
 namespace talvenmark {
 
 // Reads the blocks of a regular file and marks their line stops on helper
@@ -20,6 +22,10 @@ namespace talvenmark {
 // ring of slots: a block is read only once the block that had its slot has
 // been given back, so memory stays the same whatever the size of the file.
 // The first block shorter than a whole one ends the file.
+//
+// Given work on groups of lines, the helpers also pass on from block to block
+// how many lines end before each, as long as every stop so far is a plain
+// line end, and work the whole groups of each block that they can tell apart.
 class ReadAhead {
  public:
   static constexpr std::size_t blockSize = 256 * 1024;
@@ -31,6 +37,11 @@ class ReadAhead {
     const std::uint32_t* marks = nullptr;
     const std::uint32_t* firstTrap = nullptr;  // its first trapped mark
     int error = 0;                             // the errno of a failed read; nothing else is set then
+    // The groups worked for the block, if any: they start after the line
+    // that ends at groupMarks[0], and their result is that of `slot`.
+    const std::uint32_t* groupMarks = nullptr;
+    std::size_t groups = 0;
+    std::size_t slot = 0;
   };
 
   // The helpers a file is best read with on this machine; 0 where no core
@@ -38,8 +49,10 @@ class ReadAhead {
   static int helpersForThisMachine();
 
   // Starts `helpers` (at least 1) threads reading the file open at `fd`, from
-  // its first byte; `fd` stays the caller's and must stay open.
-  ReadAhead(int fd, int helpers);
+  // its first byte; `fd` stays the caller's and must stay open. With `work`,
+  // which must outlive the reader, the helpers work the groups whose lines
+  // are all at most `longestLine` characters.
+  ReadAhead(int fd, int helpers, LineGroupWork* work = nullptr, std::size_t longestLine = 0);
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
@@ -50,9 +63,9 @@ class ReadAhead {
   Block nextBlock();
 
  private:
-  // The slots' bytes and marks, in pages of their own that go back to the
-  // system with the reader: the heap would keep them, and a run that starts
-  // a reader per section would hold on to more of it the longer it runs.
+  // The slots' bytes and marks, in pages of their own, kept for the next
+  // reader of the same size: on the heap, a run that starts a reader per
+  // section would hold on to more of it the longer it runs.
   class SlotMemory {
    public:
     explicit SlotMemory(std::size_t size);
@@ -73,13 +86,23 @@ class ReadAhead {
     std::int64_t block = -1;  // the block it holds, once read
     std::size_t size = 0;
     int error = 0;
+    const std::uint32_t* groupMarks = nullptr;
+    std::size_t groups = 0;
   };
 
   void readBlocks(int helper);
+  // Waits until the lines that end before `block` are known, passes on those
+  // before the next block, and returns them: -1 where they are not known.
+  std::int64_t passLineCount(std::int64_t block, const Slot& slot);
+  // Works the whole groups of the block in `slot`, which starts after
+  // `linesBefore` lines.
+  void workGroups(std::size_t slot, std::int64_t linesBefore);
   void stopHelpers();
 
   const int fd_;
   const int helperCount_;
+  LineGroupWork* const work_;
+  const std::size_t longestLine_;
   SlotMemory memory_;
   std::vector<Slot> slots_;
   std::mutex mutex_;
@@ -93,6 +116,11 @@ class ReadAhead {
   bool holding_ = false;
   bool ended_ = false;
   bool stopping_ = false;
+  // The line count passed from block to block: countedBlock_ is the next
+  // block whose helper may take it; -1 lines once it is not known.
+  std::condition_variable lineCountPassed_;
+  std::int64_t countedBlock_ = 0;
+  std::int64_t linesBefore_ = 0;
   std::vector<std::thread> helpers_;
 };
 

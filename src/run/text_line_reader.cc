@@ -30,7 +30,8 @@ void checkLineLength(const std::string& line, const std::string& path) {
 
 }  // namespace
 
-TextLineReader::TextLineReader(std::string path, int readAheadHelpers) : path_(std::move(path)) {
+TextLineReader::TextLineReader(std::string path, int readAheadHelpers, LineGroupWork* work)
+    : path_(std::move(path)), work_(work) {
   fd_ = ::open(path_.c_str(), O_RDONLY | systemFileFlags);
   if (fd_ < 0) failFromErrno("cannot open", path_);
   struct stat file;
@@ -40,7 +41,7 @@ TextLineReader::TextLineReader(std::string path, int readAheadHelpers) : path_(s
     if (readAheadHelpers == helpersByMachine) readAheadHelpers = large ? ReadAhead::helpersForThisMachine() : 0;
     if (readAheadHelpers > 0) {
       try {
-        readAhead_ = std::make_unique<ReadAhead>(fd_, readAheadHelpers);
+        readAhead_ = std::make_unique<ReadAhead>(fd_, readAheadHelpers, work_, maxLineLength);
         return;
       } catch (const std::system_error&) {
         // No threads to be had: the reader reads by itself.
@@ -75,6 +76,10 @@ bool TextLineReader::fill() {
     end_ = blockEnd_ = part_ + block.size;
     mark_ = block.marks;
     nextTrap_ = block.firstTrap;
+    groupsStart_ = block.groups > 0 ? pastLineEnd(*block.groupMarks) : nullptr;
+    groupMarks_ = block.groupMarks;
+    groups_ = block.groups;
+    groupSlot_ = block.slot;
     return true;
   }
   if (end_ < blockEnd_) {
@@ -111,6 +116,14 @@ const char* TextLineReader::nextSpecial() {
 bool TextLineReader::atEndOfData() {
   if (!endOfData_ && (!fill() || *next_ == ctrlZ)) endOfData_ = true;
   return endOfData_;
+}
+
+void TextLineReader::takeGroups() {
+  groupsStart_ = nullptr;
+  mark_ = groupMarks_ + 1 + groups_ * work_->groupLines();
+  next_ = pastLineEnd(mark_[-1]);
+  if (nextTrap_ < mark_) nextTrap_ = firstTrapMark(mark_);
+  work_->takeGroups(groupSlot_);
 }
 
 // A line that reaches past the part, holds a NUL, ends at Ctrl-Z or at the

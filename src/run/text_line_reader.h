@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "run/line_group_work.h"
 #include "run/line_marks.h"
 #include "run/read_ahead.h"
 
@@ -41,8 +42,10 @@ class TextLineReader {
 
   // Opens `path` for reading; a Failure if it cannot be opened. With
   // `readAheadHelpers` above 0 a regular file is read ahead by so many
-  // helper threads whatever its size.
-  explicit TextLineReader(std::string path, int readAheadHelpers = helpersByMachine);
+  // helper threads whatever its size. Where the file is read ahead, the
+  // helpers do `work`, if given, on the groups of lines they can; it must
+  // outlive the reader.
+  explicit TextLineReader(std::string path, int readAheadHelpers = helpersByMachine, LineGroupWork* work = nullptr);
   ~TextLineReader();
   TextLineReader(const TextLineReader&) = delete;
   TextLineReader& operator=(const TextLineReader&) = delete;
@@ -96,6 +99,15 @@ class TextLineReader {
     return atEndOfData();
   }
 
+  // Where the next line starts a run of groups the helpers have worked:
+  // takes their result and steps over their lines, which is then all the
+  // reading of them. The caller asks only where a group would start.
+  bool takeWorkedGroups() {
+    if (groupsStart_ == nullptr || next_ != groupsStart_) return false;
+    takeGroups();
+    return true;
+  }
+
   const std::string& path() const { return path_; }
 
  private:
@@ -110,6 +122,7 @@ class TextLineReader {
   }
 
   std::string_view readTextLineSlowly();
+  void takeGroups();
   // Makes sure a byte is available at next_; false at the end of the file.
   bool fill();
   // Lists where the CR, NUL and Ctrl-Z bytes stand in the `size` bytes at
@@ -147,6 +160,13 @@ class TextLineReader {
   const char* blockEnd_ = nullptr;
   bool endOfData_ = false;
   std::string line_;
+  // The groups worked for the block: where their first line starts, the mark
+  // that ends the line before it, how many, and the slot of their result.
+  LineGroupWork* work_ = nullptr;
+  const char* groupsStart_ = nullptr;
+  const std::uint32_t* groupMarks_ = nullptr;
+  std::size_t groups_ = 0;
+  std::size_t groupSlot_ = 0;
 };
 
 }  // namespace talvenmark

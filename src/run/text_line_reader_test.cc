@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "run/failure.h"
+#include "support/grouped_read.h"
 #include "support/temp_dir.h"
 #include "support/user_base_generator.h"
 
 namespace talvenmark {
 namespace {
 
+using testing::GroupedRead;
+using testing::readInGroups;
 using testing::TempDir;
 
 // The ways a file is read: by the reader alone, and ahead by one to three
@@ -173,6 +177,82 @@ TEST(TextLineReader, SkippedLinesAreTheLinesReadingWouldGive) {
       EXPECT_EQ(failed, at != lines.size() + skip) << "skipping " << skip << ", helpers " << helpers;
     }
   }
+}
+
+// A generated user base of 3 MiB with `bytes` put in place at each of the
+// `edges`, given as the block of 256 KiB they end and how far they reach
+// back into it.
+struct AtEdge {
+  std::size_t block;
+  std::size_t back;
+  std::string_view bytes;
+};
+std::string userBaseWithEdges(std::initializer_list<AtEdge> edges) {
+  std::string bytes = testing::generatedUserBase(12000, 3);
+  for (const AtEdge& edge : edges) bytes.replace(edge.block * 256 * 1024 - edge.back, edge.bytes.size(), edge.bytes);
+  return bytes;
+}
+
+TEST(TextLineReader, WorkedGroupsAreTheLinesReadingWouldGive) {
+  std::string tooLong = testing::generatedUserBase(6000, 5);
+  tooLong.insert(tooLong.find("\r\n", 1'200'000) + 2, std::string(32768, 'x') + "\r\n");
+  struct Case {
+    std::string what;
+    std::string bytes;
+    // At least this share of the groups is worked ahead: where the helpers
+    // keep count to the end, all but those that span two blocks.
+    double workedShare;
+  } cases[] = {
+      {"plain user base", testing::generatedUserBase(6000, 9), 0.95},
+      // The helpers count on past these: a CR ending a block and its LF
+      // starting the next, a CR and another CR, a CR after anything but an
+      // LF, at the edges of the first blocks; a NUL in block 9 of 12 stops
+      // the count.
+      {"line ends at block edges",
+       userBaseWithEdges({{1, 1, "\r\n"}, {2, 1, "\r\r"}, {3, 2, "x\r\n"}, {9, 0, std::string_view("\0", 1)}}), 0.7},
+      // These the helpers must not count as line ends, in block 4 of 12: a
+      // CR after an LF ending a block, and a CR starting a block after an
+      // LF ending the one before, both of which belong to their lines.
+      {"CR after an LF ending a block", userBaseWithEdges({{4, 2, "\n\r\n"}}), 0.3},
+      {"CR after an LF across blocks", userBaseWithEdges({{4, 1, "\n\r"}}), 0.3},
+      {"special bytes everywhere", userBaseFullOfSpecialBytes(), 0},
+      {"a line too long", tooLong, 0},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    testing::writeFile(dir.file("text"), c.bytes);
+    const std::vector<std::string> lines = byTheRule(c.bytes);
+    const auto longLine = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.size() > TextLineReader::maxLineLength;
+    });
+    for (int helpers : {1, 2, 3}) {
+      for (std::size_t groupLines : {14u, 3u}) {
+        const GroupedRead read = readInGroups(dir.file("text"), helpers, groupLines, 1'000'000);
+        const std::string where = c.what + ", helpers " + std::to_string(helpers) + ", groups of " +
+                                  std::to_string(groupLines);
+        if (longLine != lines.end()) {
+          // Every line before the long one, then the failure.
+          EXPECT_TRUE(read.failed) << where;
+          EXPECT_TRUE(std::equal(read.lines.begin(), read.lines.end(), lines.begin(), longLine)) << where;
+        } else {
+          EXPECT_FALSE(read.failed) << where;
+          EXPECT_EQ(read.lines, lines) << where;
+        }
+        EXPECT_GE(static_cast<double>(read.workedGroups), c.workedShare * static_cast<double>(lines.size() / groupLines))
+            << where;
+      }
+    }
+  }
+}
+
+TEST(TextLineReader, WorkedGroupsStopAtTheWorksLimit) {
+  // The rest of each block is read, and the next block's groups are taken.
+  const std::string bytes = testing::generatedUserBase(6000, 9);
+  TempDir dir;
+  testing::writeFile(dir.file("text"), bytes);
+  const GroupedRead read = readInGroups(dir.file("text"), 2, 14, 50);
+  EXPECT_EQ(read.lines, byTheRule(bytes));
+  EXPECT_GT(read.workedGroups, 50u);
 }
 
 TEST(TextLineReader, EndTestConsumesNothing) {

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run/failure.h"
+#include "run/line_group_work.h"
+#include "run/text_line_reader.h"
+
+namespace talvenmark::testing {
+
+// Work that keeps the lines of the groups it is given, to be compared with
+// the lines read one by one.
+class GroupRecorder : public LineGroupWork {
+ public:
+  GroupRecorder(std::size_t groupLines, std::size_t groupLimit) : groupLines_(groupLines), groupLimit_(groupLimit) {}
+
+  std::size_t groupLines() const override { return groupLines_; }
+  std::size_t groupLimit() const override { return groupLimit_; }
+  void prepareSlots(std::size_t slots) override { slots_.resize(slots); }
+  void workGroups(const LineGroups& groups, std::size_t slot) override {
+    slots_[slot].clear();
+    for (std::size_t group = 0; group < groups.count(); ++group) {
+      for (std::size_t line = 0; line < groupLines_; ++line) slots_[slot].emplace_back(groups.line(group, line));
+    }
+  }
+  void takeGroups(std::size_t slot) override {
+    taken.insert(taken.end(), slots_[slot].begin(), slots_[slot].end());
+    takenGroups += slots_[slot].size() / groupLines_;
+  }
+
+  std::vector<std::string> taken;  // the lines of the groups taken since this was last emptied
+  std::size_t takenGroups = 0;
+
+ private:
+  std::size_t groupLines_;
+  std::size_t groupLimit_;
+  std::vector<std::vector<std::string>> slots_;
+};
+
+struct GroupedRead {
+  std::vector<std::string> lines;
+  std::size_t workedGroups = 0;
+  bool failed = false;
+};
+
+// Every line of the file at `path` in groups of `groupLines`, read ahead by
+// `helpers` working at most `groupLimit` groups of a block: at the start of
+// each group the reader is asked for groups worked ahead, the rest is read.
+inline GroupedRead readInGroups(const std::string& path, int helpers, std::size_t groupLines, std::size_t groupLimit) {
+  GroupRecorder recorder(groupLines, groupLimit);
+  GroupedRead result;
+  try {
+    TextLineReader reader(path, helpers, &recorder);
+    while (!reader.textAtEnd()) {
+      if (reader.takeWorkedGroups()) {
+        result.lines.insert(result.lines.end(), recorder.taken.begin(), recorder.taken.end());
+        recorder.taken.clear();
+        continue;
+      }
+      for (std::size_t line = 0; line < groupLines && !reader.textAtEnd(); ++line) {
+        result.lines.emplace_back(reader.readTextLine());
+      }
+    }
+  } catch (const Failure&) {
+    result.failed = true;
+  }
+  result.workedGroups = recorder.takenGroups;
+  return result;
+}
+
+}  // namespace talvenmark::testing
