@@ -15,13 +15,20 @@ namespace talvenmark {
 class UserBaseReader {
  public:
   // Opens the user base at its first byte; a Failure if it cannot be opened.
-  void openUserBase(const std::string& path) { reader_.emplace(path); }
+  // Where the user base is read ahead, helper threads do `work`, if given,
+  // on the whole records they can.
+  void openUserBase(const std::string& path, LineGroupWork* work = nullptr) {
+    reader_.emplace(path, TextLineReader::helpersByMachine, work);
+  }
   // True when no further character can be read; consumes nothing.
   bool userBaseAtEnd() { return reader_->textAtEnd(); }
   // The next line; reading when nothing is left is a Failure.
   std::string_view readUserLine() { return reader_->readTextLine(); }
   // Reads `count` lines that nobody looks at.
   void skipUserLines(int count) { reader_->skipTextLines(count); }
+  // Before a record: where the helpers have worked the records from here
+  // on, takes their result and steps over them.
+  bool takeWorkedRecords() { return reader_->takeWorkedGroups(); }
   void closeUserBase() { reader_.reset(); }
 
  private:
@@ -49,8 +56,12 @@ class UserLines {
 // read all the same, by the same rule and with the same failures, but in
 // one step per run of them. The end is tested only before a record: a
 // record cut short is a Failure at its first missing line.
+//
+// With `work` for records (groups of fourteen lines), the records it takes
+// are worked by it in runs instead, on the helpers that read ahead, as far
+// as they can be; the rest go to `onLine`, which must do the same to them.
 template <typename OnLine>
-void walkUserBase(const std::string& path, UserLines wanted, OnLine&& onLine) {
+void walkUserBase(const std::string& path, UserLines wanted, OnLine&& onLine, LineGroupWork* work = nullptr) {
   // The record as steps: so many lines to step over, then a line to hand
   // out; a last step of line 0 only steps over the rest.
   struct Step {
@@ -71,8 +82,9 @@ void walkUserBase(const std::string& path, UserLines wanted, OnLine&& onLine) {
   if (unwanted > 0) steps[stepCount++] = {unwanted, 0};
 
   UserBaseReader reader;
-  reader.openUserBase(path);
+  reader.openUserBase(path, work);
   while (!reader.userBaseAtEnd()) {
+    if (work != nullptr && reader.takeWorkedRecords()) continue;
     for (const Step* step = steps; step != steps + stepCount; ++step) {
       if (step->unwanted > 0) reader.skipUserLines(step->unwanted);
       if (step->line > 0) onLine(step->line, reader.readUserLine());
