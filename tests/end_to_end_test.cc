@@ -18,6 +18,7 @@
 #include "support/program_run.h"
 #include "support/screens.h"
 #include "support/temp_dir.h"
+#include "support/user_base_generator.h"
 
 namespace talvenmark {
 namespace {
@@ -236,6 +237,42 @@ TEST(EndToEnd, SampleBoardRunsEverySection) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(fileNamesIn(dir.path() / "bulletins"), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
+}
+
+TEST(EndToEnd, ALargeUserBaseGivesWhatReadingItLineByLineGives) {
+  // Where the helpers read a large user base ahead they also work its
+  // records; what every section makes of them must be what the program makes
+  // of them reading every line itself, which a NUL in front of the first
+  // record, dropped by the line rule, has it do from the start, and one in
+  // the middle from there on.
+  const std::string users = testing::generatedUserBase(40000, 21);
+  struct Output {
+    int status;
+    std::string screen;
+    std::string ansi;
+    std::string plain;
+    std::string rankingFile;
+  };
+  auto runOn = [](const std::string& userBase) {
+    Board board;
+    writeFile(board.file("data/USER.DAT"), userBase);
+    ProgramRun run = board.run({"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"});
+    return Output{run.status, run.out, readFile(board.file("text/STATS.ANS")), readFile(board.file("text/STATS.ASC")),
+                  readFile(board.file("scores.fmt"))};
+  };
+  const Output lineByLine = runOn(std::string(1, '\0') + users);
+  ASSERT_EQ(lineByLine.status, 0);
+  ASSERT_NE(lineByLine.plain.find("Years Old!"), std::string::npos) << "some users have their birthday today";
+  std::string nulInTheMiddle = users;
+  nulInTheMiddle.insert(users.size() / 2, 1, '\0');
+  for (const std::string& userBase : {users, nulInTheMiddle}) {
+    const Output output = runOn(userBase);
+    EXPECT_EQ(output.status, 0);
+    EXPECT_EQ(output.screen, lineByLine.screen);
+    EXPECT_EQ(output.ansi, lineByLine.ansi);
+    EXPECT_EQ(output.plain, lineByLine.plain);
+    EXPECT_EQ(output.rankingFile, lineByLine.rankingFile);
+  }
 }
 
 }  // namespace

@@ -15,6 +15,14 @@ constexpr long double singleOverflowThreshold = 0x1p128L - 0x1p103L;
 
 }  // namespace
 
+float addOnes(float count, std::uint32_t ones) {
+  // Exact while the sum stays among the whole numbers a float holds.
+  const long double sum = static_cast<long double>(count) + ones;
+  if (count >= 0 && sum <= 0x1p24L) return static_cast<float>(sum);
+  for (; ones > 0; --ones) count = storeSingle(static_cast<long double>(count) + 1);
+  return count;
+}
+
 void failComputation(std::string reason) { throw Failure("cannot compute", "", std::move(reason)); }
 
 float storeSingle(long double value) {

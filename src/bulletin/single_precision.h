@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace talvenmark {
@@ -18,6 +19,10 @@ namespace talvenmark {
 // rounding lies beyond the largest single-precision number, as "overflow".
 // A value too small for single precision becomes subnormal or zero.
 float storeSingle(long double value);
+
+// A count in single precision raised by 1 `ones` times, one at a time: a
+// count stops at 2^24, where adding 1 no longer changes it.
+float addOnes(float count, std::uint32_t ones);
 
 // dividend / divisor, with the faults of the division: 0 / 0 fails as
 // "invalid operation", any other x / 0 as "division by zero".

@@ -52,5 +52,17 @@ TEST(StoreSingle, FailsWhereNoSinglePrecisionNumberIsLeft) {
   }
 }
 
+TEST(SinglePrecision, AddingOnesAtOnceIsAddingThemOneByOne) {
+  struct Case {
+    float count;
+    std::uint32_t ones;
+  } cases[] = {{0, 0}, {0, 7}, {1000, 4096}, {0x1p24f - 3, 2}, {0x1p24f - 3, 3}, {0x1p24f - 3, 10}, {0x1p24f, 5}};
+  for (const auto& c : cases) {
+    float oneByOne = c.count;
+    for (std::uint32_t i = 0; i < c.ones; ++i) oneByOne += 1;
+    EXPECT_EQ(addOnes(c.count, c.ones), oneByOne) << std::hexfloat << c.count << " + " << c.ones;
+  }
+}
+
 }  // namespace
 }  // namespace talvenmark

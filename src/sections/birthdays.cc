@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bulletin/bulletin_pair.h"
 #include "bulletin/colour_table.h"
@@ -11,6 +12,7 @@
 #include "bulletin/single_precision.h"
 #include "run/console.h"
 #include "run/run_context.h"
+#include "userbase/record_work.h"
 #include "userbase/user_base_reader.h"
 
 namespace talvenmark {
@@ -39,6 +41,13 @@ bool sameMonthAndDay(std::string_view birthDate, std::string_view today) {
          birthDate.substr(3, 2) == today.substr(3, 2);
 }
 
+// What the bulletins say of a user born on `birthDate`, whose birthday is
+// today, this year being `todayYear`.
+std::string birthdayLine(const std::string& userName, std::string_view birthDate, std::string_view todayYear) {
+  float age = storeSingle(numberValue(todayYear) - numberValue(birthYearText(birthDate, todayYear)));
+  return indent + userName + " is " + numberText(age) + " Years Old!";
+}
+
 }  // namespace
 
 void runBirthdaySection(RunContext& context) {
@@ -56,18 +65,35 @@ void runBirthdaySection(RunContext& context) {
   bulletins.writeLine("", "");
 
   bool birthdayFound = false;
-  std::string userName;
-  walkUserBase(context.config.userBasePath, {userNameField.line, birthDateField.line}, [&](int line, std::string_view text) {
-    if (line == userNameField.line) copyUserName(text, userName);
-    if (line != birthDateField.line) return;
-    std::string_view birthDate = fieldText(text, birthDateField);
-    if (!sameMonthAndDay(birthDate, today)) return;
-
+  auto writeBirthdayLine = [&](const std::string& birthdayLine) {
     birthdayFound = true;
-    float age = storeSingle(numberValue(todayYear) - numberValue(birthYearText(birthDate, todayYear)));
-    std::string birthdayLine = indent + userName + " is " + numberText(age) + " Years Old!";
     bulletins.writeLine(std::string(ColourTable::value) + birthdayLine, birthdayLine);
-  });
+  };
+  // A block's birthday lines, in order.
+  auto work = recordWork<std::vector<std::string>>(
+      [&today, todayYear](const LineGroups& records, std::vector<std::string>& lines) {
+        lines.clear();
+        for (std::size_t record = 0; record < records.count(); ++record) {
+          const std::string_view birthDate =
+              fieldText(recordLine(records, record, birthDateField.line), birthDateField);
+          if (!sameMonthAndDay(birthDate, today)) continue;
+          lines.push_back(
+              birthdayLine(copyUserName(recordLine(records, record, userNameField.line)), birthDate, todayYear));
+        }
+      },
+      [&](const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) writeBirthdayLine(line);
+      });
+  std::string userName;
+  walkUserBase(
+      context.config.userBasePath, {userNameField.line, birthDateField.line},
+      [&](int line, std::string_view text) {
+        if (line == userNameField.line) copyUserName(text, userName);
+        if (line != birthDateField.line) return;
+        std::string_view birthDate = fieldText(text, birthDateField);
+        if (sameMonthAndDay(birthDate, today)) writeBirthdayLine(birthdayLine(userName, birthDate, todayYear));
+      },
+      &work);
 
   if (!birthdayFound) {
     bulletins.writeLine(std::string(ColourTable::title) + "                    No Users have birthdays today",

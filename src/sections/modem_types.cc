@@ -10,9 +10,11 @@
 
 #include "bulletin/bulletin_pair.h"
 #include "bulletin/section_trailer.h"
+#include "bulletin/single_precision.h"
 #include "run/console.h"
 #include "run/run_context.h"
 #include "sections/bar_chart.h"
+#include "userbase/record_work.h"
 #include "userbase/user_base_reader.h"
 #include "userbase/user_record.h"
 
@@ -130,9 +132,24 @@ void runModemTypeSection(RunContext& context) {
   console.writeLine(" Getting Data for Modem Usage Statistics....");
 
   ModemCounts counts{};
-  walkUserBase(context.config.userBasePath, {connectionField.line}, [&](int line, std::string_view text) {
-    if (line == connectionField.line) addSpeedTexts(fieldText(text, connectionField), counts);
-  });
+  // A block's counts, exact in a float, are added to the run's as the ones
+  // they are made of.
+  auto work = recordWork<ModemCounts>(
+      [](const LineGroups& records, ModemCounts& block) {
+        block = {};
+        for (std::size_t record = 0; record < records.count(); ++record) {
+          addSpeedTexts(fieldText(recordLine(records, record, connectionField.line), connectionField), block);
+        }
+      },
+      [&](const ModemCounts& block) {
+        for (int i = 0; i < modemClassCount; ++i) counts[i] = addOnes(counts[i], static_cast<std::uint32_t>(block[i]));
+      });
+  walkUserBase(
+      context.config.userBasePath, {connectionField.line},
+      [&](int line, std::string_view text) {
+        if (line == connectionField.line) addSpeedTexts(fieldText(text, connectionField), counts);
+      },
+      &work);
 
   std::array<ChartRow, modemClassCount> rows;
   for (int i = 0; i < modemClassCount; ++i) rows[i] = {counts[i], longLabels[i], shortLabels[i]};

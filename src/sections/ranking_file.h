@@ -38,6 +38,11 @@ class RankingFile {
   bool addRankingLine();
   // The same with the fields given, fitted to 25 and 10 characters.
   bool addRankingLine(std::string_view nameField, std::string_view countField);
+  // Whether a line is just the two fields and CR LF, as both of the host's
+  // layouts print it.
+  bool linesAreFields() const { return sideBySide_; }
+  // Lines of records after the first, so printed, in file order.
+  void addRankingLines(std::string_view lines) { file_->write(lines); }
   // The line last written, without its line end: the line the file gives
   // when read back.
   std::string_view lastRankingLine() const { return last_; }

@@ -1,5 +1,6 @@
 #include "sections/top_ten.h"
 
+#include <memory>
 #include <string>
 
 #include "bulletin/bulletin_pair.h"
@@ -10,6 +11,7 @@
 #include "run/run_context.h"
 #include "sections/ranking_file.h"
 #include "sections/top_ten_selection.h"
+#include "userbase/record_work.h"
 #include "userbase/user_base_reader.h"
 
 namespace talvenmark {
@@ -25,6 +27,17 @@ void putBlankedField(std::string_view text, char* field, std::size_t width) {
   blankControls(text, field);
   padField(field, text.size(), width);
 }
+
+constexpr std::size_t rankingLineSize = nameFieldWidth + countFieldWidth + 2;
+
+// The ranking lines of a block's records, with CR LF, and the ten best of
+// them.
+struct BlockRanking {
+  // Only the pages a block's lines fill are ever touched.
+  std::unique_ptr<char[]> lines = std::make_unique_for_overwrite<char[]>(rankingLineSize * recordWorkLimit);
+  std::size_t size = 0;
+  TopTenSlots selection;
+};
 
 }  // namespace
 
@@ -49,17 +62,42 @@ void runTopTenSection(RunContext& context, const TopTenSection& section) {
   rankingFile.openRankingFile();
   TopTenSlots slots;
   slots.startSelection();
+  // The two fields of a ranking line from their lines of the record, put
+  // in place.
+  auto putName = [](std::string_view nameLine, char* field) {
+    putBlankedField(fieldText(nameLine, userNameField), field, nameFieldWidth);
+  };
+  auto putCount = [&section](std::string_view countLine, char* field) {
+    takeCountField(countLine, section.countField.firstColumn, section.countField.width, field);
+  };
+  // A record gives the same line here as when its lines are read one by one.
+  auto work = recordWork<BlockRanking>(
+      [&](const LineGroups& records, BlockRanking& block) {
+        block.selection.startSelection();
+        char* line = block.lines.get();
+        for (std::size_t record = 0; record < records.count(); ++record, line += rankingLineSize) {
+          putName(recordLine(records, record, userNameField.line), line);
+          putCount(recordLine(records, record, section.countField.line), line + nameFieldWidth);
+          line[rankingLineSize - 2] = '\r';
+          line[rankingLineSize - 1] = '\n';
+          block.selection.offerLine(std::string_view(line, rankingLineSize - 2));
+        }
+        block.size = records.count() * rankingLineSize;
+      },
+      [&](const BlockRanking& block) {
+        rankingFile.addRankingLines(std::string_view(block.lines.get(), block.size));
+        slots.offerSlots(block.selection);
+      });
   // Line 14 too: a record adds its ranking line only once it is read whole.
   const UserLines wanted{userNameField.line, section.countField.line, userRecordLines};
-  walkUserBase(context.config.userBasePath, wanted, [&](int line, std::string_view text) {
-    if (line == userNameField.line) {
-      putBlankedField(fieldText(text, userNameField), rankingFile.nameField(), nameFieldWidth);
-    }
-    if (line == section.countField.line) {
-      takeCountField(text, section.countField.firstColumn, section.countField.width, rankingFile.countField());
-    }
-    if (line == userRecordLines && rankingFile.addRankingLine()) slots.offerLine(rankingFile.lastRankingLine());
-  });
+  walkUserBase(
+      context.config.userBasePath, wanted,
+      [&](int line, std::string_view text) {
+        if (line == userNameField.line) putName(text, rankingFile.nameField());
+        if (line == section.countField.line) putCount(text, rankingFile.countField());
+        if (line == userRecordLines && rankingFile.addRankingLine()) slots.offerLine(rankingFile.lastRankingLine());
+      },
+      rankingFile.linesAreFields() ? &work : nullptr);
   rankingFile.closeRankingFile();
 
   bulletins.writeLine(std::string(colourTopTen) + std::string(section.ansiTitle), section.plainTitle);

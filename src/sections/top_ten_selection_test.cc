@@ -41,6 +41,26 @@ Selection select(const std::vector<std::string>& fileLines) {
   return select(fileLines, console);
 }
 
+// The same, the lines picked in runs of `runLength` by selections of their
+// own, taken in file order.
+Selection selectInRuns(const std::vector<std::string>& fileLines, std::size_t runLength) {
+  TopTenSlots slots;
+  slots.startSelection();
+  for (std::size_t start = 0; start < fileLines.size(); start += runLength) {
+    TopTenSlots run;
+    run.startSelection();
+    for (std::size_t at = start; at < fileLines.size() && at < start + runLength; ++at) run.offerLine(fileLines[at]);
+    slots.offerSlots(run);
+  }
+  slots.finishSelection();
+  Selection selection;
+  for (int k = 1; k <= 10; ++k) {
+    selection.lines.push_back(slots.slotLine(k));
+    selection.values.push_back(slots.slotValue(k));
+  }
+  return selection;
+}
+
 // The host's own way, kept here as the reference: ten passes over the lines,
 // each taking the best value below those of the slots before it.
 Selection selectInTenPasses(const std::vector<std::string>& fileLines) {
@@ -161,6 +181,10 @@ TEST(TopTenSelection, AgreesWithTenPassesOnRandomWorkFiles) {
     Selection reference = selectInTenPasses(file);
     ASSERT_EQ(selection.lines, reference.lines) << "round " << round;
     ASSERT_EQ(selection.values, reference.values) << "round " << round;
+    // Picked in runs, as blocks of the user base are on the helpers.
+    Selection inRuns = selectInRuns(file, 1 + random() % 12);
+    ASSERT_EQ(inRuns.lines, reference.lines) << "round " << round;
+    ASSERT_EQ(inRuns.values, reference.values) << "round " << round;
   }
 }
 
