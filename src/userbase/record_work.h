@@ -9,16 +9,16 @@
 
 namespace talvenmark {
 
+// The most records of a block worked: more than a block of real records
+// holds; a block of tiny ones is read for the rest.
+inline constexpr std::size_t recordWorkLimit = 4096;
+
 // A section's work on whole records for walkUserBase, done on the helpers
 // that read the user base ahead: `workRecords(records, result)` works the
 // records of a block into a Result of their own, on a helper, touching
 // nothing else; `takeResult(result)` then takes each block's Result on the
 // walking thread, in file order. A Result is made when the walk starts and
 // reused for many blocks: workRecords starts by emptying it.
-// The most records of a block worked: more than a block of real records
-// holds; a block of tiny ones is read for the rest.
-inline constexpr std::size_t recordWorkLimit = 4096;
-
 template <typename Result, typename WorkRecords, typename TakeResult>
 class RecordWork final : public LineGroupWork {
  public:
