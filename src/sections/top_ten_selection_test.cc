@@ -23,17 +23,22 @@ struct Selection {
   std::vector<float> values;
 };
 
-Selection select(const std::vector<std::string>& fileLines, RecordingConsole& console) {
-  TopTenSlots slots;
-  slots.startSelection();
-  for (const std::string& line : fileLines) slots.offerLine(line);
-  finishTopTen(slots, console);
+// The ten slots of a finished selection.
+Selection selectionOf(const TopTenSlots& slots) {
   Selection selection;
   for (int k = 1; k <= 10; ++k) {
     selection.lines.push_back(slots.slotLine(k));
     selection.values.push_back(slots.slotValue(k));
   }
   return selection;
+}
+
+Selection select(const std::vector<std::string>& fileLines, RecordingConsole& console) {
+  TopTenSlots slots;
+  slots.startSelection();
+  for (const std::string& line : fileLines) slots.offerLine(line);
+  finishTopTen(slots, console);
+  return selectionOf(slots);
 }
 
 Selection select(const std::vector<std::string>& fileLines) {
@@ -53,12 +58,7 @@ Selection selectInRuns(const std::vector<std::string>& fileLines, std::size_t ru
     slots.offerSlots(run);
   }
   slots.finishSelection();
-  Selection selection;
-  for (int k = 1; k <= 10; ++k) {
-    selection.lines.push_back(slots.slotLine(k));
-    selection.values.push_back(slots.slotValue(k));
-  }
-  return selection;
+  return selectionOf(slots);
 }
 
 // The host's own way, kept here as the reference: ten passes over the lines,
