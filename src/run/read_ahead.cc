@@ -14,6 +14,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <sched.h>
 #include <sys/mman.h>
 #endif
 
@@ -42,6 +43,15 @@ ssize_t readAt(int fd, char* bytes, std::size_t size, off_t offset) { return ::p
 
 }  // namespace
 
+int ReadAhead::coresForThisProcess() {
+#ifdef __linux__
+  // The cores it may run on, as taskset or a container's cpuset leave them.
+  cpu_set_t cores;
+  if (::sched_getaffinity(0, sizeof cores, &cores) == 0) return CPU_COUNT(&cores);
+#endif
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
 int ReadAhead::helpersForThisMachine() {
 #ifdef _WIN32
   return 0;  // not measured there
@@ -51,9 +61,9 @@ int ReadAhead::helpersForThisMachine() {
   // three helpers and six slots take 2.15 times as long, five and ten 1.60,
   // six and nine about the same; what counts is the slots, as the helpers
   // take their turns at different speeds. The reader keeps a core of its own.
-  const unsigned cores = std::thread::hardware_concurrency();
+  const int cores = coresForThisProcess();
   if (cores >= 7) return 6;
-  return cores >= 2 ? static_cast<int>(cores) - 1 : 0;
+  return cores >= 2 ? cores - 1 : 0;
 #endif
 }
 

@@ -47,6 +47,13 @@ class ReadAhead {
   // The helpers a file is best read with on this machine; 0 where no core
   // is to spare.
   static int helpersForThisMachine();
+  // The cores this process may run on.
+  static int coresForThisProcess();
+  // Fewer helpers than this do better by only reading and marking, the
+  // reader's thread working the records beside them: on a full run of a
+  // million users, one helper on two cores took 1.30 s working them and
+  // 1.01 s not, two on three 0.75 and 0.65 s, three on four 0.47 and 0.60 s.
+  static constexpr int fewestHelpersToWork = 3;
 
   // Starts `helpers` (at least 1) threads reading the file open at `fd`, from
   // its first byte; `fd` stays the caller's and must stay open. With `work`,

@@ -38,7 +38,10 @@ TextLineReader::TextLineReader(std::string path, int readAheadHelpers, LineGroup
   if (readAheadHelpers != 0 && ::fstat(fd_, &file) == 0 && S_ISREG(file.st_mode)) {
     // Starting helpers pays only on a file of a few blocks.
     const bool large = static_cast<std::size_t>(file.st_size) >= 4 * ReadAhead::blockSize;
-    if (readAheadHelpers == helpersByMachine) readAheadHelpers = large ? ReadAhead::helpersForThisMachine() : 0;
+    if (readAheadHelpers == helpersByMachine) {
+      readAheadHelpers = large ? ReadAhead::helpersForThisMachine() : 0;
+      if (readAheadHelpers < ReadAhead::fewestHelpersToWork) work_ = nullptr;
+    }
     if (readAheadHelpers > 0) {
       try {
         readAhead_ = std::make_unique<ReadAhead>(fd_, readAheadHelpers, work_, maxLineLength);

@@ -42,9 +42,10 @@ class TextLineReader {
 
   // Opens `path` for reading; a Failure if it cannot be opened. With
   // `readAheadHelpers` above 0 a regular file is read ahead by so many
-  // helper threads whatever its size. Where the file is read ahead, the
-  // helpers do `work`, if given, on the groups of lines they can; it must
-  // outlive the reader.
+  // helper threads whatever its size. Where the file is read ahead, by
+  // helpers given or by enough of those the machine gives, the helpers do
+  // `work`, if given, on the groups of lines they can; it must outlive the
+  // reader.
   explicit TextLineReader(std::string path, int readAheadHelpers = helpersByMachine, LineGroupWork* work = nullptr);
   ~TextLineReader();
   TextLineReader(const TextLineReader&) = delete;
