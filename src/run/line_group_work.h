@@ -20,7 +20,7 @@ class LineGroups {
   // Line `index` (from 0) of group `group`, without its line end.
   std::string_view line(std::size_t group, std::size_t index) const {
     const std::uint32_t* end = marks_ + group * groupLines_ + index + 1;
-    const char* start = bytes_ + (end[-1] & lineOffsetMask) + ((end[-1] & lineLfMark) != 0 ? 2 : 1);
+    const char* start = bytes_ + lineStartAfter(end[-1]);
     return std::string_view(start, static_cast<std::size_t>(bytes_ + (*end & lineOffsetMask) - start));
   }
 

@@ -24,6 +24,12 @@ inline constexpr std::uint32_t lineLfMark = std::uint32_t{1} << 30;
 // The offset of a stop.
 inline constexpr std::uint32_t lineOffsetMask = lineLfMark - 1;
 
+// Where the next line starts after the plain line end `stop`: past its CR,
+// and past the LF that follows it.
+inline constexpr std::uint32_t lineStartAfter(std::uint32_t stop) {
+  return (stop & lineOffsetMask) + ((stop & lineLfMark) != 0 ? 2 : 1);
+}
+
 // Lines stepped over at a time; the list ends in as many end marks.
 inline constexpr int lineSkipRun = 16;
 

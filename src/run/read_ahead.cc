@@ -242,7 +242,7 @@ std::int64_t plainLineEnds(const char* bytes, std::size_t size, const std::uint3
 
 // The length of the line between the plain line end `end[0]` and the next.
 std::size_t lineLength(const std::uint32_t* end) {
-  return (end[1] & lineOffsetMask) - (end[0] & lineOffsetMask) - ((end[0] & lineLfMark) != 0 ? 2 : 1);
+  return (end[1] & lineOffsetMask) - lineStartAfter(end[0]);
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ class TextLineReader {
 
   // Where the next line starts after the plain CR of mark `stop`.
   const char* pastLineEnd(std::uint32_t stop) const {
-    return part_ + (stop & lineOffsetMask) + ((stop & lineLfMark) != 0 ? 2 : 1);
+    return part_ + lineStartAfter(stop);
   }
 
   std::string_view readTextLineSlowly();
