@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
+#include <thread>
 #include <utility>
 
+#include "run/helper_thread.h"
 #include "run/line_marks.h"
-#include "run/quiet_thread.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -134,9 +135,8 @@ ReadAhead::ReadAhead(int fd, int helpers, LineGroupWork* work, std::size_t longe
   }
   if (work_ != nullptr) work_->prepareSlots(slots_.size());
   try {
-    for (int helper = 0; helper < helpers; ++helper) {
-      helpers_.push_back(startQuietThread([this, helper] { readBlocks(helper); }));
-    }
+    helpers_.reserve(static_cast<std::size_t>(helpers));
+    for (int helper = 0; helper < helpers; ++helper) helpers_.emplace_back([this, helper] { readBlocks(helper); });
   } catch (...) {
     stopHelpers();
     throw;
@@ -152,7 +152,6 @@ void ReadAhead::stopHelpers() {
   }
   for (int helper = 0; helper < helperCount_; ++helper) slotFreed_[helper].notify_all();
   lineCountPassed_.notify_all();
-  for (std::thread& helper : helpers_) helper.join();
   helpers_.clear();
 }
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
+#include "run/helper_thread.h"
 #include "run/line_group_work.h"
 
 namespace talvenmark {
@@ -128,7 +128,7 @@ class ReadAhead {
   std::condition_variable lineCountPassed_;
   std::int64_t countedBlock_ = 0;
   std::int64_t linesBefore_ = 0;
-  std::vector<std::thread> helpers_;
+  std::vector<HelperThread> helpers_;
 };
 
 }  // namespace talvenmark
