@@ -53,6 +53,9 @@ class ParkedThreads {
     return parked;
   }
 
+  // Parking a thread never allocates: it happens as a job's owner ends.
+  ParkedThreads() { threads_.reserve(mostKept); }
+
   ~ParkedThreads() {
     for (const std::unique_ptr<HelperThread::Kept>& kept : threads_) kept->stop();
   }
