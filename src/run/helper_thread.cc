@@ -32,12 +32,16 @@ struct HelperThread::Kept {
     }
   }
 
-  void stop() {
+  void askToStop() {
     {
       std::lock_guard<std::mutex> lock(mutex);
       stopping = true;
     }
     changed.notify_all();
+  }
+
+  void stop() {
+    askToStop();
     thread.join();
   }
 };
@@ -56,8 +60,10 @@ class ParkedThreads {
   // Parking a thread never allocates: it happens as a job's owner ends.
   ParkedThreads() { threads_.reserve(mostKept); }
 
+  // All are asked first, so that they end side by side.
   ~ParkedThreads() {
-    for (const std::unique_ptr<HelperThread::Kept>& kept : threads_) kept->stop();
+    for (const std::unique_ptr<HelperThread::Kept>& kept : threads_) kept->askToStop();
+    for (const std::unique_ptr<HelperThread::Kept>& kept : threads_) kept->thread.join();
   }
 
   std::unique_ptr<HelperThread::Kept> take() {
