@@ -25,7 +25,7 @@ TEST(HelperThread, EndingWaitsForTheJob) {
   EXPECT_TRUE(done);
 }
 
-// The jobs the thread it is read on has run.
+// How many jobs the thread that reads it has run.
 thread_local int jobsOnThisThread = 0;
 
 TEST(HelperThread, JobsAtOnceRunSideBySideOnThreadsThatAreKept) {
