@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bulletin/number_text.h"
-#include "run/failure.h"
+#include "base/failure.h"
 
 namespace {
 

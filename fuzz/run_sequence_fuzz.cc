@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "run/command_tail.h"
-#include "run/date.h"
-#include "run/recording_console.h"
+#include "base/date.h"
+#include "support/recording_console.h"
 #include "run/run_sequence.h"
 #include "support/bulletin_bytes.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "input_file.h"
-#include "run/failure.h"
-#include "run/text_line_reader.h"
+#include "base/failure.h"
+#include "lines/text_line_reader.h"
 #include "support/grouped_read.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "input_file.h"
-#include "run/failure.h"
+#include "base/failure.h"
 #include "userbase/user_base_reader.h"
 #include "userbase/user_record.h"
 

@@ -2,9 +2,9 @@
 #include <iostream>
 
 #include "run/command_tail.h"
-#include "run/console_factory.h"
-#include "run/date.h"
-#include "run/interruption.h"
+#include "console/console_factory.h"
+#include "base/date.h"
+#include "base/interruption.h"
 #include "run/run_sequence.h"
 #include "run/standalone_option.h"
 

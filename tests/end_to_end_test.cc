@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "run/date.h"
+#include "base/date.h"
 #include "support/bulletin_text.h"
 #include "support/board.h"
 #include "support/program_run.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "run/date.h"
+#include "base/date.h"
 #include "support/board.h"
 #include "support/hostile_user_base.h"
 #include "support/program_run.h"

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "run/failure.h"
+#include "base/failure.h"
 
 namespace talvenmark {
 namespace {

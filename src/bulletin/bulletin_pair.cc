@@ -1,6 +1,6 @@
 #include "bulletin/bulletin_pair.h"
 
-#include "run/failure.h"
+#include "base/failure.h"
 
 namespace talvenmark {
 

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "run/failure.h"
-#include "run/system_file.h"
+#include "base/failure.h"
+#include "base/system_file.h"
 
 namespace talvenmark {
 

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "run/failure.h"
-#include "run/system_file.h"
+#include "base/failure.h"
+#include "base/system_file.h"
 
 #ifdef _WIN32
 #include <windows.h>

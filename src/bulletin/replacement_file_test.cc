@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "run/failure.h"
+#include "base/failure.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark {

@@ -5,7 +5,7 @@
 #include "bulletin/bulletin_pair.h"
 #include "bulletin/colour_table.h"
 #include "bulletin/host_control_line.h"
-#include "run/console.h"
+#include "console/console.h"
 
 namespace talvenmark {
 

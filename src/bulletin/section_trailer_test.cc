@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bulletin/bulletin_pair.h"
-#include "run/recording_console.h"
+#include "support/recording_console.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "run/failure.h"
+#include "base/failure.h"
 
 namespace talvenmark {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "run/failure.h"
+#include "base/failure.h"
 
 namespace talvenmark {
 namespace {

@@ -1,6 +1,6 @@
 #include "bulletin/template_print.h"
 
-#include "run/failure.h"
+#include "base/failure.h"
 
 namespace talvenmark {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bulletin/fixed_field.h"
-#include "run/failure.h"
+#include "base/failure.h"
 
 namespace talvenmark {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "run/console.h"
+#include "console/console.h"
 
 namespace talvenmark {
 

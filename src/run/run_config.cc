@@ -1,6 +1,6 @@
 #include "run/run_config.h"
 
-#include "run/text_line_reader.h"
+#include "lines/text_line_reader.h"
 
 namespace talvenmark {
 

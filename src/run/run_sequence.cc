@@ -5,12 +5,12 @@
 #include "bulletin/bulletin_header.h"
 #include "bulletin/bulletin_pair.h"
 #include "run/command_tail.h"
-#include "run/console.h"
+#include "console/console.h"
 #include "run/console_screens.h"
-#include "run/date.h"
-#include "run/failure.h"
+#include "base/date.h"
+#include "base/failure.h"
 #include "run/run_config.h"
-#include "run/run_context.h"
+#include "sections/section_context.h"
 #include "run/section_table.h"
 
 namespace talvenmark {
@@ -25,7 +25,7 @@ void runSections(const CommandTail& tail, Console& console, const Date& today) {
   BulletinPair bulletins(config.bulletinBase);
   writeBulletinHeader(bulletins);
 
-  RunContext context{console, config, bulletins, today};
+  SectionContext context{console, bulletins, config.userBasePath, today};
   for (const SectionSwitch& section : sectionTable) {
     if (section.procedure != nullptr && tail.selects(section.selector)) section.procedure(context);
   }

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "run/command_tail.h"
-#include "run/date.h"
-#include "run/recording_console.h"
+#include "base/date.h"
+#include "support/recording_console.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark {

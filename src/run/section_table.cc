@@ -10,7 +10,7 @@ namespace talvenmark {
 namespace {
 
 template <std::size_t list>
-void runTopTenList(RunContext& context) {
+void runTopTenList(SectionContext& context) {
   runTopTenSection(context, topTenSections[list]);
 }
 

@@ -5,9 +5,9 @@
 
 namespace talvenmark {
 
-struct RunContext;
+struct SectionContext;
 
-using SectionProcedure = void (*)(RunContext&);
+using SectionProcedure = void (*)(SectionContext&);
 
 // One of the eleven selectors: its text with its one blank, and the section
 // it runs. A section that is not part of the program yet has no procedure.

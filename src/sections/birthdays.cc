@@ -10,8 +10,8 @@
 #include "bulletin/number_value.h"
 #include "bulletin/section_trailer.h"
 #include "bulletin/single_precision.h"
-#include "run/console.h"
-#include "run/run_context.h"
+#include "console/console.h"
+#include "sections/section_context.h"
 #include "userbase/record_work.h"
 #include "userbase/user_base_reader.h"
 
@@ -50,7 +50,7 @@ std::string birthdayLine(const std::string& userName, std::string_view birthDate
 
 }  // namespace
 
-void runBirthdaySection(RunContext& context) {
+void runBirthdaySection(SectionContext& context) {
   Console& console = context.console;
   BulletinPair& bulletins = context.bulletins;
   const std::string today = context.today.text();  // MM-DD-YYYY
@@ -86,7 +86,7 @@ void runBirthdaySection(RunContext& context) {
       });
   std::string userName;
   walkUserBase(
-      context.config.userBasePath, {userNameField.line, birthDateField.line},
+      context.userBasePath, {userNameField.line, birthDateField.line},
       [&](int line, std::string_view text) {
         if (line == userNameField.line) copyUserName(text, userName);
         if (line != birthDateField.line) return;

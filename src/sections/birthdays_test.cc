@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "bulletin/section_trailer.h"
-#include "run/date.h"
+#include "base/date.h"
 #include "support/section_test.h"
 
 namespace talvenmark {

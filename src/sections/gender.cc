@@ -6,8 +6,8 @@
 #include "bulletin/bulletin_pair.h"
 #include "bulletin/section_trailer.h"
 #include "bulletin/single_precision.h"
-#include "run/console.h"
-#include "run/run_context.h"
+#include "console/console.h"
+#include "sections/section_context.h"
 #include "sections/bar_chart.h"
 #include "userbase/record_work.h"
 #include "userbase/user_base_reader.h"
@@ -21,7 +21,7 @@ constexpr int consoleColour = 3;
 
 }  // namespace
 
-void runGenderSection(RunContext& context) {
+void runGenderSection(SectionContext& context) {
   Console& console = context.console;
   console.setColours(consoleColour, 0);
   console.writeLine(" Getting Users Gender Statistics....");
@@ -51,7 +51,7 @@ void runGenderSection(RunContext& context) {
         females = addOnes(females, block.females);
       });
   walkUserBase(
-      context.config.userBasePath, {genderField.line},
+      context.userBasePath, {genderField.line},
       [&](int line, std::string_view text) {
         if (line == genderField.line) countLetter(text, males, females);
       },

@@ -2,11 +2,11 @@
 
 namespace talvenmark {
 
-struct RunContext;
+struct SectionContext;
 
 // Male and female users: a two-row bar chart of the gender letters "M" and
 // "F" in column 3 of line 10. Any other letter, lower case included, counts
 // in neither row.
-void runGenderSection(RunContext& context);
+void runGenderSection(SectionContext& context);
 
 }  // namespace talvenmark

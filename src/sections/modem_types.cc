@@ -11,8 +11,8 @@
 #include "bulletin/bulletin_pair.h"
 #include "bulletin/section_trailer.h"
 #include "bulletin/single_precision.h"
-#include "run/console.h"
-#include "run/run_context.h"
+#include "console/console.h"
+#include "sections/section_context.h"
 #include "sections/bar_chart.h"
 #include "userbase/record_work.h"
 #include "userbase/user_base_reader.h"
@@ -126,7 +126,7 @@ void addSpeedTexts(std::string_view connectionLine, ModemCounts& counts) {
   }
 }
 
-void runModemTypeSection(RunContext& context) {
+void runModemTypeSection(SectionContext& context) {
   Console& console = context.console;
   console.setColours(consoleColour, 0);
   console.writeLine(" Getting Data for Modem Usage Statistics....");
@@ -145,7 +145,7 @@ void runModemTypeSection(RunContext& context) {
         for (int i = 0; i < modemClassCount; ++i) counts[i] = addOnes(counts[i], static_cast<std::uint32_t>(block[i]));
       });
   walkUserBase(
-      context.config.userBasePath, {connectionField.line},
+      context.userBasePath, {connectionField.line},
       [&](int line, std::string_view text) {
         if (line == connectionField.line) addSpeedTexts(fieldText(text, connectionField), counts);
       },

@@ -5,7 +5,7 @@
 
 namespace talvenmark {
 
-struct RunContext;
+struct SectionContext;
 
 // The seven connection-speed classes of the modem chart, slowest first.
 inline constexpr int modemClassCount = 7;
@@ -20,6 +20,6 @@ void addSpeedTexts(std::string_view connectionLine, ModemCounts& counts);
 
 // The modem types: a bar chart of the users' connection speeds in seven
 // classes, from the speed texts in line 6 of every record.
-void runModemTypeSection(RunContext& context);
+void runModemTypeSection(SectionContext& context);
 
 }  // namespace talvenmark

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "run/failure.h"
+#include "base/failure.h"
 
 namespace talvenmark {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "run/failure.h"
+#include "base/failure.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark {

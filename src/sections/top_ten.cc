@@ -7,8 +7,8 @@
 #include "bulletin/colour_table.h"
 #include "bulletin/fixed_field.h"
 #include "bulletin/section_trailer.h"
-#include "run/console.h"
-#include "run/run_context.h"
+#include "console/console.h"
+#include "sections/section_context.h"
 #include "sections/ranking_file.h"
 #include "sections/top_ten_selection.h"
 #include "userbase/record_work.h"
@@ -51,7 +51,7 @@ void takeCountField(std::string_view line, std::size_t firstColumn, std::size_t 
   putBlankedField(fieldText(line, {0, firstColumn, length}), field, countFieldWidth);
 }
 
-void runTopTenSection(RunContext& context, const TopTenSection& section) {
+void runTopTenSection(SectionContext& context, const TopTenSection& section) {
   Console& console = context.console;
   BulletinPair& bulletins = context.bulletins;
 
@@ -91,7 +91,7 @@ void runTopTenSection(RunContext& context, const TopTenSection& section) {
   // Line 14 too: a record adds its ranking line only once it is read whole.
   const UserLines wanted{userNameField.line, section.countField.line, userRecordLines};
   walkUserBase(
-      context.config.userBasePath, wanted,
+      context.userBasePath, wanted,
       [&](int line, std::string_view text) {
         if (line == userNameField.line) putName(text, rankingFile.nameField());
         if (line == section.countField.line) putCount(text, rankingFile.countField());

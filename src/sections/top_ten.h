@@ -10,7 +10,7 @@
 
 namespace talvenmark {
 
-struct RunContext;
+struct SectionContext;
 
 // One of the eight top-ten lists: where its count stands in the user record
 // and how its part of the bulletins reads.
@@ -67,6 +67,6 @@ void takeCountField(std::string_view line, std::size_t firstColumn, std::size_t 
 
 // Writes one list into both bulletins: ranks the users by the section's count
 // through the work file, then the title, the ten places and the trailer.
-void runTopTenSection(RunContext& context, const TopTenSection& section);
+void runTopTenSection(SectionContext& context, const TopTenSection& section);
 
 }  // namespace talvenmark

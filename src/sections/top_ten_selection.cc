@@ -6,7 +6,7 @@
 #include "bulletin/fixed_field.h"
 #include "bulletin/number_value.h"
 #include "bulletin/single_precision.h"
-#include "run/console.h"
+#include "console/console.h"
 
 namespace talvenmark {
 

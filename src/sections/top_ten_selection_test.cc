@@ -8,7 +8,7 @@
 
 #include "bulletin/fixed_field.h"
 #include "bulletin/number_value.h"
-#include "run/recording_console.h"
+#include "support/recording_console.h"
 
 namespace talvenmark {
 namespace {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "run/line_group_work.h"
+#include "lines/line_group_work.h"
 #include "userbase/user_record.h"
 
 namespace talvenmark {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "run/text_line_reader.h"
+#include "lines/text_line_reader.h"
 #include "userbase/user_record.h"
 
 namespace talvenmark {

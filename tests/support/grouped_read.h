@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "run/failure.h"
-#include "run/line_group_work.h"
-#include "run/text_line_reader.h"
+#include "base/failure.h"
+#include "lines/line_group_work.h"
+#include "lines/text_line_reader.h"
 
 namespace talvenmark::testing {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "run/date.h"
+#include "base/date.h"
 
 namespace talvenmark::testing {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "run/date.h"
-#include "run/recording_console.h"
+#include "base/date.h"
+#include "support/recording_console.h"
 #include "support/bulletin_text.h"
 #include "support/temp_dir.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "run/console_screens.h"
-#include "run/terminal_console.h"
+#include "console/terminal_console.h"
 
 int main(int argc, char** argv) {
   using namespace talvenmark;

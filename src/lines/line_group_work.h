@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "run/line_marks.h"
+#include "lines/line_marks.h"
 
 namespace talvenmark {
 

@@ -1,10 +1,10 @@
-#include "run/terminal_console.h"
+#include "console/terminal_console.h"
 
 #include <algorithm>
 #include <ostream>
 #include <utility>
 
-#include "run/code_page_437.h"
+#include "console/code_page_437.h"
 
 namespace talvenmark {
 

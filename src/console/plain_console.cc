@@ -1,8 +1,8 @@
-#include "run/plain_console.h"
+#include "console/plain_console.h"
 
 #include <ostream>
 
-#include "run/code_page_437.h"
+#include "console/code_page_437.h"
 
 namespace talvenmark {
 

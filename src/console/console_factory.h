@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "run/console.h"
+#include "console/console.h"
 
 namespace talvenmark {
 

@@ -3,7 +3,7 @@
 #include <iosfwd>
 #include <string_view>
 
-#include "run/console.h"
+#include "console/console.h"
 
 namespace talvenmark {
 

@@ -1,4 +1,4 @@
-#include "run/text_line_reader.h"
+#include "lines/text_line_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "run/failure.h"
+#include "base/failure.h"
 #include "support/grouped_read.h"
 #include "support/temp_dir.h"
 #include "support/user_base_generator.h"

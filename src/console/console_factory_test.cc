@@ -1,4 +1,4 @@
-#include "run/console_factory.h"
+#include "console/console_factory.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "run/line_group_work.h"
-#include "run/line_marks.h"
-#include "run/read_ahead.h"
+#include "lines/line_group_work.h"
+#include "lines/line_marks.h"
+#include "lines/read_ahead.h"
 
 namespace talvenmark {
 

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <vector>
 
-#include "run/helper_thread.h"
-#include "run/line_group_work.h"
+#include "lines/helper_thread.h"
+#include "lines/line_group_work.h"
 
 namespace talvenmark {
 

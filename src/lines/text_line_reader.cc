@@ -1,4 +1,4 @@
-#include "run/text_line_reader.h"
+#include "lines/text_line_reader.h"
 
 #include <sys/stat.h>
 
@@ -7,10 +7,10 @@
 #include <cstring>
 #include <system_error>
 
-#include "run/failure.h"
-#include "run/interruption.h"
-#include "run/line_marks.h"
-#include "run/system_file.h"
+#include "base/failure.h"
+#include "base/interruption.h"
+#include "lines/line_marks.h"
+#include "base/system_file.h"
 
 namespace talvenmark {
 

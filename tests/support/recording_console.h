@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/console.h"
+#include "console/console.h"
 
 namespace talvenmark {
 

@@ -1,4 +1,4 @@
-#include "run/code_page_437.h"
+#include "console/code_page_437.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "run/plain_console.h"
+#include "console/plain_console.h"
 
 #include <gtest/gtest.h>
 

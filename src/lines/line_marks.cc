@@ -1,4 +1,4 @@
-#include "run/line_marks.h"
+#include "lines/line_marks.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "run/read_ahead.h"
+#include "lines/read_ahead.h"
 
 #include <unistd.h>
 
@@ -8,8 +8,8 @@
 #include <thread>
 #include <utility>
 
-#include "run/helper_thread.h"
-#include "run/line_marks.h"
+#include "lines/helper_thread.h"
+#include "lines/line_marks.h"
 
 #ifdef _WIN32
 #include <io.h>

@@ -1,4 +1,4 @@
-#include "run/recording_console.h"
+#include "support/recording_console.h"
 
 namespace talvenmark {
 

@@ -1,4 +1,4 @@
-#include "run/helper_thread.h"
+#include "lines/helper_thread.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "run/quiet_thread.h"
+#include "lines/quiet_thread.h"
 
 namespace talvenmark {
 

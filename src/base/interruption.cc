@@ -1,10 +1,10 @@
-#include "run/interruption.h"
+#include "base/interruption.h"
 
 #include <csignal>
 #include <cstring>
 #include <string>
 
-#include "run/failure.h"
+#include "base/failure.h"
 
 namespace talvenmark {
 

@@ -1,4 +1,4 @@
-#include "run/console_factory.h"
+#include "console/console_factory.h"
 
 #include <unistd.h>
 
@@ -6,8 +6,8 @@
 #include <iostream>
 #include <string_view>
 
-#include "run/plain_console.h"
-#include "run/terminal_console.h"
+#include "console/plain_console.h"
+#include "console/terminal_console.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "run/date.h"
+#include "base/date.h"
 
 #include <cstdio>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "run/read_ahead.h"
+#include "lines/read_ahead.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <string>
 
-#include "run/line_marks.h"
+#include "lines/line_marks.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark {

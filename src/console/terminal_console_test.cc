@@ -1,4 +1,4 @@
-#include "run/terminal_console.h"
+#include "console/terminal_console.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <regex>
 #include <sstream>
 
-#include "run/code_page_437.h"
+#include "console/code_page_437.h"
 
 namespace talvenmark {
 namespace {

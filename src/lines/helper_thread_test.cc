@@ -1,4 +1,4 @@
-#include "run/helper_thread.h"
+#include "lines/helper_thread.h"
 
 #include <gtest/gtest.h>
 
