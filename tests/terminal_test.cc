@@ -1,6 +1,6 @@
-// Runs the real program in a real terminal, an 80 by 25 tmux pane, and reads
-// back what the operator would see, row by row, at the program's exit and
-// after the shell has written below it.
+// Runs the real program in a real terminal, a tmux pane of 80 by 25 or of a
+// size too small for the screen, and reads back what the operator would see,
+// row by row, at the program's exit and after the shell has written below it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,8 +26,15 @@ namespace fs = std::filesystem;
 using testing::TempDir;
 using testing::writeFile;
 
-constexpr int screenRows = 25;
-// Rows 1 to 25 as the terminal shows them, blanks at the end of a row dropped.
+// The terminal's size in characters.
+struct PaneSize {
+  int columns;
+  int rows;
+};
+constexpr PaneSize pcScreen{80, 25};
+
+// Rows 1 to the last as the terminal shows them, blanks at the end of a row
+// dropped.
 using Screen = std::vector<std::string>;
 
 // A tool's run to its end; -1 as the status when it cannot even be started.
@@ -58,14 +65,14 @@ std::string paneScript(const fs::path& directory, const std::vector<std::string>
   return script + "; echo; seq 1 40; exec sleep 60";
 }
 
-// An 80 by 25 pane of a tmux server of our own, on a socket in a temporary
-// directory, so the test never meets anyone's tmux. The server goes with the
-// object, also when a check fails, and takes the sleeping shell with it.
+// A pane of a tmux server of our own, on a socket in a temporary directory,
+// so the test never meets anyone's tmux. The server goes with the object,
+// also when a check fails, and takes the sleeping shell with it.
 class TerminalPane {
  public:
-  TerminalPane(const fs::path& directory, const std::vector<std::string>& command) {
-    testing::ProgramRun started =
-        tmux({"new-session", "-d", "-x", "80", "-y", "25", "sh", "-c", paneScript(directory, command, socket())});
+  TerminalPane(const fs::path& directory, const std::vector<std::string>& command, PaneSize size) {
+    testing::ProgramRun started = tmux({"new-session", "-d", "-x", std::to_string(size.columns), "-y",
+                                        std::to_string(size.rows), "sh", "-c", paneScript(directory, command, socket())});
     if (started.status != 0) throw std::runtime_error("tmux cannot start a session");
   }
   ~TerminalPane() { tmux({"kill-server"}); }
@@ -117,8 +124,8 @@ class TerminalPane {
 
 // The screen with each block of lines placed from its row on and every other
 // row blank.
-Screen screenWith(const std::vector<std::pair<int, std::vector<std::string>>>& blocks) {
-  Screen screen(screenRows);
+Screen screenWith(const std::vector<std::pair<int, std::vector<std::string>>>& blocks, int rows = pcScreen.rows) {
+  Screen screen(rows);
   for (const auto& [top, lines] : blocks) {
     for (size_t i = 0; i < lines.size(); ++i) {
       std::string line = lines[i];
@@ -160,6 +167,7 @@ std::vector<std::string> shown(std::vector<std::string> lines) {
 const std::vector<std::string> trapScreen = shown(testing::failureScreenLines);
 const std::vector<std::string> usageScreen = shown(testing::usageScreenLines);
 
+
 // A board whose user base is `userBase`.
 void makeBoard(const TempDir& board, const std::string& userBase) {
   testing::makeBoard(board.path());
@@ -171,21 +179,26 @@ void makeBoard(const TempDir& board, const std::string& userBase) {
 // shell's lines scroll every row, frame included (a scrolling region left
 // behind would keep rows 1 to 4 and 21 to 25 still), in the terminal's own
 // colours.
+// With `withoutAttributes`, the screen at exit must hold no colour or blink
+// either, as the plain console sends none.
 void expectTerminalRun(const TempDir& board, const std::vector<std::string>& command, const Screen& atExit,
-                       const std::string& what) {
+                       const std::string& what, PaneSize size = pcScreen, bool withoutAttributes = false) {
   SCOPED_TRACE(what);
-  TerminalPane pane(board.path(), command);
+  TerminalPane pane(board.path(), command, size);
   // Markers at the start of a row only: a broken screen leaves older text
   // behind them.
   Screen shown = pane.waitForRow([](const std::string& row) { return row.starts_with("exit "); }, "exit status");
   EXPECT_EQ(numbered(shown), numbered(atExit));
+  if (withoutAttributes) {
+    EXPECT_EQ(numbered(pane.capture(true)), numbered(atExit));
+  }
 
   pane.letTheShellGoOn();
   pane.waitForRow([](const std::string& row) { return row.starts_with("40"); }, "end of the shell's output");
-  // The last line end leaves the cursor in an empty row 25.
+  // The last line end leaves the cursor in an empty last row.
   std::vector<std::string> lastShellLines;
-  for (int line = 40 - (screenRows - 2); line <= 40; ++line) lastShellLines.push_back(std::to_string(line));
-  EXPECT_EQ(numbered(pane.capture(true)), numbered(screenWith({{1, lastShellLines}})));
+  for (int line = 40 - (size.rows - 2); line <= 40; ++line) lastShellLines.push_back(std::to_string(line));
+  EXPECT_EQ(numbered(pane.capture(true)), numbered(screenWith({{1, lastShellLines}}, size.rows)));
 }
 
 class TerminalScreen : public ::testing::Test {
@@ -225,6 +238,44 @@ TEST_F(TerminalScreen, RunsDrawTheirScreenAndGiveTheTerminalBack) {
     std::vector<std::string> command = {TALVENMARK_BINARY};
     command.insert(command.end(), c.arguments.begin(), c.arguments.end());
     expectTerminalRun(board, command, c.atExit, c.what);
+  }
+}
+
+TEST_F(TerminalScreen, SmallTerminalsGetThePlainLines) {
+  std::string wholeRecord = "NORA VAARA\r\n";
+  for (int line = 2; line <= 14; ++line) wholeRecord += "\r\n";
+  const std::vector<std::string> birthdayLines = {" Getting Users That Have Birthdays Today....",
+                                                  " Making Ansi and Ascii Bulletin...."};
+  struct Case {
+    std::string what;
+    PaneSize size;
+    std::string userBase;
+    std::vector<std::string> arguments;
+    std::vector<std::string> lines;  // from row 1, the exit status last
+  } cases[] = {
+      {"one column short: the progress lines from row 1 and nothing below them", {79, 25}, wholeRecord, {"/1"},
+       {birthdayLines[0], birthdayLines[1], "exit 0"}},
+      {"one row short", {80, 24}, wholeRecord, {"/1"}, {birthdayLines[0], birthdayLines[1], "exit 0"}},
+      {"far too small", {60, 20}, wholeRecord, {"/1"}, {birthdayLines[0], birthdayLines[1], "exit 0"}},
+      {"a failure: the section's line, the trap's lines and the reason", {79, 24}, "NORA VAARA\r\n", {"/1"}, [&] {
+         std::vector<std::string> lines = {birthdayLines[0]};
+         lines.insert(lines.end(), trapScreen.begin(), trapScreen.end());
+         lines.push_back("talvenmark-stats: cannot read data/USER.DAT: input past end of file");
+         lines.push_back("exit 1");
+         return lines;
+       }()},
+      {"usage", {79, 24}, "", {}, [&] {
+         std::vector<std::string> lines = usageScreen;
+         lines.push_back("exit 0");
+         return lines;
+       }()},
+  };
+  for (const auto& c : cases) {
+    TempDir board;
+    makeBoard(board, c.userBase);
+    std::vector<std::string> command = {TALVENMARK_BINARY};
+    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+    expectTerminalRun(board, command, screenWith({{1, c.lines}}, c.size.rows), c.what, c.size, true);
   }
 }
 

@@ -39,7 +39,9 @@ class Console {
   virtual void restore() = 0;
 };
 
-// Progress window rows of the framed screen.
+// The PC screen's size, and the progress window rows of the framed screen.
+inline constexpr int screenColumns = 80;
+inline constexpr int screenRows = 25;
 inline constexpr int progressWindowTop = 5;
 inline constexpr int progressWindowBottom = 20;
 

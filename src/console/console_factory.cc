@@ -1,6 +1,9 @@
 #include "console/console_factory.h"
 
+#ifndef _WIN32
+#include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <iostream>
@@ -50,10 +53,11 @@ bool enableVirtualTerminal() {
 }  // namespace
 #endif
 
-ConsoleKind chooseConsole(bool outputIsTerminal, const char* term, const char* noColour) {
+ConsoleKind chooseConsole(bool outputIsTerminal, TerminalSize size, const char* term, const char* noColour) {
   if (!outputIsTerminal || term == nullptr || *term == '\0' || std::string_view(term) == "dumb") {
     return ConsoleKind::plain;
   }
+  if (size.columns < screenColumns || size.rows < screenRows) return ConsoleKind::plain;
   if (noColour != nullptr && *noColour != '\0') return ConsoleKind::terminalWithoutColours;
   return ConsoleKind::terminal;
 }
@@ -65,11 +69,25 @@ std::unique_ptr<Console> makeConsole() {
   bool outputIsTerminal = enableVirtualTerminal();
   const char* term = std::getenv("TERM");
   if (term == nullptr) term = "windows-console";
+  // What the window shows, not its buffer: the buffer is usually thousands of
+  // rows high.
+  TerminalSize size;
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (outputIsTerminal && GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) {
+    size.columns = info.srWindow.Right - info.srWindow.Left + 1;
+    size.rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  }
 #else
   bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
   const char* term = std::getenv("TERM");
+  TerminalSize size;
+  winsize window{};
+  if (outputIsTerminal && ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0) {
+    size.columns = window.ws_col;
+    size.rows = window.ws_row;
+  }
 #endif
-  switch (chooseConsole(outputIsTerminal, term, std::getenv("NO_COLOR"))) {
+  switch (chooseConsole(outputIsTerminal, size, term, std::getenv("NO_COLOR"))) {
     case ConsoleKind::terminal:
       return std::make_unique<TerminalConsole>(std::cout, true);
     case ConsoleKind::terminalWithoutColours:

@@ -10,8 +10,6 @@ namespace talvenmark {
 
 namespace {
 
-constexpr int screenColumns = 80;
-constexpr int screenRows = 25;
 constexpr int rowBelowFrame = 24;
 
 // PC colour numbers count blue as 1 and red as 4; ANSI has them the other way
