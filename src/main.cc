@@ -39,7 +39,6 @@ int main(int argc, char** argv) {
   catchInterruptions();
   keepFreedMemory();
   std::unique_ptr<Console> console = makeConsole();
-  // --help gets the usage screen of an empty command line, with no file read or written.
-  const CommandTail tail = option == StandaloneOption::help ? CommandTail("") : CommandTail::fromArguments(argc, argv);
-  return runSequence(tail, *console, Date::today(), std::cerr);
+  if (option == StandaloneOption::help) return runHelp(*console);
+  return runSequence(CommandTail::fromArguments(argc, argv), *console, Date::today(), std::cerr);
 }

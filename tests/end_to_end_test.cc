@@ -48,11 +48,15 @@ TEST(EndToEnd, EmptyCommandLineShowsTheUsageScreenEvenWithoutConfiguration) {
 }
 
 TEST(EndToEnd, HelpAndVersionAloneReadAndWriteNoFile) {
+  const std::string help = testing::printedLines(testing::helpScreenLines);
   struct Case {
     std::string argument;
     std::string out;
   } cases[] = {
-      {"--help", testing::printedLines(testing::usageScreenLines)},
+      {"--help", help},
+      {"-h", help},
+      {"-?", help},
+      {"/?", help},
       {"--version", "talvenmark-stats " TALVENMARK_VERSION "\n"},
   };
   for (const auto& c : cases) {

@@ -144,12 +144,11 @@ std::string numbered(const Screen& screen) {
 }
 
 const std::string dashes(80, '-');
-const std::vector<std::string> frameTop = {
-    "                    Talvenmark User Statistics  Version 1.0",
-    "     Birthdays, modem speeds, top ten lists and genders from the user base",
-    "   Writes an ANSI and an ASCII bulletin; run it without switches for the list",
-    dashes,
-};
+const std::vector<std::string> frameTop = [] {
+  std::vector<std::string> rows = testing::titleBannerLines;
+  rows.push_back(dashes);
+  return rows;
+}();
 // Rows 22 and 23 are blank bands.
 const std::vector<std::string> frameBottom = {dashes, "", ""};
 
@@ -166,7 +165,10 @@ std::vector<std::string> shown(std::vector<std::string> lines) {
 
 const std::vector<std::string> trapScreen = shown(testing::failureScreenLines);
 const std::vector<std::string> usageScreen = shown(testing::usageScreenLines);
+const std::vector<std::string> helpScreen = shown(testing::helpScreenLines);
 
+// Below the frame after a good run on the tests' boards.
+const std::string bulletinsWritten = "talvenmark-stats: wrote text/STATS.ANS and STATS.ASC";
 
 // A board whose user base is `userBase`.
 void makeBoard(const TempDir& board, const std::string& userBase) {
@@ -225,12 +227,15 @@ TEST_F(TerminalScreen, RunsDrawTheirScreenAndGiveTheTerminalBack) {
        {"/1"},
        framedScreen(failedBirthdays,
                     {"talvenmark-stats: cannot read data/USER.DAT: input past end of file", "exit 1"})},
-      {"good run: the window cleared at the end, the frame kept", wholeRecord, {"/1"}, framedScreen({}, {"exit 0"})},
+      {"good run: the window cleared at the end, the frame kept, the bulletins named below it", wholeRecord,
+       {"/1"}, framedScreen({}, {bulletinsWritten, "exit 0"})},
       {"names and counts full of escape sequences and host codes: nothing of them reaches the screen",
        testing::hostileUserBase(Date::today()),
        {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"},
-       framedScreen({}, {"exit 0"})},
+       framedScreen({}, {bulletinsWritten, "exit 0"})},
       {"no arguments: the usage screen from row 1, unframed", "", {}, screenWith({{1, usageScreen}, {18, {"exit 0"}}})},
+      {"help: the usage screen and its three lines, the prompt still on the screen", "", {"/?"},
+       screenWith({{1, helpScreen}, {21, {"exit 0"}}})},
   };
   for (const auto& c : cases) {
     TempDir board;
@@ -239,6 +244,22 @@ TEST_F(TerminalScreen, RunsDrawTheirScreenAndGiveTheTerminalBack) {
     command.insert(command.end(), c.arguments.begin(), c.arguments.end());
     expectTerminalRun(board, command, c.atExit, c.what);
   }
+}
+
+TEST_F(TerminalScreen, BulletinPathFromTheConfigurationShowsNoControlCharacter) {
+  // The bulletins are made under these names; below the frame an ESC shows
+  // as its escape, and byte 155, a terminal's one-byte CSI, as its glyph.
+  std::string wholeRecord = "NORA VAARA\r\n";
+  for (int line = 2; line <= 14; ++line) wholeRecord += "\r\n";
+  TempDir board;
+  makeBoard(board, wholeRecord);
+  writeFile(board.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/S\x1b[2J\x9b" "1mT\r\n");
+  expectTerminalRun(board, {TALVENMARK_BINARY, "/1"},
+                    framedScreen({}, {"talvenmark-stats: wrote text/S\\x1b[2J\u00a2" "1mT.ANS and S\\x1b[2J\u00a2" "1mT.ASC",
+                                      "exit 0"}),
+                    "control bytes in the bulletin base");
+  EXPECT_EQ(testing::fileNamesIn(board.file("text")),
+            (std::vector<std::string>{"S\x1b[2J\x9b" "1mT.ANS", "S\x1b[2J\x9b" "1mT.ASC"}));
 }
 
 TEST_F(TerminalScreen, SmallTerminalsGetThePlainLines) {
@@ -264,8 +285,8 @@ TEST_F(TerminalScreen, SmallTerminalsGetThePlainLines) {
          lines.push_back("exit 1");
          return lines;
        }()},
-      {"usage", {79, 24}, "", {}, [&] {
-         std::vector<std::string> lines = usageScreen;
+      {"help", {79, 24}, "", {"-h"}, [&] {
+         std::vector<std::string> lines = helpScreen;
          lines.push_back("exit 0");
          return lines;
        }()},

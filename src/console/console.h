@@ -37,6 +37,11 @@ class Console {
   // Called once when the run ends, on every path: gives the terminal back to
   // the shell in a usable state.
   virtual void restore() = 0;
+  // After restore: one line for the operator at a terminal, below the frame,
+  // where the shell's prompt would have come, so the prompt follows in the
+  // last row and the frame stays whole. A console writing to a log leaves it
+  // out: its lines stay those of the progress window.
+  virtual void writeBelowFrame(std::string_view text) = 0;
 };
 
 // The PC screen's size, and the progress window rows of the framed screen.

@@ -21,6 +21,7 @@ class PlainConsole : public Console {
   void setProgressWindow() override {}
   void writeLine(std::string_view text) override;
   void restore() override {}
+  void writeBelowFrame(std::string_view) override {}
 
  private:
   std::ostream& out_;

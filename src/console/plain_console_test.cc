@@ -21,6 +21,7 @@ TEST(PlainConsole, PrintsOnlyTheWindowLinesInUtf8) {
   console.writeLine(std::string(100, 'x'));
   console.clearWindow();
   console.restore();
+  console.writeBelowFrame("talvenmark-stats: wrote STATS.ANS and STATS.ASC");
   EXPECT_EQ(out.str(),
             "An Unrecovable Error has Occured!  Below\n"
             "\n"

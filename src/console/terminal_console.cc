@@ -127,4 +127,6 @@ void TerminalConsole::restore() {
   if (!sequence.empty()) emit(sequence);
 }
 
+void TerminalConsole::writeBelowFrame(std::string_view text) { emit(codePage437ToUtf8(text) + "\r\n"); }
+
 }  // namespace talvenmark

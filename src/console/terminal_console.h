@@ -37,6 +37,8 @@ class TerminalConsole : public Console {
   // been drawn, leaves the cursor in row 24, below the frame, for the shell
   // prompt. Calling it again does nothing more.
   void restore() override;
+  // The terminal is the shell's again: the line goes in its own colours.
+  void writeBelowFrame(std::string_view text) override;
 
  private:
   void appendColours(std::string& sequence);

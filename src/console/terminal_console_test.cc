@@ -160,6 +160,19 @@ TEST(TerminalConsole, WithoutColoursDrawsTheSameScreenWithoutAnyAttribute) {
   EXPECT_EQ(plain, std::regex_replace(coloured, attributes, ""));
 }
 
+TEST(TerminalConsole, WritesBelowTheFrameInTheTerminalsOwnColours) {
+  std::string out = drawn([](TerminalConsole& c) {
+    c.setProgressWindow();
+    c.setColours(28, 0);
+    c.clearWindow();
+    c.restore();
+    c.writeBelowFrame("wrote text/S\x1b[2J\x9b" "1m");
+  });
+  const std::string restored = "\x1b[r" "\x1b[0m" "\x1b[24;1H";
+  ASSERT_NE(out.find(restored), std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.find(restored) + restored.size()), "wrote text/S\xE2\x86\x90[2J\xC2\xA2" "1m\r\n");
+}
+
 TEST(TerminalConsole, RestoresWhatTheRunChangedOnce) {
   struct Case {
     const char* name;

@@ -66,6 +66,14 @@ void showUsageScreen(Console& console) {
   console.writeLine("BE SURE TO PUT A SPACE AFTER EACH COMMAND LINE PARAMETER");
 }
 
+void showHelpScreen(Console& console) {
+  showUsageScreen(console);
+  console.setColours(7, 0);
+  console.writeLine("Settings: lines 5 and 6 of quendril.key in the current directory");
+  console.writeLine("--version  for the version of talvenmark-stats");
+  console.writeLine("man talvenmark-stats  for the whole manual");
+}
+
 void showFailureScreen(Console& console) {
   console.setColours(20, 4);
   console.writeLine("An Unrecovable Error has Occured!  Below Could be Some of the Causes:");

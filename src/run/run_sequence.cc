@@ -1,6 +1,7 @@
 #include "run/run_sequence.h"
 
 #include <ostream>
+#include <string>
 
 #include "bulletin/bulletin_header.h"
 #include "bulletin/bulletin_pair.h"
@@ -19,7 +20,31 @@ namespace {
 
 constexpr std::string_view genderSelector = "/11 ";
 
-void runSections(const CommandTail& tail, Console& console, const Date& today) {
+// The line below the frame after a good run: the bulletins by their full path
+// once, then the plain one by its name alone, as it sits beside the other.
+// A control byte in the path from quendril.key shows as its escape, which
+// the operator can read and which the terminal takes for no command.
+std::string bulletinsWrittenLine(const std::string& bulletinBase) {
+  std::string base;
+  for (unsigned char byte : bulletinBase) {
+    if (byte < 0x20 || byte == 0x7F) {
+      constexpr char hexDigits[] = "0123456789abcdef";
+      base += {'\\', 'x', hexDigits[byte >> 4], hexDigits[byte & 15]};
+    } else {
+      base += static_cast<char>(byte);
+    }
+  }
+#ifdef _WIN32
+  const std::size_t directoryEnd = base.find_last_of("/\\:");
+#else
+  const std::size_t directoryEnd = base.find_last_of('/');
+#endif
+  const std::string name = directoryEnd == std::string::npos ? base : base.substr(directoryEnd + 1);
+  return "talvenmark-stats: wrote " + base + ".ANS and " + name + ".ASC";
+}
+
+// Returns the line below the frame.
+std::string runSections(const CommandTail& tail, Console& console, const Date& today) {
   drawConsoleFrame(console);
   const RunConfig config = readConfig();
   BulletinPair bulletins(config.bulletinBase);
@@ -40,11 +65,13 @@ void runSections(const CommandTail& tail, Console& console, const Date& today) {
   } else {
     console.clearWindow();
   }
+  return bulletinsWrittenLine(config.bulletinBase);
 }
 
 }  // namespace
 
 int runSequence(const CommandTail& tail, Console& console, const Date& today, std::ostream& diagnostics) {
+  std::string belowFrame;
   // The failure trap: every failure of the run comes here, and only here.
   try {
     console.setColours(7, 0);
@@ -52,7 +79,7 @@ int runSequence(const CommandTail& tail, Console& console, const Date& today, st
     if (tail.empty()) {
       showUsageScreen(console);
     } else {
-      runSections(tail, console, today);
+      belowFrame = runSections(tail, console, today);
     }
   } catch (const Failure& failure) {
     showFailureScreen(console);
@@ -60,6 +87,15 @@ int runSequence(const CommandTail& tail, Console& console, const Date& today, st
     diagnostics << "talvenmark-stats: " << failure.what() << std::endl;
     return 1;
   }
+  console.restore();
+  if (!belowFrame.empty()) console.writeBelowFrame(belowFrame);
+  return 0;
+}
+
+int runHelp(Console& console) {
+  console.setColours(7, 0);
+  console.clearWindow();
+  showHelpScreen(console);
   console.restore();
   return 0;
 }

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <sstream>
 
 #include "run/command_tail.h"
 #include "base/date.h"
 #include "support/recording_console.h"
+#include "support/screens.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark {
@@ -37,36 +40,81 @@ class RunSequenceTest : public ::testing::Test {
   std::ostringstream diagnostics_;
 };
 
+using Line = RecordingConsole::Line;
+
+// The lines of `texts` in one pair of colours, rows or printed lines alike.
+std::vector<Line> inColours(int foreground, int background, const std::vector<std::string>& texts) {
+  std::vector<Line> lines;
+  for (const std::string& text : texts) lines.push_back({foreground, background, text});
+  return lines;
+}
+
+std::vector<Line> joined(std::initializer_list<std::vector<Line>> parts) {
+  std::vector<Line> lines;
+  for (const auto& part : parts) lines.insert(lines.end(), part.begin(), part.end());
+  return lines;
+}
+
+// As rows of the screen show them: no blanks at the end.
+std::vector<Line> shown(std::vector<Line> lines) {
+  for (Line& line : lines) line.text.erase(line.text.find_last_not_of(' ') + 1);
+  return lines;
+}
+
+std::vector<Line> blankRows(int count, int foreground, int background) {
+  return inColours(foreground, background, std::vector<std::string>(count));
+}
+
+// Rows 1 to 4 and 21 to 25 of the framed screen, around `window`, rows 5 to 20.
+std::vector<Line> framedScreen(const std::vector<Line>& window) {
+  const std::string dashes(80, '-');
+  const auto& banner = testing::titleBannerLines;
+  std::vector<Line> rows = {{1, 7, banner[0]}, {1, 7, banner[1]}, {12, 1, banner[2]}, {15, 7, dashes}};
+  rows.insert(rows.end(), window.begin(), window.end());
+  return shown(joined({rows, {{15, 7, dashes}}, blankRows(2, 15, 7), blankRows(2, 7, 0)}));
+}
+
 TEST_F(RunSequenceTest, EmptyTailShowsTheUsageScreenAndTouchesNoFile) {
   std::filesystem::remove("quendril.key");
   EXPECT_EQ(run("   "), 0);
-  const std::vector<std::string> expected = {
-      "colours 7 0",
-      "clear",
-      "clear",
-      "colours 12 0",
-      "line  No Bulletin Specification Specified on Command Line. Please Re-Read",
-      "line  The Documentation!",
-      "line ",
-      "colours 3 0",
-      "line /1  For Birthday",
-      "line /2  for Modem Statistics",
-      "line /3  for Top 10 Callers",
-      "line /4  for Top 10 Callers Time Based",
-      "line /5  for Top 10 Posters",
-      "line /6  for top 10 Emailers",
-      "line /7  for top 10 Uploaders Kb",
-      "line /8  for top 10 Uploaders # files",
-      "line /9  for top 10 Downloaders Kb",
-      "line /10  for top 10 Downloaders # files",
-      "line /11  for Gender Statistics",
-      "line ",
-      "line ",
-      "colours 6 0",
-      "line BE SURE TO PUT A SPACE AFTER EACH COMMAND LINE PARAMETER",
-      "restore",
-  };
-  EXPECT_EQ(console_.events(), expected);
+  const std::vector<std::string>& usage = testing::usageScreenLines;
+  // From row 1 of the whole screen, cleared in 7 on 0; the empty lines leave
+  // their rows as the clear left them.
+  const std::vector<Line> printed =
+      joined({inColours(12, 0, {usage.begin(), usage.begin() + 3}), inColours(3, 0, {usage.begin() + 3, usage.end() - 1}),
+              inColours(6, 0, {usage.back()})});
+  std::vector<Line> rows = printed;
+  for (Line& row : rows) {
+    if (row.text.empty()) row = {7, 0, ""};
+  }
+  rows.resize(25, {7, 0, ""});
+  EXPECT_EQ(console_.screen(), rows);
+  EXPECT_EQ(console_.lines(), printed);
+  EXPECT_TRUE(console_.restored());
+  EXPECT_EQ(console_.belowFrame(), std::vector<std::string>{});
+  EXPECT_TRUE(std::filesystem::is_empty("text"));
+  EXPECT_EQ(diagnostics_.str(), "");
+}
+
+TEST_F(RunSequenceTest, HelpIsTheUsageScreenWithThreeLinesMore) {
+  std::filesystem::remove("quendril.key");
+  EXPECT_EQ(runHelp(console_), 0);
+  const std::vector<std::string>& help = testing::helpScreenLines;
+  const std::vector<Line> extra = inColours(7, 0, {help.end() - 3, help.end()});
+  const std::vector<Line> printed(console_.lines().begin(), console_.lines().end() - 3);
+
+  EXPECT_EQ(console_.lineTexts(), help);
+  EXPECT_EQ(std::vector<Line>(console_.lines().end() - 3, console_.lines().end()), extra);
+  // Row 20 at the most, so the prompt finds room on the screen without a scroll.
+  const std::vector<Line> screen = console_.screen();
+  EXPECT_EQ(std::vector<Line>(screen.begin() + 17, screen.begin() + 20), extra);
+  EXPECT_EQ(std::vector<Line>(screen.begin() + 20, screen.end()), blankRows(5, 7, 0));
+  for (const Line& line : console_.lines()) EXPECT_LE(line.text.size(), 80u) << line.text;
+  EXPECT_TRUE(console_.restored());
+
+  RecordingConsole usage;
+  runSequence(CommandTail(""), usage, someDay, diagnostics_);
+  EXPECT_EQ(printed, usage.lines()) << "the usage screen as it is";
   EXPECT_TRUE(std::filesystem::is_empty("text"));
   EXPECT_EQ(diagnostics_.str(), "");
 }
@@ -74,33 +122,40 @@ TEST_F(RunSequenceTest, EmptyTailShowsTheUsageScreenAndTouchesNoFile) {
 TEST_F(RunSequenceTest, TailWithoutSelectorsWritesOnlyTheHeader) {
   writeFile("text/STATS.ANS", std::string(5000, 'x'));
   EXPECT_EQ(run("HELLO"), 0);
-  const std::vector<std::string> events = console_.events();
-  ASSERT_GE(events.size(), 14u);
-  EXPECT_EQ(events[0], "colours 7 0");
-  EXPECT_EQ(events[1], "clear");
-  EXPECT_EQ(events[2], "clear");
-  EXPECT_EQ(events[3], "colours 1 7");
-  EXPECT_EQ(events[4].substr(0, 8), "frame 1 ");
-  EXPECT_EQ(events[5].substr(0, 8), "frame 2 ");
-  EXPECT_EQ(events[6], "colours 12 1");
-  EXPECT_EQ(events[7].substr(0, 8), "frame 3 ");
-  EXPECT_EQ(events[8], "colours 15 7");
-  EXPECT_EQ(events[9], "frame 4 " + std::string(80, '-'));
-  EXPECT_EQ(events[10], "frame 21 " + std::string(80, '-'));
-  EXPECT_EQ(events[11], "frame 22 " + std::string(80, ' '));
-  EXPECT_EQ(events[12], "frame 23 " + std::string(80, ' '));
-  EXPECT_EQ(events[13], "window");
-  // No section ran: the window is cleared in the frame's colours.
-  EXPECT_EQ(std::vector<std::string>(events.begin() + 14, events.end()),
-            (std::vector<std::string>{"clear", "restore"}));
+  // No section ran: the window is cleared in the frame's colours, which stay.
+  EXPECT_EQ(console_.screen(), framedScreen(blankRows(16, 15, 7)));
+  EXPECT_EQ(console_.lines(), std::vector<Line>{});
   EXPECT_EQ(console_.foreground(), 15);
   EXPECT_EQ(console_.background(), 7);
+  EXPECT_TRUE(console_.restored());
+  EXPECT_EQ(console_.belowFrame(), std::vector<std::string>{"talvenmark-stats: wrote text/STATS.ANS and STATS.ASC"});
   for (const char* name : {"text/STATS.ANS", "text/STATS.ASC"}) {
     std::string bulletin = readFile(name);
     EXPECT_EQ(std::count(bulletin.begin(), bulletin.end(), '\n'), 7) << name;
     EXPECT_EQ(bulletin.find('x'), std::string::npos) << name;
   }
   EXPECT_EQ(testing::fileNamesIn("text"), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
+}
+
+TEST_F(RunSequenceTest, BelowTheFrameNamesTheBulletinsWritten) {
+  struct Case {
+    std::string bulletinBase;
+    std::string line;
+  } cases[] = {
+      {"text/STATS", "talvenmark-stats: wrote text/STATS.ANS and STATS.ASC"},
+      {"STATS", "talvenmark-stats: wrote STATS.ANS and STATS.ASC"},
+      {(std::filesystem::current_path() / "text/STATS").string(),
+       "talvenmark-stats: wrote " + (std::filesystem::current_path() / "text/STATS").string() + ".ANS and STATS.ASC"},
+      // Control bytes as escapes the terminal takes for text; the console
+      // itself shows every other byte as its glyph.
+      {"text/S\x1b[2J\x07\x7f\x9b", "talvenmark-stats: wrote text/S\\x1b[2J\\x07\\x7f\x9b.ANS and S\\x1b[2J\\x07\\x7f\x9b.ASC"},
+  };
+  for (const auto& c : cases) {
+    RecordingConsole console;
+    writeFile("quendril.key", "1\r\n2\r\n3\r\n4\r\ndata\r\n" + c.bulletinBase + "\r\n");
+    EXPECT_EQ(runSequence(CommandTail("HELLO "), console, someDay, diagnostics_), 0) << diagnostics_.str();
+    EXPECT_EQ(console.belowFrame(), std::vector<std::string>{c.line}) << c.bulletinBase;
+  }
 }
 
 TEST_F(RunSequenceTest, FailureShowsTheTrapScreenAndKeepsTheOldBulletins) {
@@ -115,6 +170,8 @@ TEST_F(RunSequenceTest, FailureShowsTheTrapScreenAndKeepsTheOldBulletins) {
       {"missing bulletin directory", "1\r\n2\r\n3\r\n4\r\ndata\r\nnowhere/STATS\r\n",
        "talvenmark-stats: cannot create nowhere/STATS.ANS: No such file or directory\n"},
   };
+  const std::vector<std::string>& trap = testing::failureScreenLines;
+  const std::vector<Line> trapLines = joined({inColours(20, 4, {trap[0]}), inColours(12, 0, {trap.begin() + 1, trap.end()})});
   for (const auto& c : cases) {
     RecordingConsole console;
     std::ostringstream diagnostics;
@@ -125,18 +182,13 @@ TEST_F(RunSequenceTest, FailureShowsTheTrapScreenAndKeepsTheOldBulletins) {
 
     EXPECT_EQ(runSequence(CommandTail("/1 /11 "), console, someDay, diagnostics), 1) << c.what;
 
-    const std::vector<RecordingConsole::Line> trap = {
-        {20, 4, "An Unrecovable Error has Occured!  Below Could be Some of the Causes:"},
-        {12, 0, "* Make sure you have the paths Correct in the Quendril.key file"},
-        {12, 0, "* Your User Base may be corrupted.  Check to see if Anything looks out of "},
-        {12, 0, "  Place."},
-        {12, 0, "* Re-Read the Documentation to see if you have everything set up correctly"},
-    };
-    ASSERT_EQ(console.lines().size(), 8u) << c.what;
-    EXPECT_EQ(std::vector<RecordingConsole::Line>(console.lines().begin(), console.lines().begin() + 5), trap)
-        << c.what;
+    // In the window, from its first row: no section had printed anything.
+    // Below it the rows as the clear of the whole screen left them.
+    EXPECT_EQ(console.screen(), framedScreen(joined({trapLines, blankRows(16 - 8, 7, 0)}))) << c.what;
+    EXPECT_EQ(console.lines(), trapLines) << c.what;
     for (const auto& line : console.lines()) EXPECT_LE(line.text.size(), 79u) << line.text;
-    EXPECT_EQ(console.events().back(), "restore") << c.what;
+    EXPECT_TRUE(console.restored()) << c.what;
+    EXPECT_EQ(console.belowFrame(), std::vector<std::string>{}) << c.what;
     EXPECT_EQ(diagnostics.str(), c.diagnostic) << c.what;
     EXPECT_EQ(readFile("text/STATS.ANS"), "old ansi") << c.what;
     EXPECT_EQ(readFile("text/STATS.ASC"), "old plain") << c.what;

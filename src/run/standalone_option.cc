@@ -5,7 +5,7 @@ namespace talvenmark {
 StandaloneOption standaloneOption(int argc, const char* const* argv) {
   if (argc != 2) return StandaloneOption::none;
   const std::string_view word = argv[1];
-  if (word == "--help") return StandaloneOption::help;
+  if (word == "--help" || word == "-h" || word == "-?" || word == "/?") return StandaloneOption::help;
   if (word == "--version") return StandaloneOption::version;
   return StandaloneOption::none;
 }

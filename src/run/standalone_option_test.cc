@@ -21,7 +21,13 @@ TEST(StandaloneOption, CountsOnlyAsTheWholeCommandLine) {
       {{"talvenmark-stats", "--HELP"}, StandaloneOption::none},
       {{"talvenmark-stats", "--help "}, StandaloneOption::none},
       {{"talvenmark-stats", " --help"}, StandaloneOption::none},
-      {{"talvenmark-stats", "-h"}, StandaloneOption::none},
+      {{"talvenmark-stats", "-h"}, StandaloneOption::help},
+      {{"talvenmark-stats", "-?"}, StandaloneOption::help},
+      {{"talvenmark-stats", "/?"}, StandaloneOption::help},
+      {{"talvenmark-stats", "/?", "/1"}, StandaloneOption::none},
+      {{"talvenmark-stats", "-H"}, StandaloneOption::none},
+      {{"talvenmark-stats", "/? "}, StandaloneOption::none},
+      {{"talvenmark-stats", "-help"}, StandaloneOption::none},
       {{"talvenmark-stats", "--versions"}, StandaloneOption::none},
   };
   for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 
 #include "bulletin/section_trailer.h"
 #include "base/date.h"
+#include "support/screens.h"
 #include "support/section_test.h"
 
 namespace talvenmark {
@@ -114,7 +115,7 @@ TEST_F(BirthdaySectionTest, UserBaseCutShortFailsAndKeepsThePreviousBulletins) {
   const std::vector<std::string> lines = console_.lineTexts();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0], " Getting Users That Have Birthdays Today....");
-  EXPECT_EQ(lines[1], "An Unrecovable Error has Occured!  Below Could be Some of the Causes:");
+  EXPECT_EQ(lines[1], testing::failureScreenLines[0]);
 }
 
 TEST_F(BirthdaySectionTest, PrintsItsProgressLinesInLightMagenta) {
@@ -123,7 +124,7 @@ TEST_F(BirthdaySectionTest, PrintsItsProgressLinesInLightMagenta) {
                                   {13, 0, " Getting Users That Have Birthdays Today...."},
                                   {13, 0, " Making Ansi and Ascii Bulletin...."},
                               }));
-  EXPECT_EQ(console_.events().back(), "restore");
+  EXPECT_TRUE(console_.restored());
   EXPECT_EQ(console_.foreground(), 13) << "the colours of the last section stay";
 }
 

@@ -99,11 +99,13 @@ TEST_F(GenderSectionTest, BothChartsInOneRunThenTheEndOfTheRun) {
                                   {3, 0, " Getting Users Gender Statistics...."},
                                   {3, 0, " Adding to Ansi and Ascii Bulletin..."},
                               }));
-  const std::vector<std::string>& events = console_.events();
-  ASSERT_GE(events.size(), 5u);
-  EXPECT_EQ(std::vector<std::string>(events.end() - 5, events.end()),
-            (std::vector<std::string>{"line  Adding to Ansi and Ascii Bulletin...", "colours 28 0", "clear",
-                                      "colours 7 0", "restore"}));
+  // The window cleared in blinking light red on black, the colours then 7 on 0.
+  const std::vector<RecordingConsole::Line> screen = console_.screen();
+  EXPECT_EQ(std::vector<RecordingConsole::Line>(screen.begin() + 4, screen.begin() + 20),
+            std::vector<RecordingConsole::Line>(16, {28, 0, ""}));
+  EXPECT_EQ(console_.foreground(), 7);
+  EXPECT_EQ(console_.background(), 0);
+  EXPECT_TRUE(console_.restored());
 }
 
 }  // namespace

@@ -6,6 +6,14 @@
 namespace talvenmark::testing {
 
 // The console's fixed screens as the operator reads them, line by line.
+
+// Rows 1 to 3 of the frame, each filling its row.
+inline const std::vector<std::string> titleBannerLines = {
+    "                    Talvenmark User Statistics  Version 1.0                     ",
+    "     Birthdays, modem speeds, top ten lists and genders from the user base      ",
+    "   Writes an ANSI and an ASCII bulletin; run it without switches for the list   ",
+};
+
 inline const std::vector<std::string> usageScreenLines = {
     " No Bulletin Specification Specified on Command Line. Please Re-Read",
     " The Documentation!",
@@ -25,6 +33,17 @@ inline const std::vector<std::string> usageScreenLines = {
     "",
     "BE SURE TO PUT A SPACE AFTER EACH COMMAND LINE PARAMETER",
 };
+
+// The usage screen and three lines more, for --help and its spellings.
+inline const std::vector<std::string> helpScreenLines = [] {
+  std::vector<std::string> lines = usageScreenLines;
+  lines.insert(lines.end(), {
+                                "Settings: lines 5 and 6 of quendril.key in the current directory",
+                                "--version  for the version of talvenmark-stats",
+                                "man talvenmark-stats  for the whole manual",
+                            });
+  return lines;
+}();
 
 inline const std::vector<std::string> failureScreenLines = {
     "An Unrecovable Error has Occured!  Below Could be Some of the Causes:",
