@@ -18,8 +18,6 @@ namespace talvenmark {
 
 namespace {
 
-constexpr std::string_view genderSelector = "/11 ";
-
 // The line below the frame after a good run: the bulletins by their full path
 // once, then the plain one by its name alone, as it sits beside the other.
 // A control byte in the path from quendril.key shows as its escape, which
@@ -52,13 +50,14 @@ std::string runSections(const CommandTail& tail, Console& console, const Date& t
 
   SectionContext context{console, bulletins, config.userBasePath, today};
   for (const SectionSwitch& section : sectionTable) {
-    if (section.procedure != nullptr && tail.selects(section.selector)) section.procedure(context);
+    if (tail.selects(section.selector)) section.procedure(context);
   }
 
   // Only a complete pair replaces the bulletins the callers see now.
   bulletins.commit();
 
-  if (tail.selects(genderSelector)) {
+  // The gender section, the last one, ends the run in its own colours.
+  if (tail.selects(sectionTable.back().selector)) {
     console.setColours(28, 0);
     console.clearWindow();
     console.setColours(7, 0);
