@@ -15,7 +15,7 @@ TEST(PlainConsole, PrintsOnlyTheWindowLinesInUtf8) {
   console.writeFrameRow(1, "banner");
   console.setProgressWindow();
   console.setColours(20, 4);
-  console.writeLine("An Unrecovable Error has Occured!  Below");
+  console.writeLine("a line in blinking red on red");
   console.writeLine("");
   console.writeLine("\xC9\xCD\xBB \x01\x1B[2J");
   console.writeLine(std::string(100, 'x'));
@@ -23,7 +23,7 @@ TEST(PlainConsole, PrintsOnlyTheWindowLinesInUtf8) {
   console.restore();
   console.writeBelowFrame("talvenmark-stats: wrote STATS.ANS and STATS.ASC");
   EXPECT_EQ(out.str(),
-            "An Unrecovable Error has Occured!  Below\n"
+            "a line in blinking red on red\n"
             "\n"
             "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xE2\x98\xBA\xE2\x86\x90[2J\n" +
                 std::string(100, 'x') + "\n");

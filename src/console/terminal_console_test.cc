@@ -43,9 +43,9 @@ void framedRunThatFails(TerminalConsole& console) {
   console.setColours(13, 0);
   console.writeLine("Birthdays");
   console.setColours(20, 4);
-  console.writeLine("An Unrecovable Error has Occured!");
+  console.writeLine("the failure screen's first line");
   console.setColours(12, 0);
-  console.writeLine("* Make sure");
+  console.writeLine("its second line");
   console.clearWindow();
 }
 
