@@ -146,9 +146,14 @@ TEST_F(RunSequenceTest, BelowTheFrameNamesTheBulletinsWritten) {
       {"STATS", "talvenmark-stats: wrote STATS.ANS and STATS.ASC"},
       {(std::filesystem::current_path() / "text/STATS").string(),
        "talvenmark-stats: wrote " + (std::filesystem::current_path() / "text/STATS").string() + ".ANS and STATS.ASC"},
+#ifdef _WIN32
+      {"text\\STATS", "talvenmark-stats: wrote text\\STATS.ANS and STATS.ASC"},
+#else
       // Control bytes as escapes the terminal takes for text; the console
-      // itself shows every other byte as its glyph.
+      // itself shows every other byte as its glyph. Windows allows no
+      // control byte in a file name.
       {"text/S\x1b[2J\x07\x7f\x9b", "talvenmark-stats: wrote text/S\\x1b[2J\\x07\\x7f\x9b.ANS and S\\x1b[2J\\x07\\x7f\x9b.ASC"},
+#endif
   };
   for (const auto& c : cases) {
     RecordingConsole console;
