@@ -72,7 +72,8 @@ class TerminalPane {
  public:
   TerminalPane(const fs::path& directory, const std::vector<std::string>& command, PaneSize size) {
     testing::ProgramRun started = tmux({"new-session", "-d", "-x", std::to_string(size.columns), "-y",
-                                        std::to_string(size.rows), "sh", "-c", paneScript(directory, command, socket())});
+                                        std::to_string(size.rows), "sh", "-c",
+                                        paneScript(directory, command, socket())});
     if (started.status != 0) throw std::runtime_error("tmux cannot start a session");
   }
   ~TerminalPane() { tmux({"kill-server"}); }
@@ -170,6 +171,13 @@ const std::vector<std::string> helpScreen = shown(testing::helpScreenLines);
 // Below the frame after a good run on the tests' boards.
 const std::string bulletinsWritten = "talvenmark-stats: wrote text/STATS.ANS and STATS.ASC";
 
+// A user base of one record whose user has no birthday.
+std::string oneWholeRecord() {
+  std::string record = "NORA VAARA\r\n";
+  for (int line = 2; line <= 14; ++line) record += "\r\n";
+  return record;
+}
+
 // A board whose user base is `userBase`.
 void makeBoard(const TempDir& board, const std::string& userBase) {
   testing::makeBoard(board.path());
@@ -211,8 +219,7 @@ class TerminalScreen : public ::testing::Test {
 };
 
 TEST_F(TerminalScreen, RunsDrawTheirScreenAndGiveTheTerminalBack) {
-  std::string wholeRecord = "NORA VAARA\r\n";
-  for (int line = 2; line <= 14; ++line) wholeRecord += "\r\n";
+  const std::string wholeRecord = oneWholeRecord();
   std::vector<std::string> failedBirthdays = {" Getting Users That Have Birthdays Today...."};
   failedBirthdays.insert(failedBirthdays.end(), trapScreen.begin(), trapScreen.end());
 
@@ -249,13 +256,13 @@ TEST_F(TerminalScreen, RunsDrawTheirScreenAndGiveTheTerminalBack) {
 TEST_F(TerminalScreen, BulletinPathFromTheConfigurationShowsNoControlCharacter) {
   // The bulletins are made under these names; below the frame an ESC shows
   // as its escape, and byte 155, a terminal's one-byte CSI, as its glyph.
-  std::string wholeRecord = "NORA VAARA\r\n";
-  for (int line = 2; line <= 14; ++line) wholeRecord += "\r\n";
+  const std::string wholeRecord = oneWholeRecord();
   TempDir board;
   makeBoard(board, wholeRecord);
   writeFile(board.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/S\x1b[2J\x9b" "1mT\r\n");
+  const std::string shownBase = "S\\x1b[2J\xC2\xA2" "1mT";
   expectTerminalRun(board, {TALVENMARK_BINARY, "/1"},
-                    framedScreen({}, {"talvenmark-stats: wrote text/S\\x1b[2J\u00a2" "1mT.ANS and S\\x1b[2J\u00a2" "1mT.ASC",
+                    framedScreen({}, {"talvenmark-stats: wrote text/" + shownBase + ".ANS and " + shownBase + ".ASC",
                                       "exit 0"}),
                     "control bytes in the bulletin base");
   EXPECT_EQ(testing::fileNamesIn(board.file("text")),
@@ -263,8 +270,7 @@ TEST_F(TerminalScreen, BulletinPathFromTheConfigurationShowsNoControlCharacter) 
 }
 
 TEST_F(TerminalScreen, SmallTerminalsGetThePlainLines) {
-  std::string wholeRecord = "NORA VAARA\r\n";
-  for (int line = 2; line <= 14; ++line) wholeRecord += "\r\n";
+  const std::string wholeRecord = oneWholeRecord();
   const std::vector<std::string> birthdayLines = {" Getting Users That Have Birthdays Today....",
                                                   " Making Ansi and Ascii Bulletin...."};
   struct Case {

@@ -81,8 +81,8 @@ TEST_F(RunSequenceTest, EmptyTailShowsTheUsageScreenAndTouchesNoFile) {
   // From row 1 of the whole screen, cleared in 7 on 0; the empty lines leave
   // their rows as the clear left them.
   const std::vector<Line> printed =
-      joined({inColours(12, 0, {usage.begin(), usage.begin() + 3}), inColours(3, 0, {usage.begin() + 3, usage.end() - 1}),
-              inColours(6, 0, {usage.back()})});
+      joined({inColours(12, 0, {usage.begin(), usage.begin() + 3}),
+              inColours(3, 0, {usage.begin() + 3, usage.end() - 1}), inColours(6, 0, {usage.back()})});
   std::vector<Line> rows = printed;
   for (Line& row : rows) {
     if (row.text.empty()) row = {7, 0, ""};
@@ -152,7 +152,8 @@ TEST_F(RunSequenceTest, BelowTheFrameNamesTheBulletinsWritten) {
       // Control bytes as escapes the terminal takes for text; the console
       // itself shows every other byte as its glyph. Windows allows no
       // control byte in a file name.
-      {"text/S\x1b[2J\x07\x7f\x9b", "talvenmark-stats: wrote text/S\\x1b[2J\\x07\\x7f\x9b.ANS and S\\x1b[2J\\x07\\x7f\x9b.ASC"},
+      {"text/S\x1b[2J\x07\x7f\x9b",
+       "talvenmark-stats: wrote text/S\\x1b[2J\\x07\\x7f\x9b.ANS and S\\x1b[2J\\x07\\x7f\x9b.ASC"},
 #endif
   };
   for (const auto& c : cases) {
@@ -171,12 +172,14 @@ TEST_F(RunSequenceTest, FailureShowsTheTrapScreenAndKeepsTheOldBulletins) {
   } cases[] = {
       {"missing configuration", "",
        "talvenmark-stats: cannot open quendril.key: No such file or directory\n"},
-      {"five lines", "1\r\n2\r\n3\r\n4\r\ndata\r\n", "talvenmark-stats: cannot read quendril.key: input past end of file\n"},
+      {"five lines", "1\r\n2\r\n3\r\n4\r\ndata\r\n",
+       "talvenmark-stats: cannot read quendril.key: input past end of file\n"},
       {"missing bulletin directory", "1\r\n2\r\n3\r\n4\r\ndata\r\nnowhere/STATS\r\n",
        "talvenmark-stats: cannot create nowhere/STATS.ANS: No such file or directory\n"},
   };
   const std::vector<std::string>& trap = testing::failureScreenLines;
-  const std::vector<Line> trapLines = joined({inColours(20, 4, {trap[0]}), inColours(12, 0, {trap.begin() + 1, trap.end()})});
+  const std::vector<Line> trapLines =
+      joined({inColours(20, 4, {trap[0]}), inColours(12, 0, {trap.begin() + 1, trap.end()})});
   for (const auto& c : cases) {
     RecordingConsole console;
     std::ostringstream diagnostics;
