@@ -9,8 +9,8 @@
 namespace talvenmark {
 
 // The PC console drawn on a real terminal with ANSI/VT sequences: an 80 by 25
-// screen in the terminal's top-left corner, whatever the terminal's size, and
-// the progress window as the terminal's own scrolling region, so lines scroll
+// screen in the top-left corner of a terminal at least that large, and the
+// progress window as the terminal's own scrolling region, so lines scroll
 // within rows 5 to 20 and the frame around them stays put.
 //
 // No alternate screen: the frame, and after a failure the progress lines that
