@@ -11,6 +11,11 @@ namespace talvenmark {
 // only by commit(). Until then the old target stays exactly as it was, and a
 // replacement that is never committed leaves no trace: a run that fails
 // halfway does not take the last good bulletin away from the callers.
+//
+// A target that is a symbolic link stays one: the file it points to is
+// replaced, and the temporary is written beside that file. The new file has
+// the old one's permission bits and, where the process may give it away
+// (root), its owner and group, so the host reads and writes it as before.
 class ReplacementFile {
  public:
   explicit ReplacementFile(std::string target);
@@ -35,7 +40,8 @@ class ReplacementFile {
   void undo();
 
  private:
-  std::string target_;
+  std::string target_;  // as the configuration names it, for failures
+  std::string place_;   // the file that is replaced: the target, or where its links lead
   std::string temporary_;
   std::string previous_;  // a hard link to the replaced target
   std::optional<OutputFile> file_;

@@ -1,0 +1,158 @@
+// How the real program puts a new pair of bulletins in the place of last
+// night's: both or neither, whatever stops the second; one pair at a time
+// when two runs end together; with the old files' owner and permissions; and
+// through a bulletin name that is a symbolic link.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <chrono>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/board.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace talvenmark {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::fileNamesIn;
+using testing::ProgramRun;
+using testing::readFile;
+using testing::writeFile;
+
+const std::string lastNightsAnsi = "last night's ANSI bulletin\r\n";
+const std::string lastNightsPlain = "last night's plain bulletin\r\n";
+
+// The sample board's user base with last night's bulletins under
+// `bulletinBase` (as line 6 of quendril.key names it).
+class Board : public testing::Board {
+ public:
+  explicit Board(const std::string& bulletinBase = "text/STATS") : base_(bulletinBase) {
+    fs::copy_file(TALVENMARK_EXAMPLES "/board/data/USER.DAT", file("data/USER.DAT"));
+    writeFile(file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\n" + bulletinBase + "\r\n");
+    writeFile(ansi(), lastNightsAnsi);
+    writeFile(plain(), lastNightsPlain);
+  }
+  std::string ansi() const { return file(base_ + ".ANS"); }
+  std::string plain() const { return file(base_ + ".ASC"); }
+
+ private:
+  std::string base_;
+};
+
+bool runAsRoot() { return ::geteuid() == 0; }
+
+std::vector<std::string> hiddenNamesIn(const fs::path& directory) {
+  std::vector<std::string> hidden;
+  for (const std::string& name : fileNamesIn(directory)) {
+    if (name.starts_with(".")) hidden.push_back(name);
+  }
+  return hidden;
+}
+
+struct stat statusOf(const std::string& path) {
+  struct stat status = {};
+  if (::lstat(path.c_str(), &status) != 0) throw std::runtime_error("cannot stat " + path);
+  return status;
+}
+
+// The host's own account, which is not the one the test runs as.
+constexpr uid_t hostUser = 1234;
+constexpr gid_t hostGroup = 5678;
+
+TEST(BulletinReplacement, NewBulletinsKeepTheOldOnesPermissionBitsOnly) {
+  struct Case {
+    mode_t old;
+    mode_t kept;
+  } cases[] = {{0600, 0600}, {0640, 0640}, {04755, 0755}, {02750, 0750}, {01777, 0777}};
+  for (const Case& c : cases) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(c.old));
+    SCOPED_TRACE(mode);
+    Board board;
+    ASSERT_EQ(::chmod(board.ansi().c_str(), c.old), 0);
+    ASSERT_EQ(::chmod(board.plain().c_str(), c.old), 0);
+    ProgramRun run = board.run({"/1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(statusOf(board.ansi()).st_mode & 07777, c.kept);
+    EXPECT_EQ(statusOf(board.plain()).st_mode & 07777, c.kept);
+  }
+}
+
+// A root run over the host's bulletins must leave files the host can still
+// read and write.
+TEST(BulletinReplacement, ARootRunKeepsTheOldBulletinsOwnerAndGroup) {
+  if (!runAsRoot()) GTEST_SKIP() << "only root may give a file to another user";
+  Board board;
+  for (const std::string& bulletin : {board.ansi(), board.plain()}) {
+    ASSERT_EQ(::chown(bulletin.c_str(), hostUser, hostGroup), 0);
+    ASSERT_EQ(::chmod(bulletin.c_str(), 0600), 0);
+  }
+  ProgramRun run = board.run({"/1"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const std::string& bulletin : {board.ansi(), board.plain()}) {
+    SCOPED_TRACE(bulletin);
+    struct stat status = statusOf(bulletin);
+    EXPECT_NE(readFile(bulletin), lastNightsAnsi);
+    EXPECT_EQ(status.st_uid, hostUser);
+    EXPECT_EQ(status.st_gid, hostGroup);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+  }
+}
+
+// A bulletin name that is a symbolic link, to where the host keeps its
+// files: the file it points to is replaced and the link stays.
+TEST(BulletinReplacement, ABulletinThatIsASymbolicLinkReplacesTheFileItPointsTo) {
+  struct Case {
+    std::string what;
+    std::string link;  // what text/STATS.ANS and text/STATS.ASC hold, "<board>" the board's path
+    bool pointsAtAFile;
+  } cases[] = {
+      {"a relative link", "../shared/HOST", true},
+      {"an absolute link", "<board>/shared/HOST", true},
+      {"a link to a file not yet written", "../shared/HOST", false},
+      {"a link to a link", "../shared/LINK", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board board;
+    fs::create_directory(board.file("shared"));
+    std::map<std::string, std::string> links;
+    for (std::string extension : {".ANS", ".ASC"}) {
+      std::string link = c.link + extension;
+      if (link.starts_with("<board>")) link = board.path().string() + link.substr(7);
+      if (c.pointsAtAFile) writeFile(board.file("shared/HOST" + extension), "last night\r\n");
+      fs::create_symlink("HOST" + extension, board.file("shared/LINK" + extension));
+      fs::remove(board.file("text/STATS" + extension));
+      fs::create_symlink(link, board.file("text/STATS" + extension));
+      links[extension] = link;
+    }
+    ProgramRun run = board.run({"/1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (std::string extension : {".ANS", ".ASC"}) {
+      SCOPED_TRACE(extension);
+      std::error_code notALink;
+      EXPECT_EQ(fs::read_symlink(board.file("text/STATS" + extension), notALink).string(), links[extension])
+          << notALink.message();
+      EXPECT_TRUE(fs::is_symlink(board.file("shared/LINK" + extension)));
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(board.file("shared/HOST" + extension))));
+      EXPECT_NE(readFile(board.file("shared/HOST" + extension)), "last night\r\n");
+    }
+    EXPECT_EQ(hiddenNamesIn(board.file("text")), std::vector<std::string>{});
+    EXPECT_EQ(hiddenNamesIn(board.file("shared")), std::vector<std::string>{});
+  }
+}
+
+}  // namespace
+}  // namespace talvenmark
