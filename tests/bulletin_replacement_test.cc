@@ -71,6 +71,75 @@ struct stat statusOf(const std::string& path) {
 constexpr uid_t hostUser = 1234;
 constexpr gid_t hostGroup = 5678;
 
+// Where the old ANSI bulletin cannot be linked, the new one must not take
+// its place unless the old one is kept some other way: when the plain
+// bulletin then cannot follow, the callers would see a new ANSI bulletin
+// beside last night's plain one.
+TEST(BulletinReplacement, APlainBulletinThatCannotFollowLeavesLastNightsPair) {
+  // The longest bulletin base whose hidden temporaries fit the 255-byte
+  // limit of a name: a name just one byte longer does not.
+  const std::string longBase = "text/" + std::string(243, 'S');
+  struct Case {
+    std::string what;
+    std::string bulletinBase;
+    bool asNobody;  // under protected hard links nobody may not link root's bulletin
+    std::string diagnostic;
+  } cases[] = {
+      {"a bulletin base of 243 characters", longBase, false,
+       "talvenmark-stats: cannot replace " + longBase + ".ASC: Is a directory\n"},
+      {"last night's ANSI bulletin belongs to another user", "text/STATS", true,
+       "talvenmark-stats: cannot replace text/STATS.ASC: Is a directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.asNobody && !(runAsRoot() && readFile("/proc/sys/fs/protected_hardlinks") == "1\n")) {
+      std::cout << "skipped \"" << c.what << "\": it needs root and protected hard links\n";
+      continue;
+    }
+    Board board(c.bulletinBase);
+    fs::remove(board.plain());
+    fs::create_directory(board.plain());
+    std::vector<std::string> command = {TALVENMARK_BINARY, "/1"};
+    if (c.asNobody) {
+      fs::permissions(board.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
+      fs::permissions(board.file("text"), fs::perms::all);
+      command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
+    ProgramRun run = testing::RunningProgram(board.path(), command).wait();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.diagnostic);
+    EXPECT_EQ(readFile(board.ansi()), lastNightsAnsi);
+    EXPECT_EQ(hiddenNamesIn(board.file("text")), std::vector<std::string>{});
+  }
+}
+
+TEST(BulletinReplacement, AnOldBulletinThatCannotBeLinkedIsStillReplaced) {
+  if (!(runAsRoot() && readFile("/proc/sys/fs/protected_hardlinks") == "1\n")) {
+    GTEST_SKIP() << "needs root, to run the program as nobody beside root's bulletins, and protected hard links";
+  }
+  Board board;
+  fs::permissions(board.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
+  fs::permissions(board.file("text"), fs::perms::all);
+  ProgramRun run = testing::RunningProgram(board.path(), {"setpriv", "--reuid=65534", "--regid=65534",
+                                                          "--clear-groups", TALVENMARK_BINARY, "/1"})
+                       .wait();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(readFile(board.ansi()), lastNightsAnsi);
+  EXPECT_NE(readFile(board.plain()), lastNightsPlain);
+  EXPECT_EQ(fileNamesIn(board.file("text")), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
+}
+
+TEST(BulletinReplacement, ABulletinBaseTooLongForTheTemporariesFailsBeforeReplacingAnything) {
+  const std::string base = "text/" + std::string(244, 'S');
+  Board board(base);
+  ProgramRun run = board.run({"/1"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "talvenmark-stats: cannot create " + base + ".ANS: File name too long\n");
+  EXPECT_EQ(readFile(board.ansi()), lastNightsAnsi);
+  EXPECT_EQ(readFile(board.plain()), lastNightsPlain);
+  EXPECT_EQ(hiddenNamesIn(board.file("text")), std::vector<std::string>{});
+}
+
 TEST(BulletinReplacement, NewBulletinsKeepTheOldOnesPermissionBitsOnly) {
   struct Case {
     mode_t old;

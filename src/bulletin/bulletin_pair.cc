@@ -15,6 +15,7 @@ void BulletinPair::writeLine(std::string_view ansiText, std::string_view plainTe
 void BulletinPair::commit() {
   ansi_.close();
   plain_.close();
+  ansi_.keepTarget();
   ansi_.rename();
   try {
     plain_.rename();
@@ -22,6 +23,7 @@ void BulletinPair::commit() {
     ansi_.undo();
     throw;
   }
+  ansi_.dropKept();
 }
 
 }  // namespace talvenmark

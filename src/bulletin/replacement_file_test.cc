@@ -55,6 +55,7 @@ TEST(ReplacementFile, UndoPutsBackWhatTheTargetWas) {
       ReplacementFile replacement(dir.file("STATS.ANS"));
       replacement.file().writeLine("new");
       replacement.close();
+      replacement.keepTarget();
       replacement.rename();
       EXPECT_EQ(readFile(dir.file("STATS.ANS")), "new\r\n") << c.what;
       replacement.undo();
