@@ -140,6 +140,70 @@ TEST(BulletinReplacement, ABulletinBaseTooLongForTheTemporariesFailsBeforeReplac
   EXPECT_EQ(hiddenNamesIn(board.file("text")), std::vector<std::string>{});
 }
 
+// Two runs started together on one board, such as a nightly event and an
+// operator's run: each ends well, and the pair left is one run's, whole.
+// The two are let go at the same moment, through a named pipe that each
+// waits on before it becomes the program, so that their ends meet often;
+// boards side by side make more pairs of runs in the same time.
+TEST(BulletinReplacement, TwoRunsAtOnceLeaveOneRunsPair) {
+  struct Pair {
+    std::string ansi;
+    std::string plain;
+    bool operator==(const Pair&) const = default;
+  };
+  const std::vector<std::vector<std::string>> selections = {{"/1", "/2"}, {"/1", "/11"}};
+  std::vector<Pair> alone;
+  {
+    Board board;
+    for (const auto& selection : selections) {
+      ProgramRun run = board.run(selection);
+      ASSERT_EQ(run.status, 0) << run.err;
+      alone.push_back({readFile(board.ansi()), readFile(board.plain())});
+    }
+  }
+  ASSERT_NE(alone[0].ansi, alone[1].ansi);
+  ASSERT_NE(alone[0].plain, alone[1].plain);
+
+  constexpr int boards = 8;
+  constexpr int triesOnEach = 60;
+  std::atomic<int> mixed = 0, failedRuns = 0, leftOver = 0;
+  std::vector<std::thread> workers;
+  for (int b = 0; b < boards; ++b) {
+    workers.emplace_back([&] {
+      Board board;
+      const std::string gate = board.file("gate");
+      if (::mkfifo(gate.c_str(), 0600) != 0) throw std::runtime_error("cannot make " + gate);
+      // Open at both ends, so that neither the test nor a run waits to open it.
+      int gateFd = ::open(gate.c_str(), O_RDWR | O_CLOEXEC);
+      std::vector<std::vector<std::string>> commands;
+      for (const auto& selection : selections) {
+        commands.push_back({"sh", "-c", "read _ < \"$0\"; exec \"$@\"", gate, TALVENMARK_BINARY});
+        commands.back().insert(commands.back().end(), selection.begin(), selection.end());
+      }
+      for (int attempt = 0; attempt < triesOnEach; ++attempt) {
+        testing::RunningProgram one(board.path(), commands[0]);
+        testing::RunningProgram other(board.path(), commands[1]);
+        // Time for both to reach the pipe; one that comes later only meets
+        // the other less often.
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        (void)!::write(gateFd, "\n\n", 2);
+        ProgramRun oneRun = one.wait();
+        ProgramRun otherRun = other.wait();
+        if (oneRun.status != 0 || otherRun.status != 0) ++failedRuns;
+        Pair left = {readFile(board.ansi()), readFile(board.plain())};
+        if (left != alone[0] && left != alone[1]) ++mixed;
+        if (fileNamesIn(board.file("text")) != std::vector<std::string>{"STATS.ANS", "STATS.ASC"}) ++leftOver;
+      }
+      ::close(gateFd);
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  const int tries = boards * triesOnEach;
+  EXPECT_EQ(failedRuns, 0) << "of " << tries << " pairs of runs";
+  EXPECT_EQ(mixed, 0) << "of " << tries << " pairs of runs";
+  EXPECT_EQ(leftOver, 0) << "of " << tries << " pairs of runs left a file beside the pair";
+}
+
 TEST(BulletinReplacement, NewBulletinsKeepTheOldOnesPermissionBitsOnly) {
   struct Case {
     mode_t old;
