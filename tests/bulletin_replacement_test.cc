@@ -12,7 +12,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <iostream>
 #include <map>
 #include <string>
 #include <thread>
