@@ -1,11 +1,12 @@
 #include "bulletin/bulletin_pair.h"
 
 #include "base/failure.h"
+#include "bulletin/replacement_lock.h"
 
 namespace talvenmark {
 
 BulletinPair::BulletinPair(const std::string& bulletinBase)
-    : ansi_(bulletinBase + ".ANS"), plain_(bulletinBase + ".ASC") {}
+    : bulletinBase_(bulletinBase), ansi_(bulletinBase + ".ANS"), plain_(bulletinBase + ".ASC") {}
 
 void BulletinPair::writeLine(std::string_view ansiText, std::string_view plainText) {
   ansi().writeLine(ansiText);
@@ -15,6 +16,8 @@ void BulletinPair::writeLine(std::string_view ansiText, std::string_view plainTe
 void BulletinPair::commit() {
   ansi_.close();
   plain_.close();
+  ReplacementLock lock(bulletinBase_);
+  ansi_.keepTarget();
   ansi_.rename();
   try {
     plain_.rename();
@@ -22,6 +25,7 @@ void BulletinPair::commit() {
     ansi_.undo();
     throw;
   }
+  ansi_.dropKept();
 }
 
 }  // namespace talvenmark

@@ -24,12 +24,15 @@ class BulletinPair {
   // `plainText` into the plain one.
   void writeLine(std::string_view ansiText, std::string_view plainText);
 
-  // Finishes both files, then puts them in the place of the previous pair.
-  // If the plain bulletin cannot take its place, the ANSI one is taken back:
-  // the callers see either the new pair or the old one.
+  // Finishes both files, then puts them in the place of the previous pair,
+  // one run's pair at a time. If the plain bulletin cannot take its place,
+  // the ANSI one is taken back, and if the old ANSI bulletin cannot be kept
+  // for that, neither is replaced: the callers see either the new pair or
+  // the old one.
   void commit();
 
  private:
+  std::string bulletinBase_;
   ReplacementFile ansi_;
   ReplacementFile plain_;
 };

@@ -8,9 +8,14 @@
 namespace talvenmark {
 
 // A file written under a temporary name beside `target` and renamed over it
-// only by commit(). Until then the old target stays exactly as it was, and a
-// replacement that is never committed leaves no trace: a run that fails
+// only by rename(). Until then the old target stays exactly as it was, and a
+// replacement that is never renamed leaves no trace: a run that fails
 // halfway does not take the last good bulletin away from the callers.
+//
+// A target that is a symbolic link stays one: the file it points to is
+// replaced, and the temporary is written beside that file. The new file has
+// the old one's permission bits and, where the process may give it away
+// (root), its owner and group, so the host reads and writes it as before.
 class ReplacementFile {
  public:
   explicit ReplacementFile(std::string target);
@@ -25,22 +30,28 @@ class ReplacementFile {
   // rename() so that a pair can finish writing both before either replaces
   // its target.
   void close();
-  // Puts the closed temporary file in the place of the target. Until the
-  // object goes, the file it replaced is kept under a hidden name for undo().
+  // Keeps the file that rename() will replace under a hidden name beside
+  // it, for undo(): a hard link where one can be made, a copy where it
+  // cannot. A Failure, with nothing replaced, where it can be neither.
+  void keepTarget();
+  // Puts the closed temporary file in the place of the target.
   void rename();
-  // Takes rename() back: the target is again the file it was before, or no
-  // file if there was none (a target that could not be kept stays new).
-  // For a pair whose second file cannot replace its
-  // target, so that the callers never see one new bulletin beside an old one.
+  // Takes rename() back: the target is again the file keepTarget() kept, or
+  // no file if there was none. For a pair whose second file cannot replace
+  // its target, so that the callers never see one new bulletin beside an
+  // old one.
   void undo();
+  // Lets the kept file go, once the replacement stands for good.
+  void dropKept();
 
  private:
-  std::string target_;
+  std::string target_;  // as the configuration names it, for failures
+  std::string place_;   // the file that is replaced: the target, or where its links lead
   std::string temporary_;
-  std::string previous_;  // a hard link to the replaced target
+  std::string kept_;
   std::optional<OutputFile> file_;
   bool renamed_ = false;
-  bool keptPrevious_ = false;
+  bool holdsKept_ = false;
   bool targetWasAbsent_ = false;
 };
 

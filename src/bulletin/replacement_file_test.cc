@@ -55,6 +55,7 @@ TEST(ReplacementFile, UndoPutsBackWhatTheTargetWas) {
       ReplacementFile replacement(dir.file("STATS.ANS"));
       replacement.file().writeLine("new");
       replacement.close();
+      replacement.keepTarget();
       replacement.rename();
       EXPECT_EQ(readFile(dir.file("STATS.ANS")), "new\r\n") << c.what;
       replacement.undo();
@@ -95,6 +96,23 @@ TEST(ReplacementFile, FailsNamingTheTargetWhenItsDirectoryIsMissing) {
     EXPECT_EQ(failure.reason(), "No such file or directory");
   }
 }
+
+#ifndef _WIN32
+TEST(ReplacementFile, FailsNamingTheTargetWhenItsLinksGoRoundInACircle) {
+  TempDir dir;
+  std::filesystem::create_symlink("STATS.ASC", dir.file("STATS.ANS"));
+  std::filesystem::create_symlink("STATS.ANS", dir.file("STATS.ASC"));
+  try {
+    ReplacementFile replacement(dir.file("STATS.ANS"));
+    FAIL() << "followed a circle of links";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.action(), "cannot create");
+    EXPECT_EQ(failure.path(), dir.file("STATS.ANS"));
+    EXPECT_EQ(failure.reason(), "Too many levels of symbolic links");
+  }
+  EXPECT_EQ(testing::fileNamesIn(dir.path()), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
+}
+#endif
 
 TEST(ReplacementFile, FailsNamingTheTargetWhenItCannotBeReplaced) {
   TempDir dir;
