@@ -343,5 +343,29 @@ TEST(FaultInjection, ALargeUserBaseFileEndsInTheTrapWhileReadAhead) {
   }
 }
 
+TEST(FaultInjection, ClosedStandardDescriptorsLeadNothingIntoAFile) {
+  // A job started with its standard output or input closed: the files the
+  // run opens must not take those descriptors, or the progress lines go
+  // into a bulletin.
+  const std::vector<std::string> arguments = {"/1", "/2", "/3"};
+  Board reference;
+  ASSERT_EQ(reference.run(arguments).status, 0);
+  const auto expected = snapshot(reference.file("text"));
+  const std::string expectedRanking = readFile(reference.file("scores.fmt"));
+  for (const std::vector<int>& closed : std::vector<std::vector<int>>{{1}, {0, 1}, {2}, {0, 1, 2}}) {
+    SCOPED_TRACE(::testing::PrintToString(closed));
+    Board board;
+    ProgramRun run = testing::runProgram(board.path(), arguments, {.closedDescriptors = closed});
+    EXPECT_EQ(run.status, 0);
+    // The bulletins are long; where they differ, the console's lines are at their start.
+    for (const auto& [name, bytes] : snapshot(board.file("text"))) {
+      EXPECT_TRUE(expected.contains(name) && bytes == expected.at(name))
+          << name << " begins " << ::testing::PrintToString(bytes.substr(0, 60));
+    }
+    EXPECT_EQ(fileNamesIn(board.file("text")), fileNamesIn(reference.file("text")));
+    EXPECT_EQ(readFile(board.file("scores.fmt")), expectedRanking);
+  }
+}
+
 }  // namespace
 }  // namespace talvenmark
