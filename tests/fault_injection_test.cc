@@ -367,5 +367,59 @@ TEST(FaultInjection, ClosedStandardDescriptorsLeadNothingIntoAFile) {
   }
 }
 
+TEST(FaultInjection, RunningOutOfMemoryEndsInTheTrap) {
+  if (sanitized) {
+    // The sanitizers reserve their shadow memory up front: under a data
+    // limit the program cannot start at all.
+    GTEST_SKIP() << "a data limit says nothing under the sanitizers";
+  }
+  // Where an allocation fails depends on the build, the C library and the
+  // number of cores, so the limit is raised step by step through the range
+  // where the program starts but cannot finish. At every step the run either
+  // succeeds, or ends in the trap, or fails before it has drawn its screen.
+  struct Case {
+    std::string what;
+    long users;  // 0 for the sample board's
+    rlim_t lowest;
+    rlim_t highest;
+    rlim_t step;
+    // Where the helpers' memory runs out depends on the number of cores; the
+    // program's own needs are the same on every machine.
+    bool trapsSomewhere;
+  } cases[] = {
+      {"the sample board, read by the program alone", 0, 128 << 10, 4 << 20, 32 << 10, true},
+      {"100,000 users, read ahead by helpers", 100'000, 2 << 20, 32 << 20, 512 << 10, false},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    if (c.users > 0) testing::writeGeneratedUserBase(board.file("data/USER.DAT"), c.users, 3);
+    const auto lastNight = snapshot(board.file("text"));
+    int trapped = 0;
+    int succeeded = 0;
+    for (rlim_t limit = c.lowest; limit <= c.highest; limit += c.step) {
+      const std::string what = c.what + ", data limit " + std::to_string(limit);
+      ProgramRun run = testing::runProgram(board.path(), {"/1", "/2", "/3"}, {.dataBytes = limit});
+      if (run.status == 0) {
+        ++succeeded;
+      } else if (run.out.find(" Getting Users That Have Birthdays Today....") != std::string::npos) {
+        ++trapped;
+        expectTrapKeepingLastNight(board, lastNight, run, "talvenmark-stats: cannot compute: out of memory\n", what);
+      } else {
+        // Too little to draw the screen: the bulletins were never opened.
+        EXPECT_EQ(snapshot(board.file("text")), lastNight) << what;
+      }
+      if (::testing::Test::HasFailure()) break;  // one step that fails tells it all
+      fs::remove_all(board.file("text"));
+      fs::create_directory(board.file("text"));
+      writeFile(board.file("text/STATS.ANS"), lastNightsAnsi);
+      writeFile(board.file("text/STATS.ASC"), lastNightsPlain);
+    }
+    if (c.trapsSomewhere) {
+      EXPECT_GT(trapped, 0) << c.what;
+    }
+    EXPECT_GT(succeeded, 0) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace talvenmark

@@ -94,8 +94,15 @@ ReplacementFile::ReplacementFile(std::string target)
     errno = error;
     failFromErrno("cannot create", target_);
   }
-  // Failures name the bulletin, not its temporary name.
-  file_.emplace(target_, fd);
+  // Failures name the bulletin, not its temporary name. The destructor does
+  // not run for a constructor that throws (memory for the buffer may run out).
+  try {
+    file_.emplace(target_, fd);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temporary_.c_str());
+    throw;
+  }
 }
 
 ReplacementFile::~ReplacementFile() {
