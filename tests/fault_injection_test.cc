@@ -15,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -343,6 +344,43 @@ TEST(FaultInjection, ALargeUserBaseFileEndsInTheTrapWhileReadAhead) {
   }
 }
 
+// Waits until the running program has made its temporary bulletins: from
+// then on its signal handlers are in place and it has files to lose.
+void waitForTemporaries(const Board& board) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    for (const std::string& name : fileNamesIn(board.file("text"))) {
+      if (name.starts_with(".")) return;
+    }
+    ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the program made no temporary bulletin";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// A user base that does not end while the program reads it: a run on it
+// ends only by what is done to it from outside.
+ServedUserBase endlessUserBase(const Board& board) {
+  fs::remove(board.file("data/USER.DAT"));
+  return ServedUserBase(board.file("data/USER.DAT"), {{testing::generatedUserBase(200, 5), 1'000'000'000'000, ""}});
+}
+
+// The program with `arguments` on an endless user base, `signals` sent to it
+// in turn once it is at work.
+ProgramRun runSignalled(const Board& board, const std::vector<std::string>& arguments, const std::vector<int>& signals,
+                        const testing::ChildLimits& limits = {}) {
+  ServedUserBase userBase = endlessUserBase(board);
+  std::vector<std::string> command = {TALVENMARK_BINARY};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  testing::RunningProgram program(board.path(), command, limits);
+  waitForTemporaries(board);
+  for (std::size_t i = 0; i < signals.size(); ++i) {
+    // Each on its own: signals that arrive together are handled last first.
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::kill(program.pid(), signals[i]);
+  }
+  return program.wait();
+}
+
 TEST(FaultInjection, ClosedStandardDescriptorsLeadNothingIntoAFile) {
   // A job started with its standard output or input closed: the files the
   // run opens must not take those descriptors, or the progress lines go
@@ -418,6 +456,72 @@ TEST(FaultInjection, RunningOutOfMemoryEndsInTheTrap) {
       EXPECT_GT(trapped, 0) << c.what;
     }
     EXPECT_GT(succeeded, 0) << c.what;
+  }
+}
+
+TEST(FaultInjection, SignalsThatEndTheRunEndItThroughTheTrap) {
+  // Whatever a scheduler, an operator or a timer sends: the trap's screen,
+  // the signal named on standard error, last night's bulletins kept.
+  struct Case {
+    int signal;
+    std::string text;
+  } cases[] = {
+      {SIGINT, "Interrupt"},
+      {SIGHUP, "Hangup"},
+      {SIGQUIT, "Quit"},
+      {SIGALRM, "Alarm clock"},
+      {SIGUSR1, "User defined signal 1"},
+      {SIGUSR2, "User defined signal 2"},
+      {SIGPWR, "Power failure"},
+      {SIGVTALRM, "Virtual timer expired"},
+      {SIGPROF, "Profiling timer expired"},
+      {SIGXCPU, "CPU time limit exceeded"},
+      {SIGRTMIN, "Real-time signal 0"},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    const auto lastNight = snapshot(board.file("text"));
+    ProgramRun run = runSignalled(board, {"/1", "/2"}, {c.signal});
+    expectTrapKeepingLastNight(board, lastNight, run, "talvenmark-stats: interrupted: " + c.text + "\n", c.text);
+  }
+}
+
+TEST(FaultInjection, ASignalIgnoredAtTheStartStaysIgnored) {
+  // Started under nohup, or with SIGUSR1 set aside by whoever starts it: a
+  // hangup does not end the run, the scheduler's SIGTERM after it does.
+  for (int ignored : {SIGHUP, SIGUSR1}) {
+    SCOPED_TRACE(strsignal(ignored));
+    Board board;
+    const auto lastNight = snapshot(board.file("text"));
+    ProgramRun run = runSignalled(board, {"/1"}, {ignored, SIGTERM}, {.ignoredSignals = {ignored}});
+    expectTrapKeepingLastNight(board, lastNight, run, "talvenmark-stats: interrupted: Terminated\n", "nohup");
+  }
+}
+
+TEST(FaultInjection, ACpuTimeLimitEndsTheRunThroughTheTrap) {
+  // A scheduler's limit on processor time (ulimit -S -t 1) that the run
+  // reaches while it reads.
+  Board board;
+  const auto lastNight = snapshot(board.file("text"));
+  ProgramRun run;
+  {
+    ServedUserBase userBase = endlessUserBase(board);
+    run = testing::runProgram(board.path(), {"/1", "/2"}, {.cpuSeconds = 1});
+  }
+  expectTrapKeepingLastNight(board, lastNight, run, "talvenmark-stats: interrupted: CPU time limit exceeded\n",
+                             "CPU time limit");
+}
+
+TEST(FaultInjection, SignalsThatEndTheProcessStillTakeItsTemporariesAway) {
+  // These end the process whatever it does; on the way out it removes its
+  // temporary bulletins, and the old pair stays as it was.
+  for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS}) {
+    SCOPED_TRACE(strsignal(signal));
+    Board board;
+    const auto lastNight = snapshot(board.file("text"));
+    ProgramRun run = runSignalled(board, {"/1", "/2"}, {signal});
+    EXPECT_EQ(run.signal, signal);
+    EXPECT_EQ(snapshot(board.file("text")), lastNight);
   }
 }
 

@@ -85,7 +85,7 @@ Previous keepPrevious(const std::string& target, const std::string& previous) {
 
 ReplacementFile::ReplacementFile(std::string target)
     : target_(std::move(target)), temporary_(temporaryPattern(target_)) {
-  int fd = createUniqueFile(temporary_);
+  int fd = listedTemporary_.createListed(temporary_);
   if (fd < 0) failFromErrno("cannot create", target_);
   if (!giveModeOfTarget(fd, target_)) {
     int error = errno;
@@ -119,11 +119,14 @@ void ReplacementFile::rename() {
   // system has no links, there is nothing to keep. A link kept for a rename
   // that fails goes with the object.
   previous_ = temporary_ + "~";
+  listedPrevious_.list(previous_);
   Previous previous = keepPrevious(target_, previous_);
   keptPrevious_ = previous == Previous::kept;
   targetWasAbsent_ = previous == Previous::absent;
+  if (!keptPrevious_) listedPrevious_.unlist();
   if (!moveOver(temporary_, target_)) failToReplace(target_);
   renamed_ = true;
+  listedTemporary_.unlist();
 }
 
 void ReplacementFile::undo() {
