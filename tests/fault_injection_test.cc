@@ -247,6 +247,21 @@ TEST(FaultInjection, FailuresEndInTheTrapAndKeepLastNightsBulletins) {
        {"/1", "/3"},
        {},
        "talvenmark-stats: cannot create scores.fmt: Is a directory\n"},
+      {"a bulletin base with an escape byte in it",
+       [](const Board& board) {
+         writeFile(board.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext\x1b[2J/STATS\r\n");
+       },
+       {"/1"},
+       {},
+       // Shown, not obeyed, by the terminal the line reaches.
+       "talvenmark-stats: cannot create text\\x1b[2J/STATS.ANS: No such file or directory\n"},
+      {"a data directory with a bell and a delete in it",
+       [](const Board& board) {
+         writeFile(board.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\nda\x07ta\x7f\r\ntext/STATS\r\n");
+       },
+       {"/1"},
+       {},
+       "talvenmark-stats: cannot open da\\x07ta\\x7f/USER.DAT: No such file or directory\n"},
       {"a line of the user base longer than 32,767 characters",
        [](const Board& board) { writeFile(board.file("data/USER.DAT"), std::string(32768, 'A') + "\r\n"); },
        {"/1"},
@@ -523,6 +538,31 @@ TEST(FaultInjection, SignalsThatEndTheProcessStillTakeItsTemporariesAway) {
     EXPECT_EQ(run.signal, signal);
     EXPECT_EQ(snapshot(board.file("text")), lastNight);
   }
+}
+
+TEST(FaultInjection, AnOpenThatASignalCutsShortIsAnInterruption) {
+  // The user base is a pipe nobody writes: opening it waits until the
+  // scheduler gives up on the run.
+  Board board;
+  fs::remove(board.file("data/USER.DAT"));
+  ASSERT_EQ(::mkfifo(board.file("data/USER.DAT").c_str(), 0600), 0);
+  const auto lastNight = snapshot(board.file("text"));
+  testing::RunningProgram program(board.path(), {TALVENMARK_BINARY, "/1"});
+  waitForTemporaries(board);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into its open()
+  ::kill(program.pid(), SIGTERM);
+  // Should the signal have come before the open, a writer lets the open go,
+  // and the read after it sees the signal.
+  std::atomic<bool> ended = false;
+  std::thread release([&] {
+    for (int waited = 0; waited < 5000 && !ended; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    int fd = ::open(board.file("data/USER.DAT").c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  });
+  ProgramRun run = program.wait();
+  ended = true;
+  release.join();
+  expectTrapKeepingLastNight(board, lastNight, run, "talvenmark-stats: interrupted: Terminated\n", "open");
 }
 
 }  // namespace

@@ -18,8 +18,9 @@ namespace talvenmark {
 // SIGTERM take note.
 void catchInterruptions();
 
-// A Failure if one of those signals has arrived. Checked once a record and
-// whenever a read of the user base waits.
+// A Failure if one of those signals has arrived. Checked once a record,
+// whenever a read of the user base waits, and when a call fails because a
+// signal cut it short.
 void failIfInterrupted();
 
 }  // namespace talvenmark
