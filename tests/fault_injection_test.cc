@@ -535,7 +535,13 @@ TEST(FaultInjection, SignalsThatEndTheProcessStillTakeItsTemporariesAway) {
     Board board;
     const auto lastNight = snapshot(board.file("text"));
     ProgramRun run = runSignalled(board, {"/1", "/2"}, {signal});
-    EXPECT_EQ(run.signal, signal);
+    if (sanitized) {
+      // A sanitizer's own handler, which the program's passes a fault on to,
+      // reports it and exits.
+      EXPECT_TRUE(run.signal == signal || run.status > 0) << run.status;
+    } else {
+      EXPECT_EQ(run.signal, signal);
+    }
     EXPECT_EQ(snapshot(board.file("text")), lastNight);
   }
 }

@@ -23,47 +23,61 @@ const char* signalText(int signal) { return signal == SIGTERM ? "Terminated" : "
 #else
 
 volatile std::sig_atomic_t noted[NSIG] = {};
+// What each signal did before the program took it: the default action, or
+// the handler of a sanitizer or crash reporter, which still gets its turn.
+struct sigaction before[NSIG];
 
 // Only calls that a signal handler may make: unlink, sigaction, raise. The
-// signal is held back while its handler runs, so the one raised here arrives
-// as the handler returns and, its action now the default, ends the process.
-// A fault raised by an instruction comes back from it anyway.
-void endProcessBy(int signal) {
+// signal is held back while its handler runs, so one raised here arrives as
+// the handler returns, to the action it had before.
+void endProcessBy(int signal, bool raise) {
   removeListedTemporaryFiles();
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-  raise(signal);
+  sigaction(signal, &before[signal], nullptr);
+  if (raise) ::raise(signal);
 }
 
 extern "C" void noteSignal(int signal) {
   if (noted[signal] != 0) {
-    endProcessBy(signal);
+    endProcessBy(signal, true);
     return;
   }
   noted[signal] = 1;
   if (arrived == 0) arrived = signal;
 }
 
-extern "C" void endProcess(int signal) { endProcessBy(signal); }
+// A fault of an instruction (si_code above 0, from the kernel) comes back
+// from the same instruction once the handler returns, with all it tells a
+// debugger or sanitizer; a signal sent, a breakpoint passed or a system call
+// refused has to be raised again.
+extern "C" void endProcess(int signal, siginfo_t* info, void*) {
+  endProcessBy(signal, info->si_code <= 0 || signal == SIGTRAP || signal == SIGSYS);
+}
 
 const char* signalText(int signal) { return strsignal(signal); }
 
-// Room for the handler of a SIGSEGV from a stack that has run out.
+// Room for the handler of a SIGSEGV from a stack that has run out, unless a
+// sanitizer has given the thread one already.
 alignas(16) char handlerStack[64 * 1024];
 
-bool ignoredAtStart(int signal) {
-  struct sigaction current;
-  return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+bool haveHandlerStack() {
+  stack_t stack;
+  if (sigaltstack(nullptr, &stack) == 0 && (stack.ss_flags & SS_DISABLE) == 0) return true;
+  std::memset(&stack, 0, sizeof stack);
+  stack.ss_sp = handlerStack;
+  stack.ss_size = sizeof handlerStack;
+  return sigaltstack(&stack, nullptr) == 0;
 }
 
-void handle(int signal, void (*handler)(int), int flags) {
-  if (ignoredAtStart(signal)) return;
+void handle(int signal, void (*noting)(int), void (*ending)(int, siginfo_t*, void*), int flags) {
+  if (sigaction(signal, nullptr, &before[signal]) != 0 || before[signal].sa_handler == SIG_IGN) return;
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
-  action.sa_handler = handler;
+  if (noting != nullptr) {
+    action.sa_handler = noting;
+  } else {
+    action.sa_sigaction = ending;
+    flags |= SA_SIGINFO;
+  }
   action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
   sigaction(signal, &action, nullptr);
@@ -104,18 +118,14 @@ void catchInterruptions() {
     SIGEMT,
 #endif
   };
-  for (int signal : endingTheRun) handle(signal, noteSignal, 0);
+  for (int signal : endingTheRun) handle(signal, noteSignal, nullptr, 0);
 #ifdef SIGRTMIN
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) handle(signal, noteSignal, 0);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) handle(signal, noteSignal, nullptr, 0);
 #endif
 
-  stack_t stack;
-  std::memset(&stack, 0, sizeof stack);
-  stack.ss_sp = handlerStack;
-  stack.ss_size = sizeof handlerStack;
-  const int onStack = sigaltstack(&stack, nullptr) == 0 ? SA_ONSTACK : 0;
+  const int onStack = haveHandlerStack() ? SA_ONSTACK : 0;
   for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS}) {
-    handle(signal, endProcess, SA_RESETHAND | onStack);
+    handle(signal, nullptr, endProcess, SA_RESETHAND | onStack);
   }
 
   std::signal(SIGPIPE, SIG_IGN);

@@ -20,24 +20,36 @@ namespace talvenmark {
 namespace {
 
 #ifndef _WIN32
-// The handlers are the process's, so each case runs in a child of its own;
-// what it returns is the child's exit status, or the signal that ended it.
-int inChild(const std::function<int()>& body) {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(body());
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
-}
+// The handlers are the process's, so each case runs in a child of its own,
+// which takes the signals and lists a half-written bulletin before `body`.
+// What it returns is the child's exit status, or minus the signal that
+// ended it.
+class ChildWithTemporary {
+ public:
+  ChildWithTemporary() { testing::writeFile(temporary_, "half a bulletin"); }
+
+  int run(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      catchInterruptions();
+      ListedTemporaryFile listed;
+      listed.list(temporary_);
+      ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+  }
+  bool temporaryIsThere() const { return std::filesystem::exists(temporary_); }
+
+ private:
+  testing::TempDir dir_;
+  std::string temporary_ = dir_.file(".STATS.ANS.XXXXXX");
+};
 
 TEST(Interruption, TheFirstSignalIsNotedAndTheSecondEndsTheProcessWithoutItsTemporaries) {
-  testing::TempDir dir;
-  const std::string temporary = dir.file(".STATS.ANS.XXXXXX");
-  testing::writeFile(temporary, "half a bulletin");
-  const int end = inChild([&] {
-    catchInterruptions();
-    ListedTemporaryFile listed;
-    listed.list(temporary);
+  ChildWithTemporary child;
+  const int end = child.run([&] {
     ::raise(SIGUSR1);
     try {
       failIfInterrupted();
@@ -45,12 +57,26 @@ TEST(Interruption, TheFirstSignalIsNotedAndTheSecondEndsTheProcessWithoutItsTemp
     } catch (const Failure& failure) {
       if (std::string(failure.what()) != "interrupted: User defined signal 1") return 2;
     }
-    if (!std::filesystem::exists(temporary)) return 3;
+    if (!child.temporaryIsThere()) return 3;
     ::raise(SIGUSR1);
     return 4;
   });
   EXPECT_EQ(end, -SIGUSR1);
-  EXPECT_FALSE(std::filesystem::exists(temporary));
+  EXPECT_FALSE(child.temporaryIsThere());
+}
+
+TEST(Interruption, AFaultEndsTheProcessWithoutItsTemporaries) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers stop the program at the faulty store, before any signal";
+#endif
+  ChildWithTemporary child;
+  const int end = child.run([] {
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 1;
+    return 0;
+  });
+  EXPECT_EQ(end, -SIGSEGV);
+  EXPECT_FALSE(child.temporaryIsThere());
 }
 #endif
 
