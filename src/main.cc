@@ -1,10 +1,13 @@
 // talvenmark-stats: statistics bulletins from a BBS host's user base.
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "run/command_tail.h"
 #include "console/console_factory.h"
 #include "base/date.h"
 #include "base/interruption.h"
+#include "base/standard_descriptors.h"
 #include "run/run_sequence.h"
 #include "run/standalone_option.h"
 
@@ -31,6 +34,10 @@ void keepFreedMemory() {
 
 int main(int argc, char** argv) {
   using namespace talvenmark;
+  if (!openClosedStandardDescriptors()) {
+    std::cerr << "talvenmark-stats: cannot open /dev/null: " << std::strerror(errno) << '\n';
+    return 1;
+  }
   const StandaloneOption option = standaloneOption(argc, argv);
   if (option == StandaloneOption::version) {
     std::cout << versionLine() << '\n';

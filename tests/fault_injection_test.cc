@@ -15,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -246,6 +247,21 @@ TEST(FaultInjection, FailuresEndInTheTrapAndKeepLastNightsBulletins) {
        {"/1", "/3"},
        {},
        "talvenmark-stats: cannot create scores.fmt: Is a directory\n"},
+      {"a bulletin base with an escape byte in it",
+       [](const Board& board) {
+         writeFile(board.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext\x1b[2J/STATS\r\n");
+       },
+       {"/1"},
+       {},
+       // Shown, not obeyed, by the terminal the line reaches.
+       "talvenmark-stats: cannot create text\\x1b[2J/STATS.ANS: No such file or directory\n"},
+      {"a data directory with a bell and a delete in it",
+       [](const Board& board) {
+         writeFile(board.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\nda\x07ta\x7f\r\ntext/STATS\r\n");
+       },
+       {"/1"},
+       {},
+       "talvenmark-stats: cannot open da\\x07ta\\x7f/USER.DAT: No such file or directory\n"},
       {"a line of the user base longer than 32,767 characters",
        [](const Board& board) { writeFile(board.file("data/USER.DAT"), std::string(32768, 'A') + "\r\n"); },
        {"/1"},
@@ -341,6 +357,218 @@ TEST(FaultInjection, ALargeUserBaseFileEndsInTheTrapWhileReadAhead) {
       EXPECT_LT(run.peakResidentKilobytes, 16 * 1024);
     }
   }
+}
+
+// Waits until the running program has made its temporary bulletins: from
+// then on its signal handlers are in place and it has files to lose.
+void waitForTemporaries(const Board& board) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    for (const std::string& name : fileNamesIn(board.file("text"))) {
+      if (name.starts_with(".")) return;
+    }
+    ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the program made no temporary bulletin";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// A user base that does not end while the program reads it: a run on it
+// ends only by what is done to it from outside.
+ServedUserBase endlessUserBase(const Board& board) {
+  fs::remove(board.file("data/USER.DAT"));
+  return ServedUserBase(board.file("data/USER.DAT"), {{testing::generatedUserBase(200, 5), 1'000'000'000'000, ""}});
+}
+
+// The program with `arguments` on an endless user base, `signals` sent to it
+// in turn once it is at work.
+ProgramRun runSignalled(const Board& board, const std::vector<std::string>& arguments, const std::vector<int>& signals,
+                        const testing::ChildLimits& limits = {}) {
+  ServedUserBase userBase = endlessUserBase(board);
+  std::vector<std::string> command = {TALVENMARK_BINARY};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  testing::RunningProgram program(board.path(), command, limits);
+  waitForTemporaries(board);
+  for (std::size_t i = 0; i < signals.size(); ++i) {
+    // Each on its own: signals that arrive together are handled last first.
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::kill(program.pid(), signals[i]);
+  }
+  return program.wait();
+}
+
+TEST(FaultInjection, ClosedStandardDescriptorsLeadNothingIntoAFile) {
+  // A job started with its standard output or input closed: the files the
+  // run opens must not take those descriptors, or the progress lines go
+  // into a bulletin.
+  const std::vector<std::string> arguments = {"/1", "/2", "/3"};
+  Board reference;
+  ASSERT_EQ(reference.run(arguments).status, 0);
+  const auto expected = snapshot(reference.file("text"));
+  const std::string expectedRanking = readFile(reference.file("scores.fmt"));
+  for (const std::vector<int>& closed : std::vector<std::vector<int>>{{1}, {0, 1}, {2}, {0, 1, 2}}) {
+    SCOPED_TRACE(::testing::PrintToString(closed));
+    Board board;
+    ProgramRun run = testing::runProgram(board.path(), arguments, {.closedDescriptors = closed});
+    EXPECT_EQ(run.status, 0);
+    // The bulletins are long; where they differ, the console's lines are at their start.
+    for (const auto& [name, bytes] : snapshot(board.file("text"))) {
+      EXPECT_TRUE(expected.contains(name) && bytes == expected.at(name))
+          << name << " begins " << ::testing::PrintToString(bytes.substr(0, 60));
+    }
+    EXPECT_EQ(fileNamesIn(board.file("text")), fileNamesIn(reference.file("text")));
+    EXPECT_EQ(readFile(board.file("scores.fmt")), expectedRanking);
+  }
+}
+
+TEST(FaultInjection, RunningOutOfMemoryEndsInTheTrap) {
+  if (sanitized) {
+    // The sanitizers reserve their shadow memory up front: under a data
+    // limit the program cannot start at all.
+    GTEST_SKIP() << "a data limit says nothing under the sanitizers";
+  }
+  // Where an allocation fails depends on the build, the C library and the
+  // number of cores, so the limit is raised step by step through the range
+  // where the program starts but cannot finish. At every step the run either
+  // succeeds, or ends in the trap, or fails before it has drawn its screen.
+  struct Case {
+    std::string what;
+    long users;  // 0 for the sample board's
+    rlim_t lowest;
+    rlim_t highest;
+    rlim_t step;
+    // Where the helpers' memory runs out depends on the number of cores; the
+    // program's own needs are the same on every machine.
+    bool trapsSomewhere;
+  } cases[] = {
+      {"the sample board, read by the program alone", 0, 128 << 10, 4 << 20, 32 << 10, true},
+      {"100,000 users, read ahead by helpers", 100'000, 2 << 20, 32 << 20, 512 << 10, false},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    if (c.users > 0) testing::writeGeneratedUserBase(board.file("data/USER.DAT"), c.users, 3);
+    const auto lastNight = snapshot(board.file("text"));
+    int trapped = 0;
+    int succeeded = 0;
+    for (rlim_t limit = c.lowest; limit <= c.highest; limit += c.step) {
+      const std::string what = c.what + ", data limit " + std::to_string(limit);
+      ProgramRun run = testing::runProgram(board.path(), {"/1", "/2", "/3"}, {.dataBytes = limit});
+      if (run.status == 0) {
+        ++succeeded;
+      } else if (run.out.find(" Getting Users That Have Birthdays Today....") != std::string::npos) {
+        ++trapped;
+        expectTrapKeepingLastNight(board, lastNight, run, "talvenmark-stats: cannot compute: out of memory\n", what);
+      } else {
+        // Too little to draw the screen: the bulletins were never opened.
+        EXPECT_EQ(snapshot(board.file("text")), lastNight) << what;
+      }
+      if (::testing::Test::HasFailure()) break;  // one step that fails tells it all
+      fs::remove_all(board.file("text"));
+      fs::create_directory(board.file("text"));
+      writeFile(board.file("text/STATS.ANS"), lastNightsAnsi);
+      writeFile(board.file("text/STATS.ASC"), lastNightsPlain);
+    }
+    if (c.trapsSomewhere) {
+      EXPECT_GT(trapped, 0) << c.what;
+    }
+    EXPECT_GT(succeeded, 0) << c.what;
+  }
+}
+
+TEST(FaultInjection, SignalsThatEndTheRunEndItThroughTheTrap) {
+  // Whatever a scheduler, an operator or a timer sends: the trap's screen,
+  // the signal named on standard error, last night's bulletins kept.
+  struct Case {
+    int signal;
+    std::string text;
+  } cases[] = {
+      {SIGINT, "Interrupt"},
+      {SIGHUP, "Hangup"},
+      {SIGQUIT, "Quit"},
+      {SIGALRM, "Alarm clock"},
+      {SIGUSR1, "User defined signal 1"},
+      {SIGUSR2, "User defined signal 2"},
+      {SIGPWR, "Power failure"},
+      {SIGVTALRM, "Virtual timer expired"},
+      {SIGPROF, "Profiling timer expired"},
+      {SIGXCPU, "CPU time limit exceeded"},
+      {SIGRTMIN, "Real-time signal 0"},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    const auto lastNight = snapshot(board.file("text"));
+    ProgramRun run = runSignalled(board, {"/1", "/2"}, {c.signal});
+    expectTrapKeepingLastNight(board, lastNight, run, "talvenmark-stats: interrupted: " + c.text + "\n", c.text);
+  }
+}
+
+TEST(FaultInjection, ASignalIgnoredAtTheStartStaysIgnored) {
+  // Started under nohup, or with SIGUSR1 set aside by whoever starts it: a
+  // hangup does not end the run, the scheduler's SIGTERM after it does.
+  for (int ignored : {SIGHUP, SIGUSR1}) {
+    SCOPED_TRACE(strsignal(ignored));
+    Board board;
+    const auto lastNight = snapshot(board.file("text"));
+    ProgramRun run = runSignalled(board, {"/1"}, {ignored, SIGTERM}, {.ignoredSignals = {ignored}});
+    expectTrapKeepingLastNight(board, lastNight, run, "talvenmark-stats: interrupted: Terminated\n", "nohup");
+  }
+}
+
+TEST(FaultInjection, ACpuTimeLimitEndsTheRunThroughTheTrap) {
+  // A scheduler's limit on processor time (ulimit -S -t 1) that the run
+  // reaches while it reads.
+  Board board;
+  const auto lastNight = snapshot(board.file("text"));
+  ProgramRun run;
+  {
+    ServedUserBase userBase = endlessUserBase(board);
+    run = testing::runProgram(board.path(), {"/1", "/2"}, {.cpuSeconds = 1});
+  }
+  expectTrapKeepingLastNight(board, lastNight, run, "talvenmark-stats: interrupted: CPU time limit exceeded\n",
+                             "CPU time limit");
+}
+
+TEST(FaultInjection, SignalsThatEndTheProcessStillTakeItsTemporariesAway) {
+  // These end the process whatever it does; on the way out it removes its
+  // temporary bulletins, and the old pair stays as it was.
+  for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS}) {
+    SCOPED_TRACE(strsignal(signal));
+    Board board;
+    const auto lastNight = snapshot(board.file("text"));
+    ProgramRun run = runSignalled(board, {"/1", "/2"}, {signal});
+    if (sanitized) {
+      // A sanitizer's own handler, which the program's passes a fault on to,
+      // reports it and exits.
+      EXPECT_TRUE(run.signal == signal || run.status > 0) << run.status;
+    } else {
+      EXPECT_EQ(run.signal, signal);
+    }
+    EXPECT_EQ(snapshot(board.file("text")), lastNight);
+  }
+}
+
+TEST(FaultInjection, AnOpenThatASignalCutsShortIsAnInterruption) {
+  // The user base is a pipe nobody writes: opening it waits until the
+  // scheduler gives up on the run.
+  Board board;
+  fs::remove(board.file("data/USER.DAT"));
+  ASSERT_EQ(::mkfifo(board.file("data/USER.DAT").c_str(), 0600), 0);
+  const auto lastNight = snapshot(board.file("text"));
+  testing::RunningProgram program(board.path(), {TALVENMARK_BINARY, "/1"});
+  waitForTemporaries(board);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into its open()
+  ::kill(program.pid(), SIGTERM);
+  // Should the signal have come before the open, a writer lets the open go,
+  // and the read after it sees the signal.
+  std::atomic<bool> ended = false;
+  std::thread release([&] {
+    for (int waited = 0; waited < 5000 && !ended; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    int fd = ::open(board.file("data/USER.DAT").c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  });
+  ProgramRun run = program.wait();
+  ended = true;
+  release.join();
+  expectTrapKeepingLastNight(board, lastNight, run, "talvenmark-stats: interrupted: Terminated\n", "open");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/interruption.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -11,9 +13,28 @@ namespace talvenmark {
 
 namespace {
 
+// A path comes from quendril.key, and the line reaches a terminal: a control
+// byte in it is shown as \xHH, not obeyed.
+void appendShown(std::string& text, const std::string& path) {
+  constexpr char digits[] = "0123456789abcdef";
+  for (char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      text += "\\x";
+      text += digits[byte >> 4];
+      text += digits[byte & 0xF];
+    } else {
+      text += c;
+    }
+  }
+}
+
 std::string describe(const std::string& action, const std::string& path, const std::string& reason) {
   std::string text = action;
-  if (!path.empty()) text += " " + path;
+  if (!path.empty()) {
+    text += ' ';
+    appendShown(text, path);
+  }
   return text + ": " + reason;
 }
 
@@ -27,6 +48,9 @@ Failure::Failure(std::string action, std::string path, std::string reason)
 
 void failFromErrno(std::string action, std::string path) {
   int error = errno;
+  // Cut short by a signal that ends the run: the run was stopped, whatever
+  // the call was.
+  if (error == EINTR) failIfInterrupted();
   throw Failure(std::move(action), std::move(path), std::strerror(error));
 }
 

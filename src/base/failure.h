@@ -11,7 +11,8 @@ namespace talvenmark {
 class Failure : public std::runtime_error {
  public:
   // `action` says what failed ("cannot open"), `path` the file it concerns
-  // (empty for a computation), `reason` the system's own words.
+  // (empty for a computation), `reason` the system's own words. what() is
+  // "<action> <path>: <reason>", the path's control bytes shown as \xHH.
   Failure(std::string action, std::string path, std::string reason);
 
   const std::string& action() const { return action_; }
@@ -24,7 +25,8 @@ class Failure : public std::runtime_error {
   std::string reason_;
 };
 
-// Throws a Failure whose reason is the text of the current errno.
+// Throws a Failure whose reason is the text of the current errno; for EINTR
+// from a signal that ends the run, the Failure of failIfInterrupted().
 [[noreturn]] void failFromErrno(std::string action, std::string path);
 
 #ifdef _WIN32

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/failure.h"
+#include "base/temporary_file_list.h"
 
 namespace talvenmark {
 
@@ -12,13 +13,76 @@ namespace {
 
 volatile std::sig_atomic_t arrived = 0;
 
+#ifdef _WIN32
+
 extern "C" void noteSignal(int signal) { arrived = signal; }
 
-#ifdef _WIN32
 // Windows has no strsignal; these are the texts the POSIX build gives.
 const char* signalText(int signal) { return signal == SIGTERM ? "Terminated" : "Interrupt"; }
+
 #else
+
+volatile std::sig_atomic_t noted[NSIG] = {};
+// What each signal did before the program took it: the default action, or
+// the handler of a sanitizer or crash reporter, which still gets its turn.
+struct sigaction before[NSIG];
+
+// Only calls that a signal handler may make: unlink, sigaction, raise. The
+// signal is held back while its handler runs, so one raised here arrives as
+// the handler returns, to the action it had before.
+void endProcessBy(int signal, bool raise) {
+  removeListedTemporaryFiles();
+  sigaction(signal, &before[signal], nullptr);
+  if (raise) ::raise(signal);
+}
+
+extern "C" void noteSignal(int signal) {
+  if (noted[signal] != 0) {
+    endProcessBy(signal, true);
+    return;
+  }
+  noted[signal] = 1;
+  if (arrived == 0) arrived = signal;
+}
+
+// A fault of an instruction (si_code above 0, from the kernel) comes back
+// from the same instruction once the handler returns, with all it tells a
+// debugger or sanitizer; a signal sent, a breakpoint passed or a system call
+// refused has to be raised again.
+extern "C" void endProcess(int signal, siginfo_t* info, void*) {
+  endProcessBy(signal, info->si_code <= 0 || signal == SIGTRAP || signal == SIGSYS);
+}
+
 const char* signalText(int signal) { return strsignal(signal); }
+
+// Room for the handler of a SIGSEGV from a stack that has run out, unless a
+// sanitizer has given the thread one already.
+alignas(16) char handlerStack[64 * 1024];
+
+bool haveHandlerStack() {
+  stack_t stack;
+  if (sigaltstack(nullptr, &stack) == 0 && (stack.ss_flags & SS_DISABLE) == 0) return true;
+  std::memset(&stack, 0, sizeof stack);
+  stack.ss_sp = handlerStack;
+  stack.ss_size = sizeof handlerStack;
+  return sigaltstack(&stack, nullptr) == 0;
+}
+
+void handle(int signal, void (*noting)(int), void (*ending)(int, siginfo_t*, void*), int flags) {
+  if (sigaction(signal, nullptr, &before[signal]) != 0 || before[signal].sa_handler == SIG_IGN) return;
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  if (noting != nullptr) {
+    action.sa_handler = noting;
+  } else {
+    action.sa_sigaction = ending;
+    flags |= SA_SIGINFO;
+  }
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
 #endif
 
 }  // namespace
@@ -27,20 +91,43 @@ const char* signalText(int signal) { return strsignal(signal); }
 // Windows knows neither sigaction, SIGHUP nor SIGPIPE. Its C runtime turns
 // Ctrl-C and Ctrl-Break into SIGINT and SIGBREAK, and resets a handler to
 // the default before calling it, so a second one ends the program at once,
-// as SA_RESETHAND does.
+// as SA_RESETHAND does. An open file cannot be removed there, so a handler
+// could not take the temporaries away.
 void catchInterruptions() {
   for (int signal : {SIGINT, SIGBREAK, SIGTERM}) std::signal(signal, noteSignal);
 }
 #else
 void catchInterruptions() {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = noteSignal;
-  // No SA_RESTART: a read that waits (a user base on a slow share) must
-  // come back and let the run end.
-  action.sa_flags = SA_RESETHAND;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  // No SA_RESTART: a call that waits (a read of a user base on a slow
+  // share, the open of a pipe) must come back and let the run end.
+  const int endingTheRun[] = {
+    SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+  };
+  for (int signal : endingTheRun) handle(signal, noteSignal, nullptr, 0);
+#ifdef SIGRTMIN
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) handle(signal, noteSignal, nullptr, 0);
+#endif
+
+  const int onStack = haveHandlerStack() ? SA_ONSTACK : 0;
+  for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS}) {
+    handle(signal, nullptr, endProcess, SA_RESETHAND | onStack);
+  }
+
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 }

@@ -2,19 +2,25 @@
 
 namespace talvenmark {
 
-// SIGINT, SIGTERM and SIGHUP only take note, so that an operator's Ctrl-C or
-// a scheduler's kill ends the run through the failure trap, which removes the
+// Every signal whose default would end the process only takes note, so that
+// an operator's Ctrl-C, a scheduler's kill or CPU limit (SIGXCPU), a timer
+// or a user signal ends the run through the failure trap, which removes the
 // half-written bulletins and gives the terminal back. A second signal of the
-// same kind ends the program at once. SIGPIPE is ignored: a closed standard
-// output must not cost the bulletins. So is SIGXFSZ: a job run under a file
-// size limit (ulimit -f) that reaches it gets a failed write, as on a full
-// disk, and ends in the trap instead of dying with its temporaries around.
-// Windows has none of SIGHUP, SIGPIPE and SIGXFSZ; there Ctrl-C, Ctrl-Break
-// and SIGTERM take note.
+// same kind ends the program at once. Those that end it whatever it does
+// (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS) remove the
+// listed temporary files on the way out (base/temporary_file_list.h), and
+// so does that second signal. SIGPIPE is ignored: a closed standard output
+// must not cost the bulletins. So is SIGXFSZ: a job run under a file size
+// limit (ulimit -f) that reaches it gets a failed write, as on a full disk,
+// and ends in the trap instead of dying with its temporaries around. A
+// signal that was ignored when the program started (nohup) stays ignored.
+// Windows has none of the POSIX signals; there Ctrl-C, Ctrl-Break and
+// SIGTERM take note.
 void catchInterruptions();
 
-// A Failure if one of those signals has arrived. Checked once a record and
-// whenever a read of the user base waits.
+// A Failure if one of those signals has arrived. Checked once a record,
+// whenever a read of the user base waits, and when a call fails because a
+// signal cut it short.
 void failIfInterrupted();
 
 }  // namespace talvenmark

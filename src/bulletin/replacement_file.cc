@@ -191,9 +191,10 @@ Linked linkTo(const std::string& place, const std::string& kept) {
 ReplacementFile::ReplacementFile(std::string target) : target_(std::move(target)) {
   place_ = placeOf(target_);
   temporary_ = temporaryPattern(place_);
-  // The temporary is created here and removed by the destructor unless
-  // rename() has put it in the place of the target.
-  int fd = createUniqueFile(temporary_);
+  // The temporary is created here, listed for a signal that ends the process,
+  // and removed by the destructor unless rename() has put it in the place of
+  // the target.
+  int fd = listedTemporary_.createListed(temporary_);
   if (fd < 0) failFromErrno("cannot create", target_);
   if (!giveAttributesOfTarget(fd, place_)) {
     int error = errno;
@@ -202,8 +203,15 @@ ReplacementFile::ReplacementFile(std::string target) : target_(std::move(target)
     errno = error;
     failFromErrno("cannot create", target_);
   }
-  // Failures name the bulletin, not its temporary name.
-  file_.emplace(target_, fd);
+  // Failures name the bulletin, not its temporary name. The destructor does
+  // not run for a constructor that throws (memory for the buffer may run out).
+  try {
+    file_.emplace(target_, fd);
+  } catch (const std::bad_alloc&) {
+    ::close(fd);
+    ::unlink(temporary_.c_str());
+    throw;
+  }
 }
 
 ReplacementFile::~ReplacementFile() {
@@ -218,6 +226,7 @@ void ReplacementFile::keepTarget() {
   // A link, where it can be made: the target stays in place for the host to
   // read until the rename swaps it, and nothing is copied.
   kept_ = keptName(temporary_);
+  listedKept_.list(kept_);
   Linked linked = linkTo(place_, kept_);
   if (linked == Linked::noTarget) targetWasAbsent_ = true;
   if (linked != Linked::no) {
@@ -243,6 +252,10 @@ void ReplacementFile::keepTarget() {
 void ReplacementFile::rename() {
   if (!moveOver(temporary_, place_)) failToReplace(target_);
   renamed_ = true;
+  listedTemporary_.unlist();
+  // From here the kept file is the only copy of the old target: a process
+  // that dies before the pair stands leaves it for the sysop to put back.
+  listedKept_.unlist();
 }
 
 void ReplacementFile::undo() {

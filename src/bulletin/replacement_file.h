@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "base/temporary_file_list.h"
 #include "bulletin/output_file.h"
 
 namespace talvenmark {
@@ -53,6 +54,9 @@ class ReplacementFile {
   bool renamed_ = false;
   bool holdsKept_ = false;
   bool targetWasAbsent_ = false;
+  // For a signal that ends the process before the destructor can run.
+  ListedTemporaryFile listedTemporary_;
+  ListedTemporaryFile listedKept_;
 };
 
 }  // namespace talvenmark

@@ -21,6 +21,10 @@ std::thread startQuietThread(Work&& work) {
   sigset_t all;
   sigset_t before;
   sigfillset(&all);
+  // But for the signals of a fault or an abort of the thread's own, which
+  // reach the thread that caused them, held back or not, and end the process:
+  // their handler, which first removes the temporary bulletins, must run.
+  for (int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&all, fault);
   pthread_sigmask(SIG_SETMASK, &all, &before);
   struct Restore {
     sigset_t& before;

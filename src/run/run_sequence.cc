@@ -1,7 +1,10 @@
 #include "run/run_sequence.h"
 
+#include <exception>
+#include <new>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "bulletin/bulletin_header.h"
 #include "bulletin/bulletin_pair.h"
@@ -67,11 +70,19 @@ std::string runSections(const CommandTail& tail, Console& console, const Date& t
   return bulletinsWrittenLine(config.bulletinBase);
 }
 
+int endInFailureTrap(Console& console, std::ostream& diagnostics, std::string_view failure) {
+  showFailureScreen(console);
+  console.restore();
+  diagnostics << "talvenmark-stats: " << failure << std::endl;
+  return 1;
+}
+
 }  // namespace
 
 int runSequence(const CommandTail& tail, Console& console, const Date& today, std::ostream& diagnostics) {
   std::string belowFrame;
-  // The failure trap: every failure of the run comes here, and only here.
+  // The failure trap: every failure of the run comes here, and only here. A
+  // std::exception of the library (memory that ran out) is one as well.
   try {
     console.setColours(7, 0);
     console.clearWindow();
@@ -81,10 +92,12 @@ int runSequence(const CommandTail& tail, Console& console, const Date& today, st
       belowFrame = runSections(tail, console, today);
     }
   } catch (const Failure& failure) {
-    showFailureScreen(console);
-    console.restore();
-    diagnostics << "talvenmark-stats: " << failure.what() << std::endl;
-    return 1;
+    return endInFailureTrap(console, diagnostics, failure.what());
+  } catch (const std::bad_alloc&) {
+    // What held the memory was let go on the way here; the line asks for none.
+    return endInFailureTrap(console, diagnostics, "cannot compute: out of memory");
+  } catch (const std::exception& error) {
+    return endInFailureTrap(console, diagnostics, std::string("cannot compute: ") + error.what());
   }
   console.restore();
   if (!belowFrame.empty()) console.writeBelowFrame(belowFrame);

@@ -26,7 +26,32 @@ namespace {
     struct rlimit limit = {*limits.fileSizeBytes, *limits.fileSizeBytes};
     ready = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
   }
+  if (ready && limits.dataBytes) {
+    struct rlimit limit = {*limits.dataBytes, *limits.dataBytes};
+    ready = ::setrlimit(RLIMIT_DATA, &limit) == 0;
+  }
+  if (ready && limits.cpuSeconds) {
+    struct rlimit limit;
+    ready = ::getrlimit(RLIMIT_CPU, &limit) == 0;
+    limit.rlim_cur = *limits.cpuSeconds;
+    if (ready) ready = ::setrlimit(RLIMIT_CPU, &limit) == 0;
+  }
+  // A program that a test ends with a signal leaves no core in the board.
+  struct rlimit noCore = {0, 0};
+  if (ready) ready = ::setrlimit(RLIMIT_CORE, &noCore) == 0;
+  sigset_t none;
+  sigemptyset(&none);
+  if (ready) ready = ::sigprocmask(SIG_SETMASK, &none, nullptr) == 0;
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (signal != SIGKILL && signal != SIGSTOP) ::signal(signal, SIG_DFL);
+  }
+  for (int signal : limits.ignoredSignals) {
+    if (ready) ready = ::signal(signal, SIG_IGN) != SIG_ERR;
+  }
   if (ready) ready = ::signal(SIGXFSZ, limits.ignoreFileSizeSignal ? SIG_IGN : SIG_DFL) != SIG_ERR;
+  for (int fd : limits.closedDescriptors) {
+    if (ready) ::close(fd);
+  }
   if (ready) ::execvp(argv[0], argv);
   int error = errno;
   (void)!::write(reportFd, &error, sizeof error);
@@ -66,6 +91,7 @@ ProgramRun RunningProgram::wait() {
   if (::wait4(pid_, &waitStatus, 0, &usage) != pid_) throw std::runtime_error("lost the program");
   ProgramRun run;
   run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+  run.signal = WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0;
   run.out = readFile(capture_.file("out"));
   run.err = readFile(capture_.file("err"));
   run.peakResidentKilobytes = usage.ru_maxrss;

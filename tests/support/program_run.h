@@ -15,6 +15,7 @@ namespace talvenmark::testing {
 // What a program did when run in a directory.
 struct ProgramRun {
   int status = -1;  // the exit status; -1 if it did not exit normally
+  int signal = 0;   // the signal that ended it, if one did
   std::string out;
   std::string err;
   long peakResidentKilobytes = 0;  // the most memory the program held at once
@@ -23,10 +24,19 @@ struct ProgramRun {
 // Limits a program runs under, set in it before it starts.
 struct ChildLimits {
   // The largest file it may write, in bytes.
-  std::optional<rlim_t> fileSizeBytes;
+  std::optional<rlim_t> fileSizeBytes = {};
   // With SIGXFSZ ignored a write past the limit fails with EFBIG, as on a
   // full disk; otherwise it is the signal's to end the program.
   bool ignoreFileSizeSignal = true;
+  // The most memory it may have for its data (ulimit -d, prlimit --data).
+  std::optional<rlim_t> dataBytes = {};
+  // The processor time it may take, in seconds, before SIGXCPU (ulimit -S -t).
+  std::optional<rlim_t> cpuSeconds = {};
+  // Standard descriptors closed when it starts (`>&-`, `<&-`).
+  std::vector<int> closedDescriptors = {};
+  // Signals it starts with ignored (nohup); every other one has its default
+  // action, whatever the test's own process does with it.
+  std::vector<int> ignoredSignals = {};
 };
 
 // `command` (its first word looked up on PATH unless it holds a slash)

@@ -1,0 +1,84 @@
+#include "base/interruption.h"
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "base/failure.h"
+#include "base/temporary_file_list.h"
+#include "support/temp_dir.h"
+#endif
+
+namespace talvenmark {
+namespace {
+
+#ifndef _WIN32
+// The handlers are the process's, so each case runs in a child of its own,
+// which takes the signals and lists a half-written bulletin before `body`.
+// What it returns is the child's exit status, or minus the signal that
+// ended it.
+class ChildWithTemporary {
+ public:
+  ChildWithTemporary() { testing::writeFile(temporary_, "half a bulletin"); }
+
+  int run(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      catchInterruptions();
+      ListedTemporaryFile listed;
+      listed.list(temporary_);
+      ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+  }
+  bool temporaryIsThere() const { return std::filesystem::exists(temporary_); }
+
+ private:
+  testing::TempDir dir_;
+  std::string temporary_ = dir_.file(".STATS.ANS.XXXXXX");
+};
+
+TEST(Interruption, TheFirstSignalIsNotedAndTheSecondEndsTheProcessWithoutItsTemporaries) {
+  ChildWithTemporary child;
+  const int end = child.run([&] {
+    ::raise(SIGUSR1);
+    try {
+      failIfInterrupted();
+      return 1;
+    } catch (const Failure& failure) {
+      if (std::string(failure.what()) != "interrupted: User defined signal 1") return 2;
+    }
+    if (!child.temporaryIsThere()) return 3;
+    ::raise(SIGUSR1);
+    return 4;
+  });
+  EXPECT_EQ(end, -SIGUSR1);
+  EXPECT_FALSE(child.temporaryIsThere());
+}
+
+TEST(Interruption, AFaultEndsTheProcessWithoutItsTemporaries) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers stop the program at the faulty store, before any signal";
+#endif
+  ChildWithTemporary child;
+  const int end = child.run([] {
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 1;
+    return 0;
+  });
+  EXPECT_EQ(end, -SIGSEGV);
+  EXPECT_FALSE(child.temporaryIsThere());
+}
+#endif
+
+}  // namespace
+}  // namespace talvenmark

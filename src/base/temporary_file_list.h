@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+namespace talvenmark {
+
+// The temporary files of the run, listed where a signal handler can reach
+// them. A signal that ends the process at once (SIGSEGV, SIGABRT, a second
+// Ctrl-C) runs no destructor, so its handler removes what is listed here
+// before the process goes: only SIGKILL and a power cut leave a hidden
+// bulletin behind. The list is fixed storage, read without a lock or an
+// allocation, as a signal handler may.
+//
+// An entry lists one file for as long as the object holds it.
+class ListedTemporaryFile {
+ public:
+  ListedTemporaryFile() = default;
+  ~ListedTemporaryFile() { unlist(); }
+  ListedTemporaryFile(const ListedTemporaryFile&) = delete;
+  ListedTemporaryFile& operator=(const ListedTemporaryFile&) = delete;
+
+  // Creates a file of a unique name from `pattern` (ending in "XXXXXX", which
+  // becomes the name's own letters) and lists it, with every signal held back
+  // in between, so that the file is never there unlisted. Returns its
+  // descriptor, or -1 with errno set.
+  int createListed(std::string& pattern);
+  // Lists `path` in place of what this entry listed before. Listing a file
+  // before it is made leaves no moment in which it is there unlisted; a
+  // handler that finds no file there removes nothing.
+  void list(const std::string& path);
+  // The file is no longer the run's to remove: it was renamed into place, or
+  // removed.
+  void unlist();
+
+ private:
+  int slot_ = -1;
+};
+
+// Removes every listed file. Calls nothing but unlink(): safe in a signal
+// handler.
+void removeListedTemporaryFiles();
+
+}  // namespace talvenmark
