@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <new>
 
 #include "base/failure.h"
 #include "base/system_file.h"
