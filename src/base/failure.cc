@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/interruption.h"
+#include "base/shown_path.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -13,27 +14,11 @@ namespace talvenmark {
 
 namespace {
 
-// A path comes from quendril.key, and the line reaches a terminal: a control
-// byte in it is shown as \xHH, not obeyed.
-void appendShown(std::string& text, const std::string& path) {
-  constexpr char digits[] = "0123456789abcdef";
-  for (char c : path) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      text += "\\x";
-      text += digits[byte >> 4];
-      text += digits[byte & 0xF];
-    } else {
-      text += c;
-    }
-  }
-}
-
 std::string describe(const std::string& action, const std::string& path, const std::string& reason) {
   std::string text = action;
   if (!path.empty()) {
     text += ' ';
-    appendShown(text, path);
+    text += shownPath(path);
   }
   return text + ": " + reason;
 }

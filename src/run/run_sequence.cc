@@ -13,6 +13,7 @@
 #include "run/console_screens.h"
 #include "base/date.h"
 #include "base/failure.h"
+#include "base/shown_path.h"
 #include "run/run_config.h"
 #include "sections/section_context.h"
 #include "run/section_table.h"
@@ -23,18 +24,8 @@ namespace {
 
 // The line below the frame after a good run: the bulletins by their full path
 // once, then the plain one by its name alone, as it sits beside the other.
-// A control byte in the path from quendril.key shows as its escape, which
-// the operator can read and which the terminal takes for no command.
 std::string bulletinsWrittenLine(const std::string& bulletinBase) {
-  std::string base;
-  for (unsigned char byte : bulletinBase) {
-    if (byte < 0x20 || byte == 0x7F) {
-      constexpr char hexDigits[] = "0123456789abcdef";
-      base += {'\\', 'x', hexDigits[byte >> 4], hexDigits[byte & 15]};
-    } else {
-      base += static_cast<char>(byte);
-    }
-  }
+  const std::string base = shownPath(bulletinBase);
 #ifdef _WIN32
   const std::size_t directoryEnd = base.find_last_of("/\\:");
 #else
