@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo screenshots test bench install package sanitize fuzz windows clean
+.PHONY: all build program demo screenshots test bench install package sanitize fuzz windows clean
 
 all: build
 
@@ -14,6 +14,10 @@ $(BUILD)/build.ninja:
 build: $(BUILD)/build.ninja
 	cmake --build $(BUILD)
 
+# The program alone, without the tests and benchmarks.
+program: $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target talvenmark-stats
+
 # The main job on the sample board, in a copy under the build tree so the
 # source tree stays clean. Two users of the copy get today as their birthday
 # (month and day, columns 21-25 of line 6 of their records), so that every
@@ -21,7 +25,7 @@ build: $(BUILD)/build.ninja
 DEMO_BIRTHDAY_LINES = 34 104
 DEMO_SWITCHES = /1 /2 /3 /4 /5 /6 /7 /8 /9 /10 /11
 
-demo: build
+demo: program
 	rm -rf $(BUILD)/demo
 	cp -R examples/board $(BUILD)/demo
 	mkdir -p $(BUILD)/demo/bulletins
