@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all build program demo screenshots test bench install package sanitize fuzz windows clean
+.PHONY: all build program demo screenshots test bench install package sanitize fuzz windows package-windows clean
 
 all: build
 
@@ -106,6 +106,12 @@ $(WINDOWS_BUILD)/build.ninja:
 windows: $(WINDOWS_BUILD)/build.ninja
 	cmake --build $(WINDOWS_BUILD)
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure
+
+# A zip for a Windows board: the program, an example quendril.key, the README
+# and the manual as text (build-windows/talvenmark-stats-1.0-windows-x64.zip).
+package-windows: $(WINDOWS_BUILD)/build.ninja
+	cmake --build $(WINDOWS_BUILD)
+	cd $(WINDOWS_BUILD) && cpack -G ZIP
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz $(WINDOWS_BUILD)
