@@ -95,15 +95,19 @@ fuzz:
 	    $(CURDIR)/build-fuzz/corpus/$$target $(CURDIR)/fuzz/corpus/$$target; \
 	done
 
-# The Windows program, cross-compiled with mingw-w64, and its unit tests,
-# which run under wine where it is installed (and are only built elsewhere).
+# The Windows program, cross-compiled with mingw-w64, and its tests: the unit
+# tests, a run on the top-ten test board and a run matched against the Linux
+# program's. They run under wine where it is installed, found each time they
+# run, and count as skipped elsewhere. Configured anew when this file changes.
 WINDOWS_BUILD ?= build-windows
 
-$(WINDOWS_BUILD)/build.ninja:
+$(WINDOWS_BUILD)/build.ninja: Makefile
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTALVENMARK_GTEST_FROM_SOURCE=ON -DTALVENMARK_BENCH=OFF
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTALVENMARK_GTEST_FROM_SOURCE=ON -DTALVENMARK_BENCH=OFF \
+	  -DTALVENMARK_LINUX_PROGRAM=$(abspath $(BUILD))/talvenmark-stats
+	touch $@
 
-windows: $(WINDOWS_BUILD)/build.ninja
+windows: program $(WINDOWS_BUILD)/build.ninja
 	cmake --build $(WINDOWS_BUILD)
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure
 

@@ -3,6 +3,7 @@
 # hand-written lists that the POSIX build is held to, and the work file the
 # same. Run by ctest as
 #   cmake -DPROGRAM=<exe> -DWINE_PREFIX=<dir> -DFIXTURE=<dir> -DWORK=<dir> -P windows_program_test.cmake
+cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/wine.cmake")
 if(NOT wine)
   return()

@@ -3,8 +3,8 @@
 # Sets `wine` to its loader (Debian's wine package, or the 64-bit loader of
 # wine64 alone in /usr/lib/wine), or prints the line that makes ctest count
 # the test as skipped and leaves `wine` false. WINE_PREFIX is the wine prefix
-# to use: the build's own, made at the first run.
-cmake_policy(SET CMP0109 NEW)  # a loader that may not be executed is no loader
+# to use, made at its first run. The including script sets the policies of
+# CMake 3.25, under which a loader that may not be executed is no loader.
 find_program(wine NAMES wine wine64 PATHS /usr/lib/wine NO_CACHE)
 if(wine)
   set(ENV{WINEPREFIX} "${WINE_PREFIX}")
