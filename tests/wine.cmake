@@ -9,11 +9,12 @@ find_program(wine NAMES wine wine64 PATHS /usr/lib/wine NO_CACHE)
 if(wine)
   set(ENV{WINEPREFIX} "${WINE_PREFIX}")
   set(ENV{WINEDEBUG} -all)
-  # Console programs only: no display, and no offer to install .NET or the
-  # HTML engine into a new prefix, which would wait for an answer.
+  # Console programs only: no display, no offer to install .NET or the HTML
+  # engine into a new prefix, which would wait for an answer, and no menu
+  # entries in the home directory.
   unset(ENV{DISPLAY})
   unset(ENV{WAYLAND_DISPLAY})
-  set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")
+  set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=;winemenubuilder.exe=d")
 else()
   message(STATUS "Skipped: wine is not installed")
 endif()
