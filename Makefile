@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo screenshots test bench install package sanitize fuzz windows clean
+.PHONY: all build program demo screenshots test bench install package sanitize fuzz windows package-windows clean
 
 all: build
 
@@ -14,6 +14,10 @@ $(BUILD)/build.ninja:
 build: $(BUILD)/build.ninja
 	cmake --build $(BUILD)
 
+# The program alone, without the tests and benchmarks.
+program: $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target talvenmark-stats
+
 # The main job on the sample board, in a copy under the build tree so the
 # source tree stays clean. Two users of the copy get today as their birthday
 # (month and day, columns 21-25 of line 6 of their records), so that every
@@ -21,7 +25,7 @@ build: $(BUILD)/build.ninja
 DEMO_BIRTHDAY_LINES = 34 104
 DEMO_SWITCHES = /1 /2 /3 /4 /5 /6 /7 /8 /9 /10 /11
 
-demo: build
+demo: program
 	rm -rf $(BUILD)/demo
 	cp -R examples/board $(BUILD)/demo
 	mkdir -p $(BUILD)/demo/bulletins
@@ -91,17 +95,27 @@ fuzz:
 	    $(CURDIR)/build-fuzz/corpus/$$target $(CURDIR)/fuzz/corpus/$$target; \
 	done
 
-# The Windows program, cross-compiled with mingw-w64, and its unit tests,
-# which run under wine where it is installed (and are only built elsewhere).
+# The Windows program, cross-compiled with mingw-w64, and its tests: the unit
+# tests, a run on the top-ten test board and a run matched against the Linux
+# program's. They run under wine where it is installed, found each time they
+# run, and count as skipped elsewhere. Configured anew when this file changes.
 WINDOWS_BUILD ?= build-windows
 
-$(WINDOWS_BUILD)/build.ninja:
+$(WINDOWS_BUILD)/build.ninja: Makefile
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTALVENMARK_GTEST_FROM_SOURCE=ON -DTALVENMARK_BENCH=OFF
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTALVENMARK_GTEST_FROM_SOURCE=ON -DTALVENMARK_BENCH=OFF \
+	  -DTALVENMARK_LINUX_PROGRAM=$(abspath $(BUILD))/talvenmark-stats
+	touch $@
 
-windows: $(WINDOWS_BUILD)/build.ninja
+windows: program $(WINDOWS_BUILD)/build.ninja
 	cmake --build $(WINDOWS_BUILD)
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure
+
+# A zip for a Windows board: the program, an example quendril.key, the README
+# and the manual as text (build-windows/talvenmark-stats-1.0-windows-x64.zip).
+package-windows: $(WINDOWS_BUILD)/build.ninja
+	cmake --build $(WINDOWS_BUILD)
+	cd $(WINDOWS_BUILD) && cpack -G ZIP
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz $(WINDOWS_BUILD)

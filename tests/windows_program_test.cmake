@@ -1,14 +1,18 @@
-# The Windows program on the top-ten board of tests/fixtures, run under the
-# cross build's emulator: the bulletins must be, byte for byte, the header
-# followed by the hand-written lists that the POSIX build is held to, and the
-# work file the same. Run by ctest as
-#   cmake -DPROGRAM=<exe> -DEMULATOR=<a|b|c> -DFIXTURE=<dir> -DWORK=<dir> -P windows_program_test.cmake
-string(REPLACE "|" ";" emulator "${EMULATOR}")
+# The Windows program on the top-ten board of tests/fixtures, run under wine:
+# the bulletins must be, byte for byte, the header followed by the
+# hand-written lists that the POSIX build is held to, and the work file the
+# same. Run by ctest as
+#   cmake -DPROGRAM=<exe> -DWINE_PREFIX=<dir> -DFIXTURE=<dir> -DWORK=<dir> -P windows_program_test.cmake
+cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/wine.cmake")
+if(NOT wine)
+  return()
+endif()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 file(COPY "${FIXTURE}/USER.DAT" "${FIXTURE}/quendril.key" DESTINATION "${WORK}")
 
-execute_process(COMMAND ${emulator} "${PROGRAM}" /10 /9 /8 /7 /6 /5 /4 /3
+execute_process(COMMAND "${wine}" "${PROGRAM}" /10 /9 /8 /7 /6 /5 /4 /3
                 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "exit status ${status}: ${errors}")
