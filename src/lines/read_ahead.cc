@@ -4,19 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
-#include <thread>
-#include <utility>
 
-#include "lines/helper_thread.h"
 #include "lines/line_marks.h"
+#include "lines/read_ahead_helpers.h"
 
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
-#else
-#include <sched.h>
-#include <sys/mman.h>
 #endif
 
 namespace talvenmark {
@@ -44,30 +38,6 @@ ssize_t readAt(int fd, char* bytes, std::size_t size, off_t offset) { return ::p
 
 }  // namespace
 
-int ReadAhead::coresForThisProcess() {
-#ifdef __linux__
-  // The cores it may run on, as taskset or a container's cpuset leave them.
-  cpu_set_t cores;
-  if (::sched_getaffinity(0, sizeof cores, &cores) == 0) return CPU_COUNT(&cores);
-#endif
-  return static_cast<int>(std::thread::hardware_concurrency());
-}
-
-int ReadAhead::helpersForThisMachine() {
-#ifdef _WIN32
-  return 0;  // not measured there
-#else
-  // Measured on a full run of a million users on 15 cores, the helpers
-  // working the records too, against the time to read the file as often:
-  // three helpers and six slots take 2.15 times as long, five and ten 1.60,
-  // six and nine about the same; what counts is the slots, as the helpers
-  // take their turns at different speeds. The reader keeps a core of its own.
-  const int cores = coresForThisProcess();
-  if (cores >= 7) return 6;
-  return cores >= 2 ? cores - 1 : 0;
-#endif
-}
-
 namespace {
 
 // A slot: its block with room to mark the last word, then its marks.
@@ -81,66 +51,25 @@ std::size_t slotCount(int helpers) { return static_cast<std::size_t>(helpers + 3
 
 }  // namespace
 
-#ifdef _WIN32
-ReadAhead::SlotMemory::SlotMemory(std::size_t size) : bytes_(new char[size]()), size_(size) {}
-ReadAhead::SlotMemory::~SlotMemory() { delete[] bytes_; }
-#else
-namespace {
-
-// The pages of the reader before, kept for the next one: a run starts a
-// reader for every section, and the pages the first one touched need not be
-// found again by every one after it.
-std::mutex spareMutex;
-char* spareBytes = nullptr;
-std::size_t spareSize = 0;
-
-}  // namespace
-
-ReadAhead::SlotMemory::SlotMemory(std::size_t size) : size_(size) {
-  {
-    std::lock_guard<std::mutex> lock(spareMutex);
-    if (spareBytes != nullptr && spareSize == size) {
-      bytes_ = std::exchange(spareBytes, nullptr);
-      return;
-    }
-  }
-  void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (pages == MAP_FAILED) throw std::system_error(errno, std::generic_category(), "mmap");
-  bytes_ = static_cast<char*>(pages);
-}
-
-ReadAhead::SlotMemory::~SlotMemory() {
-  std::lock_guard<std::mutex> lock(spareMutex);
-  if (spareBytes != nullptr) ::munmap(spareBytes, spareSize);
-  spareBytes = bytes_;
-  spareSize = size_;
-}
-#endif
-
-ReadAhead::ReadAhead(int fd, int helpers, LineGroupWork* work, std::size_t longestLine)
-    : fd_(fd),
-      helperCount_(helpers),
+ReadAhead::ReadAhead(ReadAheadHelpers& helpers, int fd, LineGroupWork* work, std::size_t longestLine)
+    : helpers_(helpers),
+      fd_(fd),
+      helperCount_(helpers.count()),
       work_(work),
       longestLine_(longestLine),
-      memory_(slotCount(helpers) * slotSize),
-      slots_(slotCount(helpers)),
-      slotFreed_(std::make_unique<std::condition_variable[]>(static_cast<std::size_t>(helpers))) {
-  // The bytes are set from the start, zero, since the mark sweep reads the
-  // byte after a block.
-  char* at = memory_.bytes();
+      slots_(slotCount(helperCount_)),
+      slotFreed_(std::make_unique<std::condition_variable[]>(static_cast<std::size_t>(helperCount_))) {
+  // The mark sweep reads the byte after a block: the memory is set from the
+  // start, to zero, and after that holds bytes of a file.
+  char* at = helpers.memory(slots_.size() * slotSize);
   for (Slot& slot : slots_) {
     slot.bytes = at;
     slot.marks = reinterpret_cast<std::uint32_t*>(at + slotBytes);
     at += slotSize;
   }
   if (work_ != nullptr) work_->prepareSlots(slots_.size());
-  try {
-    helpers_.reserve(static_cast<std::size_t>(helpers));
-    for (int helper = 0; helper < helpers; ++helper) helpers_.emplace_back([this, helper] { readBlocks(helper); });
-  } catch (...) {
-    stopHelpers();
-    throw;
-  }
+  helpers.start([this](int helper) { readBlocks(helper); });
+  started_ = true;
 }
 
 ReadAhead::~ReadAhead() { stopHelpers(); }
@@ -152,7 +81,7 @@ void ReadAhead::stopHelpers() {
   }
   for (int helper = 0; helper < helperCount_; ++helper) slotFreed_[helper].notify_all();
   lineCountPassed_.notify_all();
-  helpers_.clear();
+  if (started_) helpers_.wait();
 }
 
 void ReadAhead::readBlocks(int helper) {
@@ -291,11 +220,8 @@ void ReadAhead::workGroups(std::size_t slotIndex, std::int64_t linesBefore) {
     }
   }
   if (groups == 0) return;
-  try {
-    work_->workGroups(LineGroups(slot.bytes, groupMarks, work_->groupLines(), groups), slotIndex);
-  } catch (...) {
-    return;  // the reader reads the groups itself
-  }
+  // Groups whose work failed are read by the reader itself.
+  if (!work_->workGroups(LineGroups(slot.bytes, groupMarks, work_->groupLines(), groups), slotIndex)) return;
   slot.groupMarks = groupMarks;
   slot.groups = groups;
 }

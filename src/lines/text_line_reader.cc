@@ -9,8 +9,11 @@
 
 #include "base/failure.h"
 #include "base/interruption.h"
-#include "lines/line_marks.h"
 #include "base/system_file.h"
+#include "lines/line_group_work.h"
+#include "lines/line_marks.h"
+#include "lines/read_ahead.h"
+#include "lines/read_ahead_helpers.h"
 
 namespace talvenmark {
 
@@ -30,25 +33,20 @@ void checkLineLength(const std::string& line, const std::string& path) {
 
 }  // namespace
 
-TextLineReader::TextLineReader(std::string path, int readAheadHelpers, LineGroupWork* work)
-    : path_(std::move(path)), work_(work) {
+TextLineReader::TextLineReader(std::string path, ReadAheadHelpers* helpers, LineGroupWork* work)
+    : path_(std::move(path)) {
   fd_ = ::open(path_.c_str(), O_RDONLY | systemFileFlags);
   if (fd_ < 0) failFromErrno("cannot open", path_);
   struct stat file;
-  if (readAheadHelpers != 0 && ::fstat(fd_, &file) == 0 && S_ISREG(file.st_mode)) {
-    // Starting helpers pays only on a file of a few blocks.
-    const bool large = static_cast<std::size_t>(file.st_size) >= 4 * ReadAhead::blockSize;
-    if (readAheadHelpers == helpersByMachine) {
-      readAheadHelpers = large ? ReadAhead::helpersForThisMachine() : 0;
-      if (readAheadHelpers < ReadAhead::fewestHelpersToWork) work_ = nullptr;
-    }
-    if (readAheadHelpers > 0) {
-      try {
-        readAhead_ = std::make_unique<ReadAhead>(fd_, readAheadHelpers, work_, maxLineLength);
-        return;
-      } catch (const std::system_error&) {
-        // No threads to be had: the reader reads by itself.
-      }
+  if (helpers != nullptr && helpers->count() > 0 && ::fstat(fd_, &file) == 0 && S_ISREG(file.st_mode) &&
+      static_cast<std::size_t>(file.st_size) >= helpers->smallestFile()) {
+    if (helpers->work()) work_ = work;
+    try {
+      readAhead_ = std::make_unique<ReadAhead>(*helpers, fd_, work_, maxLineLength);
+      return;
+    } catch (const std::system_error&) {
+      // No threads or memory to be had: the reader reads by itself.
+      work_ = nullptr;
     }
   }
   // Room to mark the last part of a block in whole words of 64 bytes.
@@ -131,7 +129,7 @@ void TextLineReader::takeGroups() {
 
 // A line that reaches past the part, holds a NUL, ends at Ctrl-Z or at the
 // end of the file, or has an LF CR in it: gathered into line_.
-std::string_view TextLineReader::readTextLineSlowly() {
+std::string_view TextLineReader::readLineSlowly() {
   if (atEndOfData()) throw Failure("cannot read", path_, "input past end of file");
 
   line_.clear();
@@ -162,6 +160,41 @@ std::string_view TextLineReader::readTextLineSlowly() {
   nextSpecial();                  // the fast path takes the next line's end from mark_
   if (nextTrap_ < mark_) nextTrap_ = firstTrapMark(mark_);
   return line_;
+}
+
+void TextLineReader::readLines(int count, std::uint32_t wanted, std::string_view* lines) {
+  if (!endOfData_ && mark_ + count <= nextTrap_) {
+    // Every line ends in a plain line end in the part: the views are taken
+    // from the marks, as readLine would take them, and stay in the part.
+    const char* start = next_;
+    int line = 0;
+    for (; line < count; ++line) {
+      const std::uint32_t stop = mark_[line];
+      const char* end = part_ + (stop & lineOffsetMask);
+      if (static_cast<std::size_t>(end - start) > maxLineLength) break;
+      lines[line] = std::string_view(start, static_cast<std::size_t>(end - start));
+      start = pastLineEnd(stop);
+    }
+    if (line == count) {
+      mark_ += count;
+      next_ = start;
+      return;
+    }
+  }
+  // One line at a time, each line wanted kept while the ones after it are
+  // read.
+  int unwanted = 0;
+  for (int line = 0; line < count; ++line) {
+    if ((wanted >> line & 1) == 0) {
+      ++unwanted;
+      continue;
+    }
+    if (unwanted > 0) skipLines(unwanted);
+    unwanted = 0;
+    kept_[line].assign(readLine());
+    lines[line] = kept_[line];
+  }
+  if (unwanted > 0) skipLines(unwanted);
 }
 
 }  // namespace talvenmark

@@ -1,16 +1,19 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "lines/line_group_work.h"
 #include "lines/line_marks.h"
-#include "lines/read_ahead.h"
 
 namespace talvenmark {
+
+class LineGroupWork;
+class ReadAhead;
+class ReadAheadHelpers;
 
 // Reads a text file by the program's one line rule, the same for the
 // configuration file and the user base:
@@ -36,24 +39,22 @@ class TextLineReader {
  public:
   static constexpr std::size_t maxLineLength = 32767;
 
-  // The helpers ReadAhead::helpersForThisMachine gives, for a regular file
-  // of a few blocks or more.
-  static constexpr int helpersByMachine = -1;
+  // The most lines readLines takes at once.
+  static constexpr int maxGroupLines = 32;
 
   // Opens `path` for reading; a Failure if it cannot be opened. With
-  // `readAheadHelpers` above 0 a regular file is read ahead by so many
-  // helper threads whatever its size. Where the file is read ahead, by
-  // helpers given or by enough of those the machine gives, the helpers do
-  // `work`, if given, on the groups of lines they can; it must outlive the
-  // reader.
-  explicit TextLineReader(std::string path, int readAheadHelpers = helpersByMachine, LineGroupWork* work = nullptr);
+  // `helpers`, a regular file of at least helpers->smallestFile() bytes is
+  // read ahead by them, and where they are enough to work as well they do
+  // `work`, if given, on the groups of lines they can. Both must outlive
+  // the reader.
+  explicit TextLineReader(std::string path, ReadAheadHelpers* helpers = nullptr, LineGroupWork* work = nullptr);
   ~TextLineReader();
   TextLineReader(const TextLineReader&) = delete;
   TextLineReader& operator=(const TextLineReader&) = delete;
 
   // The next line, without its line end. The view stays valid until the next
   // call on this reader.
-  std::string_view readTextLine() {
+  std::string_view readLine() {
     if (!endOfData_ && mark_ < nextTrap_) {
       // next_ starts a line here, so no mark lies between it and *mark_,
       // which is a plain line end in the part.
@@ -66,12 +67,12 @@ class TextLineReader {
         return std::string_view(start, static_cast<std::size_t>(end - start));
       }
     }
-    return readTextLineSlowly();
+    return readLineSlowly();
   }
 
   // Reads `count` lines and drops them: the same lines, and the same
-  // Failure where there are too few, as `count` calls of readTextLine.
-  void skipTextLines(int count) {
+  // Failure where there are too few, as `count` calls of readLine.
+  void skipLines(int count) {
     while (count > 0) {
       const int run = count < maxSkipRun ? count : maxSkipRun;
       if (!endOfData_ && mark_ + run <= nextTrap_) {
@@ -84,14 +85,14 @@ class TextLineReader {
           continue;
         }
       }
-      readTextLine();
+      readLine();
       --count;
     }
   }
 
   // True when no further character can be read. Looks one character ahead
   // but consumes nothing.
-  bool textAtEnd() {
+  bool atEnd() {
     // Before a plain line end in the part the next character cannot be a
     // Ctrl-Z, which would be a trapped mark before it: the bytes need not
     // be looked at.
@@ -99,6 +100,12 @@ class TextLineReader {
     if (!endOfData_ && next_ < end_ && *next_ != ctrlZ) return false;
     return atEndOfData();
   }
+
+  // Reads the next `count` lines (at most maxGroupLines), the same lines and
+  // the same Failure as `count` calls of readLine, and puts line i (from 0)
+  // into lines[i], which has room for `count`, where bit i of `wanted` is
+  // set. The views stay valid until the next call on this reader.
+  void readLines(int count, std::uint32_t wanted, std::string_view* lines);
 
   // Where the next line starts a run of groups the helpers have worked:
   // takes their result and steps over their lines, which is then all the
@@ -122,7 +129,7 @@ class TextLineReader {
     return part_ + lineStartAfter(stop);
   }
 
-  std::string_view readTextLineSlowly();
+  std::string_view readLineSlowly();
   void takeGroups();
   // Makes sure a byte is available at next_; false at the end of the file.
   bool fill();
@@ -161,6 +168,8 @@ class TextLineReader {
   const char* blockEnd_ = nullptr;
   bool endOfData_ = false;
   std::string line_;
+  // The lines readLines keeps while it reads the ones after them.
+  std::array<std::string, maxGroupLines> kept_;
   // The groups worked for the block: where their first line starts, the mark
   // that ends the line before it, how many, and the slot of their result.
   LineGroupWork* work_ = nullptr;

@@ -52,10 +52,8 @@ float rankingLineValue(std::string_view line) {
 }
 
 void TopTenSlots::startSelection() {
-  for (Slot& slot : slots_) {
-    slot.line.clear();
-    slot.value = 0.0f;
-  }
+  // Only the filled slots are ever looked at, and finishSelection gives
+  // every other slot its placeholder.
   filled_ = 0;
 }
 
