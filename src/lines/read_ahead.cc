@@ -17,6 +17,21 @@ namespace talvenmark {
 
 namespace {
 
+// Waits a while for `ready` without sleeping. The helpers and the reader
+// hand each other every block, and the one that waits mostly waits for a
+// moment; a thread put to sleep and woken for each of them costs more than
+// the reading.
+template <typename Ready>
+bool spinUntil(Ready ready) {
+  for (int spin = 0; spin < 8000; ++spin) {
+    if (ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  return ready();
+}
+
 #ifdef _WIN32
 
 ssize_t readAt(int fd, char* bytes, std::size_t size, off_t offset) {
@@ -58,7 +73,8 @@ ReadAhead::ReadAhead(ReadAheadHelpers& helpers, int fd, LineGroupWork* work, std
       work_(work),
       longestLine_(longestLine),
       slots_(slotCount(helperCount_)),
-      slotFreed_(std::make_unique<std::condition_variable[]>(static_cast<std::size_t>(helperCount_))) {
+      slotFreed_(std::make_unique<std::condition_variable[]>(static_cast<std::size_t>(helperCount_))),
+      lineCountPassed_(std::make_unique<std::condition_variable[]>(static_cast<std::size_t>(helperCount_))) {
   // The mark sweep reads the byte after a block: the memory is set from the
   // start, to zero, and after that holds bytes of a file.
   char* at = helpers.memory(slots_.size() * slotSize);
@@ -79,8 +95,10 @@ void ReadAhead::stopHelpers() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  for (int helper = 0; helper < helperCount_; ++helper) slotFreed_[helper].notify_all();
-  lineCountPassed_.notify_all();
+  for (int helper = 0; helper < helperCount_; ++helper) {
+    slotFreed_[helper].notify_all();
+    lineCountPassed_[helper].notify_all();
+  }
   if (started_) helpers_.wait();
 }
 
@@ -120,9 +138,9 @@ void ReadAhead::readBlocks(int helper) {
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      slot.block = block;
+      slot.block.store(block, std::memory_order_release);
     }
-    blockRead_.notify_all();
+    blockRead_.notify_one();
     if (error != 0 || size < blockSize) return;
   }
 }
@@ -138,6 +156,10 @@ ReadAhead::Block ReadAhead::nextBlock() {
     holding_ = false;
   }
   const Slot& slot = slots_[static_cast<std::size_t>(next_ % static_cast<std::int64_t>(slots_.size()))];
+  const std::int64_t wanted = next_;
+  lock.unlock();
+  spinUntil([&] { return slot.block.load(std::memory_order_acquire) == wanted; });
+  lock.lock();
   blockRead_.wait(lock, [&] { return slot.block == next_; });
   ++next_;
   holding_ = true;
@@ -177,18 +199,20 @@ std::size_t lineLength(const std::uint32_t* end) {
 
 std::int64_t ReadAhead::passLineCount(std::int64_t block, const Slot& slot) {
   std::int64_t linesBefore;
+  spinUntil([&] { return countedBlock_.load(std::memory_order_acquire) == block; });
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    lineCountPassed_.wait(lock, [&] { return stopping_ || countedBlock_ == block; });
+    lineCountPassed_[block % helperCount_].wait(lock, [&] { return stopping_ || countedBlock_ == block; });
     if (stopping_) return -1;
     linesBefore = linesBefore_;
     const bool marked = slot.error == 0 && slot.size > 0;
     const std::int64_t ends =
         linesBefore >= 0 && marked ? plainLineEnds(slot.bytes, slot.size, slot.marks, slot.firstTrap) : -1;
     linesBefore_ = ends >= 0 ? linesBefore + ends : -1;
-    countedBlock_ = block + 1;
+    countedBlock_.store(block + 1, std::memory_order_release);
   }
-  lineCountPassed_.notify_all();
+  // Only the helper of the next block waits for it.
+  lineCountPassed_[(block + 1) % helperCount_].notify_one();
   return linesBefore;
 }
 

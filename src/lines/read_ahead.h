@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -64,7 +65,7 @@ class ReadAhead {
     char* bytes = nullptr;
     std::uint32_t* marks = nullptr;
     const std::uint32_t* firstTrap = nullptr;
-    std::int64_t block = -1;  // the block it holds, once read
+    std::atomic<std::int64_t> block = -1;  // the block it holds, once read
     std::size_t size = 0;
     int error = 0;
     const std::uint32_t* groupMarks = nullptr;
@@ -99,8 +100,9 @@ class ReadAhead {
   bool stopping_ = false;
   // The line count passed from block to block: countedBlock_ is the next
   // block whose helper may take it; -1 lines once it is not known.
-  std::condition_variable lineCountPassed_;
-  std::int64_t countedBlock_ = 0;
+  // One for each helper, as the count goes to one helper at a time.
+  std::unique_ptr<std::condition_variable[]> lineCountPassed_;
+  std::atomic<std::int64_t> countedBlock_ = 0;
   std::int64_t linesBefore_ = 0;
   bool started_ = false;
 };

@@ -30,13 +30,12 @@ int ReadAheadHelpers::forThisMachine() {
 #ifdef _WIN32
   return 0;  // not measured there
 #else
-  // The reader keeps a core of its own. On two cores one helper reading
-  // beside the reader gains as often as it loses (bench/full_run.sh), so a
-  // helper starts from three cores on; past seven, more helpers only wait
-  // their turn for the reader.
+  // The reader keeps a core of its own, and every other core has a helper,
+  // also the one core spare of two; past seven cores more helpers only
+  // wait their turn for the reader (bench/full_run.sh).
   const int cores = coresForThisProcess();
   if (cores >= 7) return 6;
-  return cores >= 3 ? cores - 1 : 0;
+  return cores >= 2 ? cores - 1 : 0;
 #endif
 }
 

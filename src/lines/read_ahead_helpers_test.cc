@@ -89,7 +89,7 @@ TEST(ReadAheadHelpers, TakeNoSignal) {
 #ifdef __linux__
 TEST(ReadAheadHelpers, FollowTheCoresTheProcessMayRunOn) {
   // As taskset or a container's cpuset leaves them: the reader keeps a core
-  // of its own, and one helper beside it on two cores does not pay.
+  // of its own.
   cpu_set_t all;
   ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
   struct Restore {
@@ -100,7 +100,7 @@ TEST(ReadAheadHelpers, FollowTheCoresTheProcessMayRunOn) {
   struct Case {
     int cores;
     int helpers;
-  } cases[] = {{1, 0}, {2, 0}, {3, 2}, {4, 3}, {8, 6}};
+  } cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {8, 6}};
   for (const Case& c : cases) {
     if (c.cores > CPU_COUNT(&all)) break;
     cpu_set_t some;
