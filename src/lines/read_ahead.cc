@@ -55,9 +55,13 @@ ssize_t readAt(int fd, char* bytes, std::size_t size, off_t offset) { return ::p
 
 namespace {
 
-// A slot: its block with room to mark the last word, then its marks.
+// A slot: its block with room to mark the last word, then its marks, as
+// many as a block of plain lines has and more: the memory of a slot should
+// not depend on the bytes, and a block dense with stops (a file of nothing
+// but line ends or NULs) is marked in part, the rest by the reader.
 constexpr std::size_t slotBytes = ReadAhead::blockSize + 64;
-constexpr std::size_t slotSize = slotBytes + lineMarkRoom(ReadAhead::blockSize) * sizeof(std::uint32_t);
+constexpr std::size_t slotMarkRoom = lineMarkRoom(ReadAhead::blockSize / 16);
+constexpr std::size_t slotSize = slotBytes + slotMarkRoom * sizeof(std::uint32_t);
 static_assert(slotBytes % alignof(std::uint32_t) == 0);
 
 // A slot for each helper to fill, one for the reader, and two more for the
@@ -126,7 +130,7 @@ void ReadAhead::readBlocks(int helper) {
       }
     }
     if (error == 0 && size > 0) {
-      markLineStops(slot.bytes, size, slot.marks);
+      slot.marked = markLineStops(slot.bytes, size, slot.marks, slotMarkRoom);
       slot.firstTrap = firstTrapMark(slot.marks);
     }
     slot.size = size;
@@ -164,8 +168,8 @@ ReadAhead::Block ReadAhead::nextBlock() {
   ++next_;
   holding_ = true;
   if (slot.error != 0 || slot.size < blockSize) ended_ = true;
-  if (slot.error != 0) return {nullptr, 0, nullptr, nullptr, slot.error};
-  Block block{slot.bytes, slot.size, slot.marks, slot.firstTrap, 0};
+  if (slot.error != 0) return {nullptr, 0, 0, nullptr, nullptr, slot.error};
+  Block block{slot.bytes, slot.size, slot.marked, slot.marks, slot.firstTrap, 0};
   block.groupMarks = slot.groupMarks;
   block.groups = slot.groups;
   block.slot = static_cast<std::size_t>((next_ - 1) % static_cast<std::int64_t>(slots_.size()));

@@ -33,9 +33,12 @@ class ReadAhead {
   static constexpr std::size_t blockSize = 256 * 1024;
 
   struct Block {
-    const char* bytes = nullptr;
+    char* bytes = nullptr;
     std::size_t size = 0;  // 0 past the end of the file
-    // The stops of the block as markLineStops lists them.
+    // The stops of its first `marked` bytes as markLineStops lists them: all
+    // of them but where the block is dense with stops, the rest left to the
+    // reader.
+    std::size_t marked = 0;
     const std::uint32_t* marks = nullptr;
     const std::uint32_t* firstTrap = nullptr;  // its first trapped mark
     int error = 0;                             // the errno of a failed read; nothing else is set then
@@ -67,6 +70,7 @@ class ReadAhead {
     const std::uint32_t* firstTrap = nullptr;
     std::atomic<std::int64_t> block = -1;  // the block it holds, once read
     std::size_t size = 0;
+    std::size_t marked = 0;
     int error = 0;
     const std::uint32_t* groupMarks = nullptr;
     std::size_t groups = 0;

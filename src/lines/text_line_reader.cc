@@ -38,6 +38,10 @@ TextLineReader::TextLineReader(std::string path, ReadAheadHelpers* helpers, Line
   fd_ = ::open(path_.c_str(), O_RDONLY | systemFileFlags);
   if (fd_ < 0) failFromErrno("cannot open", path_);
   struct stat file;
+  // Room for a mark on every byte of a part, the spare entries that
+  // listMarks writes past its last one, and the end marks. Only what a part
+  // needs is touched.
+  marks_ = std::make_unique_for_overwrite<std::uint32_t[]>(lineMarkRoom(partSize));
   if (helpers != nullptr && helpers->count() > 0 && ::fstat(fd_, &file) == 0 && S_ISREG(file.st_mode) &&
       static_cast<std::size_t>(file.st_size) >= helpers->smallestFile()) {
     if (helpers->work()) work_ = work;
@@ -51,11 +55,8 @@ TextLineReader::TextLineReader(std::string path, ReadAheadHelpers* helpers, Line
   }
   // Room to mark the last part of a block in whole words of 64 bytes.
   buffer_ = std::make_unique<char[]>(blockSize + 64);
-  // Room for a mark on every byte of a part, the spare entries that
-  // listMarks writes past its last one, and the end marks. Only what a part
-  // needs is touched.
-  marks_ = std::make_unique_for_overwrite<std::uint32_t[]>(lineMarkRoom(partSize));
-  part_ = next_ = end_ = blockEnd_ = buffer_.get();
+  block_ = buffer_.get();
+  part_ = next_ = end_ = blockEnd_ = block_;
 }
 
 TextLineReader::~TextLineReader() {
@@ -65,6 +66,14 @@ TextLineReader::~TextLineReader() {
 
 bool TextLineReader::fill() {
   if (next_ < end_) return true;
+  if (end_ < blockEnd_) {
+    // The rest of a block the helpers have marked in part, or the next part
+    // of a block read here.
+    part_ = end_;
+    groupsStart_ = nullptr;
+    markPart(std::min(partSize, static_cast<std::size_t>(blockEnd_ - part_)));
+    return true;
+  }
   if (readAhead_) {
     failIfInterrupted();
     const ReadAhead::Block block = readAhead_->nextBlock();
@@ -73,8 +82,10 @@ bool TextLineReader::fill() {
       failFromErrno("cannot read", path_);
     }
     if (block.size == 0) return false;
-    part_ = next_ = block.bytes;
-    end_ = blockEnd_ = part_ + block.size;
+    block_ = block.bytes;
+    part_ = next_ = block_;
+    end_ = part_ + block.marked;
+    blockEnd_ = part_ + block.size;
     mark_ = block.marks;
     nextTrap_ = block.firstTrap;
     groupsStart_ = block.groups > 0 ? pastLineEnd(*block.groupMarks) : nullptr;
@@ -83,16 +94,11 @@ bool TextLineReader::fill() {
     groupSlot_ = block.slot;
     return true;
   }
-  if (end_ < blockEnd_) {
-    part_ = end_;
-    markPart(std::min(partSize, static_cast<std::size_t>(blockEnd_ - part_)));
-    return true;
-  }
   for (;;) {
     failIfInterrupted();
     ssize_t got = ::read(fd_, buffer_.get(), blockSize);
     if (got > 0) {
-      part_ = next_ = buffer_.get();
+      part_ = next_ = block_;
       blockEnd_ = part_ + got;
       markPart(std::min(partSize, static_cast<std::size_t>(got)));
       return true;
@@ -103,10 +109,9 @@ bool TextLineReader::fill() {
 }
 
 void TextLineReader::markPart(std::size_t size) {
-  markLineStops(buffer_.get() + (part_ - buffer_.get()), size, marks_.get());
+  end_ = part_ + markLineStops(block_ + (part_ - block_), size, marks_.get(), lineMarkRoom(partSize));
   mark_ = marks_.get();
   nextTrap_ = firstTrapMark(mark_);
-  end_ = part_ + size;
 }
 
 const char* TextLineReader::nextSpecial() {

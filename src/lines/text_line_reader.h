@@ -159,6 +159,9 @@ class TextLineReader {
   // line ends, and lines are handed out and stepped over up to it without
   // looking at any mark twice.
   const std::uint32_t* nextTrap_ = nullptr;
+  // The block being read, where the reader marks the parts of it that it
+  // marks itself.
+  char* block_ = nullptr;
   // A block is marked and read a part at a time, so that a part's bytes and
   // marks are still at hand in the cache when its lines are read: the marks
   // are offsets from part_, and end_ is the end of the part.

@@ -152,6 +152,19 @@ TEST(TextLineReader, AgreesWithTheRuleOnAUserBaseFullOfSpecialBytes) {
   }
 }
 
+TEST(TextLineReader, AFileDenseWithStopsIsReadByTheRule) {
+  // Stops on every byte or nearly, over several read blocks: more than the
+  // helpers mark of a block, the rest of which the reader marks itself.
+  std::string dense;
+  for (int i = 0; dense.size() < 3 * 1024 * 1024; ++i) {
+    dense += i % 97 == 0 ? std::string_view("\n\r") : i % 89 == 0 ? std::string_view("x\0\r\n", 4) : "\r";
+  }
+  for (const std::string& bytes : {std::string(3 * 1024 * 1024 + 5, '\r'), dense}) {
+    const std::vector<std::string> lines = byTheRule(bytes);
+    for (int helpers : readAheadHelpers) EXPECT_TRUE(readAll(bytes, helpers) == lines) << "helpers " << helpers;
+  }
+}
+
 TEST(TextLineReader, SkippedLinesAreTheLinesReadingWouldGive) {
   // Runs of every length a walk steps over, and longer ones; the run that
   // reaches past the end fails as reading would.
