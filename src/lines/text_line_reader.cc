@@ -168,23 +168,19 @@ std::string_view TextLineReader::readLineSlowly() {
 }
 
 void TextLineReader::readLines(int count, std::uint32_t wanted, std::string_view* lines) {
-  if (!endOfData_ && mark_ + count <= nextTrap_) {
-    // Every line ends in a plain line end in the part: the views are taken
-    // from the marks, as readLine would take them, and stay in the part.
-    const char* start = next_;
-    int line = 0;
-    for (; line < count; ++line) {
-      const std::uint32_t stop = mark_[line];
-      const char* end = part_ + (stop & lineOffsetMask);
-      if (static_cast<std::size_t>(end - start) > maxLineLength) break;
-      lines[line] = std::string_view(start, static_cast<std::size_t>(end - start));
-      start = pastLineEnd(stop);
+  if (!endOfData_ && mark_ + count <= nextTrap_ &&
+      static_cast<std::size_t>(part_ + (mark_[count - 1] & lineOffsetMask) - next_) <= maxLineLength) {
+    // Every line ends in a plain line end in the part, and none is longer
+    // than all of them together: the wanted ones are taken from the marks
+    // as readLine would take them, and stay in the part.
+    for (std::uint32_t left = wanted & ((std::uint32_t{1} << count) - 1); left != 0; left &= left - 1) {
+      const int line = __builtin_ctz(left);
+      const char* start = line == 0 ? next_ : pastLineEnd(mark_[line - 1]);
+      lines[line] = std::string_view(start, static_cast<std::size_t>(part_ + (mark_[line] & lineOffsetMask) - start));
     }
-    if (line == count) {
-      mark_ += count;
-      next_ = start;
-      return;
-    }
+    next_ = pastLineEnd(mark_[count - 1]);
+    mark_ += count;
+    return;
   }
   // One line at a time, each line wanted kept while the ones after it are
   // read.

@@ -40,7 +40,7 @@ class TextLineReader {
   static constexpr std::size_t maxLineLength = 32767;
 
   // The most lines readLines takes at once.
-  static constexpr int maxGroupLines = 32;
+  static constexpr int maxGroupLines = 16;
 
   // Opens `path` for reading; a Failure if it cannot be opened. With
   // `helpers`, a regular file of at least helpers->smallestFile() bytes is
@@ -107,14 +107,12 @@ class TextLineReader {
   // set. The views stay valid until the next call on this reader.
   void readLines(int count, std::uint32_t wanted, std::string_view* lines);
 
-  // Where the next line starts a run of groups the helpers have worked:
-  // takes their result and steps over their lines, which is then all the
-  // reading of them. The caller asks only where a group would start.
-  bool takeWorkedGroups() {
-    if (groupsStart_ == nullptr || next_ != groupsStart_) return false;
-    takeGroups();
-    return true;
-  }
+  // Whether the next line starts a run of groups the helpers have worked.
+  // The caller asks only where a group would start.
+  bool workedGroupsAhead() const { return groupsStart_ != nullptr && next_ == groupsStart_; }
+  // There: takes their result and steps over their lines, which is then all
+  // the reading of them.
+  void takeWorkedGroups() { takeGroups(); }
 
   const std::string& path() const { return path_; }
 

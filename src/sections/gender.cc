@@ -42,8 +42,8 @@ void runGenderSection(SectionContext& context) {
         if (letter == "F") ++counts.females;
       },
       [&](const Counts& counts) {
-        males = addOnes(males, counts.males);
-        females = addOnes(females, counts.females);
+        if (counts.males != 0) males = addOnes(males, counts.males);
+        if (counts.females != 0) females = addOnes(females, counts.females);
       });
 
   const ChartRow rows[] = {

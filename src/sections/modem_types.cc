@@ -141,7 +141,9 @@ void runModemTypeSection(SectionContext& context) {
       context.userBase, {connectionField.line},
       [](const RecordLines& record, Found& found) { addSpeedTexts(record.field(connectionField), found.counts); },
       [&](const Found& found) {
-        for (int i = 0; i < modemClassCount; ++i) counts[i] = addOnes(counts[i], found.counts[i]);
+        for (int i = 0; i < modemClassCount; ++i) {
+          if (found.counts[i] != 0) counts[i] = addOnes(counts[i], found.counts[i]);
+        }
       });
 
   std::array<ChartRow, modemClassCount> rows;

@@ -22,12 +22,15 @@ bool printsSideBySide(std::string_view layout) {
 RankingFile::RankingFile(std::string_view layout)
     : layout_(layout), sideBySide_(printsSideBySide(layout)), file_(OutputFile::overwrite(std::string(rankingFilePath))) {}
 
-void RankingFile::printLine(std::string_view fields, std::string& lines) const {
+void RankingFile::printLine(std::string& lines, std::size_t at) const {
   if (sideBySide_) {
-    lines.append(fields).append("\r\n");
+    lines.append("\r\n");
     return;
   }
-  const std::string_view texts[] = {fields.substr(0, nameFieldWidth), fields.substr(nameFieldWidth, countFieldWidth)};
+  const std::string fields = lines.substr(at, rankingFieldsWidth);
+  lines.resize(at);
+  const std::string_view texts[] = {std::string_view(fields).substr(0, nameFieldWidth),
+                                    std::string_view(fields).substr(nameFieldWidth, countFieldWidth)};
   printWithTemplate(layout_, texts, lines);
 }
 

@@ -30,11 +30,11 @@ class RankingFile {
   // file cannot be created.
   explicit RankingFile(std::string_view layout = rankingLineTemplate);
 
-  // Appends to `lines` the ranking line of `fields`, the two fields side by
-  // side, with its CR LF, as this file prints it. Writes nothing to the file
-  // and changes nothing here, so that a record walk may print a record's
-  // line wherever it takes the record.
-  void printLine(std::string_view fields, std::string& lines) const;
+  // Makes the two fields side by side at the end of `lines`, from `at`,
+  // the ranking line as this file prints it, with its CR LF. Writes nothing
+  // to the file and changes nothing here, so that a record walk may print a
+  // record's line wherever it takes the record.
+  void printLine(std::string& lines, std::size_t at) const;
   // Writes lines so printed, in file order.
   void write(std::string_view lines) { file_.write(lines); }
   // Writes out and closes the file; a Failure if that cannot be done.

@@ -23,7 +23,10 @@ const std::string count10 = "12        ";
 // Prints the lines of `fields` through `file` and writes them.
 void writeLines(RankingFile& file, std::initializer_list<std::string> fields) {
   std::string lines;
-  for (const std::string& line : fields) file.printLine(line, lines);
+  for (const std::string& line : fields) {
+    const std::size_t at = lines.size();
+    file.printLine(lines.append(line), at);
+  }
   file.write(lines);
 }
 
@@ -55,7 +58,7 @@ TEST(RankingFile, ALayoutWithLiteralsPrintsThemAroundTheFields) {
     ScopedCurrentDirectory here(dir.path());
     RankingFile file(c.layout);
     std::string lines = "before\r\n";
-    file.printLine(name25 + count10, lines);
+    file.printLine(lines.append(name25 + count10), 8);
     EXPECT_EQ(lines, "before\r\n" + c.line) << c.layout;
     writeLines(file, {name25 + count10});
     file.close();

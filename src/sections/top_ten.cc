@@ -1,6 +1,7 @@
 #include "sections/top_ten.h"
 
 #include <string>
+#include <vector>
 
 #include "bulletin/bulletin_pair.h"
 #include "bulletin/colour_table.h"
@@ -26,14 +27,19 @@ void putBlankedField(std::string_view text, char* field, std::size_t width) {
   padField(field, text.size(), width);
 }
 
-// The ranking lines of records in file order, with their CR LF, and the ten
-// best of them.
+// The ranking lines of records in file order, with their CR LF, and where
+// each starts and what it is worth.
 struct RankedLines {
+  struct Ranked {
+    std::size_t start;
+    std::size_t length;  // without the CR LF
+    float value;
+  };
   std::string lines;
-  TopTenSlots best;
+  std::vector<Ranked> ranked;
   void clear() {
     lines.clear();
-    best.startSelection();
+    ranked.clear();
   }
 };
 
@@ -65,17 +71,23 @@ void runTopTenSection(SectionContext& context, const TopTenSection& section) {
         // The first record is read like every other, but its user is never
         // listed.
         if (record.first()) return;
-        char fields[rankingFieldsWidth];
+        const std::size_t start = ranked.lines.size();
+        ranked.lines.resize(start + rankingFieldsWidth);
+        char* fields = ranked.lines.data() + start;
         putBlankedField(record.field(userNameField), fields, nameFieldWidth);
         putBlankedField(record.field(section.countField), fields + nameFieldWidth, countFieldWidth);
-        const std::size_t start = ranked.lines.size();
-        rankingFile.printLine(std::string_view(fields, rankingFieldsWidth), ranked.lines);
+        rankingFile.printLine(ranked.lines, start);
         // The line as the file gives it back, without its line end.
-        ranked.best.offerLine(std::string_view(ranked.lines).substr(start, ranked.lines.size() - start - 2));
+        const std::size_t length = ranked.lines.size() - start - 2;
+        const float value = rankingLineValue(std::string_view(ranked.lines).substr(start, length));
+        ranked.ranked.push_back({start, length, value});
       },
       [&](const RankedLines& ranked) {
         rankingFile.write(ranked.lines);
-        slots.offerSlots(ranked.best);
+        const std::string_view lines = ranked.lines;
+        for (const RankedLines::Ranked& line : ranked.ranked) {
+          slots.offerLine(lines.substr(line.start, line.length), line.value);
+        }
       });
   rankingFile.close();
 

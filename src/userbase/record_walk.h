@@ -104,10 +104,11 @@ class RecordWork final : public LineGroupWork {
 //   into a Result, which may already hold what records before it gave;
 // - `join(result)`, how a Result joins the section's own, in file order.
 // The walk opens the user base, and while another record follows reads its
-// fourteen lines, takes it, and joins what it gave before the next record
-// is joined. The end is tested only before a record: a record cut short is a
-// Failure at its first missing line, and is not taken. A Failure in `take`
-// ends the walk once `join` has had what the Result held by then.
+// fourteen lines and takes it; what records gave is joined in file order,
+// every record's before a later one's. The end is tested only before a
+// record: a record cut short is a Failure at its first missing line, and is
+// not taken. A Failure ends the walk once every record taken before it is
+// joined, and so is a Failure in `take`, once what it put in its Result is.
 //
 // `take` may run on other threads than the walk's, several at once, each
 // into a Result of its own: it must read nothing but the record and what
@@ -119,21 +120,38 @@ void walkUserBase(const UserBase& userBase, UserLines lines, const Take& take, J
   RecordWork<Result, Take, std::remove_reference_t<Join>> work(lines, take, join);
   UserBaseReader reader(userBase, &work);
   std::string_view text[userRecordLines];
+  // Records taken here are joined a few at a time.
+  constexpr int recordsJoinedAtOnce = 64;
   Result result;
-  bool first = true;
-  while (!reader.atEnd()) {
-    if (reader.takeWorkedRecords()) continue;
-    reader.readRecord(lines.bits(), text);
-    result.clear();
-    try {
-      take(RecordLines(text, first), result);
-    } catch (const Failure&) {
-      join(static_cast<const Result&>(result));
-      throw;
-    }
-    first = false;
+  result.clear();
+  int taken = 0;
+  auto joinTaken = [&] {
+    if (taken == 0) return;
     join(static_cast<const Result&>(result));
+    result.clear();
+    taken = 0;
+  };
+  bool first = true;
+  try {
+    while (!reader.atEnd()) {
+      if (reader.workedRecordsAhead()) {
+        joinTaken();
+        reader.takeWorkedRecords();
+        continue;
+      }
+      reader.readRecord(lines.bits(), text);
+      ++taken;
+      take(RecordLines(text, first), result);
+      first = false;
+      if (taken == recordsJoinedAtOnce) joinTaken();
+    }
+  } catch (const Failure&) {
+    // A Failure of joining them comes from a record before, and goes on
+    // in place of this one.
+    joinTaken();
+    throw;
   }
+  joinTaken();
 }
 
 }  // namespace talvenmark

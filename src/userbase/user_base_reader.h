@@ -27,9 +27,11 @@ class UserBaseReader {
   // where bit n - 1 of `wanted` is set, each valid until the next call; the
   // others are read all the same. A Failure at the first line missing.
   void readRecord(std::uint32_t wanted, std::string_view* lines) { reader_.readLines(userRecordLines, wanted, lines); }
-  // Before a record: where `work` has been done on the records from here
-  // on, takes its result and steps over them.
-  bool takeWorkedRecords() { return reader_.takeWorkedGroups(); }
+  // Before a record: whether `work` has been done on the records from here
+  // on.
+  bool workedRecordsAhead() const { return reader_.workedGroupsAhead(); }
+  // There: takes its result and steps over those records.
+  void takeWorkedRecords() { reader_.takeWorkedGroups(); }
 
  private:
   TextLineReader reader_;

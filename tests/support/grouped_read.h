@@ -59,7 +59,8 @@ inline GroupedRead readInGroups(const std::string& path, int helpers, std::size_
     ReadAheadHelpers readAhead(helpers, 0, 1);
     TextLineReader reader(path, &readAhead, &recorder);
     while (!reader.atEnd()) {
-      if (reader.takeWorkedGroups()) {
+      if (reader.workedGroupsAhead()) {
+        reader.takeWorkedGroups();
         result.lines.insert(result.lines.end(), recorder.taken.begin(), recorder.taken.end());
         recorder.taken.clear();
         continue;
