@@ -283,7 +283,7 @@ TEST(FaultInjection, UserBaseThatGoesAwayMidRun) {
       {"a million users for every section, cut short in the last",
        manyEach,
        everySection,
-       " Getting Users Gender Statistics....",
+       " Getting Users Gender Statistics...",
        "talvenmark-stats: cannot read data/USER.DAT: input past end of file\n"},
   };
   for (const Case& c : cases) {

@@ -23,7 +23,7 @@ constexpr int consoleColour = 3;
 void runGenderSection(SectionContext& context) {
   Console& console = context.console;
   console.setColours(consoleColour, 0);
-  console.writeLine(" Getting Users Gender Statistics....");
+  console.writeLine(" Getting Users Gender Statistics...");
 
   // A result's counts are whole numbers, added to the section's floats as
   // the ones they are made of.

@@ -96,7 +96,7 @@ TEST_F(GenderSectionTest, BothChartsInOneRunThenTheEndOfTheRun) {
   EXPECT_EQ(console_.lines(), (std::vector<RecordingConsole::Line>{
                                   {9, 0, " Getting Data for Modem Usage Statistics...."},
                                   {9, 0, " Adding to Ansi and Ascii Bulletin..."},
-                                  {3, 0, " Getting Users Gender Statistics...."},
+                                  {3, 0, " Getting Users Gender Statistics..."},
                                   {3, 0, " Adding to Ansi and Ascii Bulletin..."},
                               }));
   const std::vector<std::string>& events = console_.events();
