@@ -33,6 +33,10 @@ void checkLineLength(const std::string& line, const std::string& path) {
 
 }  // namespace
 
+TextLineReader::TextLineReader(std::string path, LineEnds lineEnds) : TextLineReader(std::move(path)) {
+  lineEnds_ = lineEnds;
+}
+
 TextLineReader::TextLineReader(std::string path, ReadAheadHelpers* helpers, LineGroupWork* work)
     : path_(std::move(path)) {
   fd_ = ::open(path_.c_str(), O_RDONLY | systemFileFlags);
@@ -111,7 +115,7 @@ bool TextLineReader::fill() {
 void TextLineReader::markPart(std::size_t size) {
   end_ = part_ + markLineStops(block_ + (part_ - block_), size, marks_.get(), lineMarkRoom(partSize));
   mark_ = marks_.get();
-  nextTrap_ = firstTrapMark(mark_);
+  nextTrap_ = trapFrom(mark_);
 }
 
 const char* TextLineReader::nextSpecial() {
@@ -128,7 +132,7 @@ void TextLineReader::takeGroups() {
   groupsStart_ = nullptr;
   mark_ = groupMarks_ + 1 + groups_ * work_->groupLines();
   next_ = pastLineEnd(mark_[-1]);
-  if (nextTrap_ < mark_) nextTrap_ = firstTrapMark(mark_);
+  if (nextTrap_ < mark_) nextTrap_ = trapFrom(mark_);
   work_->takeGroups(groupSlot_);
 }
 
@@ -141,6 +145,16 @@ std::string_view TextLineReader::readLineSlowly() {
   for (;;) {
     if (!fill()) break;
     const char* special = nextSpecial();
+    if (lineEnds_ == LineEnds::atCrOrLf) {
+      // An LF ends the line as well, where it stands before the next stop.
+      if (const void* lfAt = std::memchr(next_, lf, static_cast<std::size_t>(special - next_))) {
+        const char* at = static_cast<const char*>(lfAt);
+        line_.append(next_, at);
+        next_ = at + 1;
+        checkLineLength(line_, path_);
+        break;
+      }
+    }
     line_.append(next_, special);
     next_ = special;
     checkLineLength(line_, path_);
@@ -163,7 +177,7 @@ std::string_view TextLineReader::readLineSlowly() {
   }
   checkLineLength(line_, path_);  // the CR kept after an LF may be one too many
   nextSpecial();                  // the fast path takes the next line's end from mark_
-  if (nextTrap_ < mark_) nextTrap_ = firstTrapMark(mark_);
+  if (nextTrap_ < mark_) nextTrap_ = trapFrom(mark_);
   return line_;
 }
 

@@ -15,8 +15,8 @@ class LineGroupWork;
 class ReadAhead;
 class ReadAheadHelpers;
 
-// Reads a text file by the program's one line rule, the same for the
-// configuration file and the user base:
+// Reads a text file by the program's line rule, the user base's and, with
+// an LF alone ending a line as well, the configuration file's:
 // - a line ends at CR; an LF right after that CR is dropped, any other
 //   character there starts the next line;
 // - any other LF belongs to the line, and so does a CR right after such an LF;
@@ -48,6 +48,12 @@ class TextLineReader {
   // `work`, if given, on the groups of lines they can. Both must outlive
   // the reader.
   explicit TextLineReader(std::string path, ReadAheadHelpers* helpers = nullptr, LineGroupWork* work = nullptr);
+
+  // Where a line ends: by the rule above, at a CR, or by that rule and at
+  // an LF alone as well, for a file that people write with any editor.
+  enum class LineEnds { atCr, atCrOrLf };
+  // Opens `path` for reading, its lines ending as `lineEnds` says.
+  TextLineReader(std::string path, LineEnds lineEnds);
   ~TextLineReader();
   TextLineReader(const TextLineReader&) = delete;
   TextLineReader& operator=(const TextLineReader&) = delete;
@@ -122,6 +128,12 @@ class TextLineReader {
   // Lines stepped over at a time; the list has as many end marks.
   static constexpr int maxSkipRun = lineSkipRun;
 
+  // The first mark at or after `from` that the fast paths stop at: every
+  // one where an LF ends a line too, which the marks do not list.
+  const std::uint32_t* trapFrom(const std::uint32_t* from) const {
+    return lineEnds_ == LineEnds::atCrOrLf ? from : firstTrapMark(from);
+  }
+
   // Where the next line starts after the plain CR of mark `stop`.
   const char* pastLineEnd(std::uint32_t stop) const {
     return part_ + lineStartAfter(stop);
@@ -140,6 +152,7 @@ class TextLineReader {
   bool atEndOfData();
 
   std::string path_;
+  LineEnds lineEnds_ = LineEnds::atCr;
   int fd_ = -1;
   // Reads the blocks when helpers do; otherwise the reader reads them into
   // buffer_ and marks them itself.

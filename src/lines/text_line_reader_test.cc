@@ -65,6 +65,37 @@ TEST(TextLineReader, SplitsOnTheSystemLineRule) {
   }
 }
 
+TEST(TextLineReader, EndsLinesAtAnLfAloneToWhereAsked) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a\nb\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},  // every line end there is
+      {"a\n\nb\n", {"a", "", "b"}},
+      {"a\n\rb\r\n", {"a", "", "b"}},
+      {"a\0b\n\0\n"s, {"ab", ""}},
+      {"a\nb\x1A" "c\n", {"a", "b"}},
+      {"\x03 \xFF\t\n", {"\x03 \xFF\t"}},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    testing::writeFile(dir.file("text"), c.bytes);
+    TextLineReader reader(dir.file("text"), TextLineReader::LineEnds::atCrOrLf);
+    std::vector<std::string> lines;
+    while (!reader.atEnd()) lines.emplace_back(reader.readLine());
+    EXPECT_EQ(lines, c.lines) << ::testing::PrintToString(c.bytes);
+    EXPECT_THROW(reader.readLine(), Failure) << ::testing::PrintToString(c.bytes);
+  }
+  // Still at most 32,767 characters, however the line ends.
+  TempDir dir;
+  testing::writeFile(dir.file("text"), std::string(32768, 'x') + "\n");
+  TextLineReader reader(dir.file("text"), TextLineReader::LineEnds::atCrOrLf);
+  EXPECT_THROW(reader.readLine(), Failure);
+}
+
 TEST(TextLineReader, LinesSpanningReadBlocksComeOutWhole) {
   // Long lines, and CR LF pairs split across the reader's blocks.
   std::string bytes;

@@ -5,7 +5,9 @@
 namespace talvenmark {
 
 RunConfig readConfig() {
-  TextLineReader reader{std::string(configFileName)};
+  // Whatever editor wrote it: a path never holds a line feed, so an LF
+  // alone ends a line here without changing what any key says.
+  TextLineReader reader(std::string(configFileName), TextLineReader::LineEnds::atCrOrLf);
   for (int skipped = 1; skipped <= 4; ++skipped) reader.readLine();
   RunConfig config;
   config.dataDirectory = reader.readLine();
