@@ -246,6 +246,27 @@ TEST(FaultInjection, FailuresEndInTheTrapAndKeepLastNightsBulletins) {
        {"/1", "/3"},
        {},
        "talvenmark-stats: cannot create scores.fmt: Is a directory\n"},
+      {"a user base whose lines end in LF alone, as a Unix tool may copy it",
+       [](const Board& board) {
+         std::string userBase = readFile(board.file("data/USER.DAT"));
+         std::erase(userBase, '\r');
+         writeFile(board.file("data/USER.DAT"), userBase);
+       },
+       {"/1"},
+       {},
+       "talvenmark-stats: cannot read data/USER.DAT: input past end of file"
+       " (the lines end in LF alone; the host writes CR LF)\n"},
+      {"a large one so",
+       [](const Board& board) {
+         std::string userBase;
+         for (int user = 0; user < 300; ++user) userBase += plainRecord();
+         std::erase(userBase, '\r');
+         writeFile(board.file("data/USER.DAT"), userBase);
+       },
+       {"/1"},
+       {},
+       "talvenmark-stats: cannot read data/USER.DAT: line longer than 32767 characters"
+       " (the lines end in LF alone; the host writes CR LF)\n"},
       {"a line of the user base longer than 32,767 characters",
        [](const Board& board) { writeFile(board.file("data/USER.DAT"), std::string(32768, 'A') + "\r\n"); },
        {"/1"},

@@ -25,10 +25,22 @@ constexpr char nul = 0;
 constexpr char lf = 10;
 constexpr char cr = 13;
 
-void checkLineLength(const std::string& line, const std::string& path) {
-  if (line.size() > TextLineReader::maxLineLength) {
-    throw Failure("cannot read", path, "line longer than 32767 characters");
+// Whether the bytes at the start of the file open at `fd` hold an LF and no
+// CR, as a user base copied through a Unix tool does. Looked at only as a
+// read fails; the place the reader reads from next does not matter then.
+bool linesEndInLfAlone(int fd) {
+  char start[64 * 1024];
+  if (::lseek(fd, 0, SEEK_SET) != 0) return false;
+  std::size_t size = 0;
+  while (size < sizeof start) {
+    const ssize_t got = ::read(fd, start + size, sizeof start - size);
+    if (got > 0) {
+      size += static_cast<std::size_t>(got);
+    } else if (got == 0 || errno != EINTR) {
+      break;
+    }
   }
+  return std::memchr(start, lf, size) != nullptr && std::memchr(start, cr, size) == nullptr;
 }
 
 }  // namespace
@@ -138,8 +150,19 @@ void TextLineReader::takeGroups() {
 
 // A line that reaches past the part, holds a NUL, ends at Ctrl-Z or at the
 // end of the file, or has an LF CR in it: gathered into line_.
+void TextLineReader::failReading(std::string reason) {
+  // Where an LF does not end a line, a file whose lines end in LF alone is
+  // one long line, which is not what the operator sees in it.
+  if (lineEnds_ == LineEnds::atCr && linesEndInLfAlone(fd_)) reason += " (the lines end in LF alone; the host writes CR LF)";
+  throw Failure("cannot read", path_, std::move(reason));
+}
+
+void TextLineReader::checkLineLength() {
+  if (line_.size() > maxLineLength) failReading("line longer than 32767 characters");
+}
+
 std::string_view TextLineReader::readLineSlowly() {
-  if (atEndOfData()) throw Failure("cannot read", path_, "input past end of file");
+  if (atEndOfData()) failReading("input past end of file");
 
   line_.clear();
   for (;;) {
@@ -151,13 +174,13 @@ std::string_view TextLineReader::readLineSlowly() {
         const char* at = static_cast<const char*>(lfAt);
         line_.append(next_, at);
         next_ = at + 1;
-        checkLineLength(line_, path_);
+        checkLineLength();
         break;
       }
     }
     line_.append(next_, special);
     next_ = special;
-    checkLineLength(line_, path_);
+    checkLineLength();
     if (next_ == end_) continue;
     char c = *next_;
     if (c == nul) {
@@ -175,7 +198,7 @@ std::string_view TextLineReader::readLineSlowly() {
       break;
     }
   }
-  checkLineLength(line_, path_);  // the CR kept after an LF may be one too many
+  checkLineLength();  // the CR kept after an LF may be one too many
   nextSpecial();                  // the fast path takes the next line's end from mark_
   if (nextTrap_ < mark_) nextTrap_ = trapFrom(mark_);
   return line_;

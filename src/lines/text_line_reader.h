@@ -140,6 +140,11 @@ class TextLineReader {
   }
 
   std::string_view readLineSlowly();
+  // A Failure to read for `reason`, saying so where the lines of the file
+  // end in LF alone.
+  [[noreturn]] void failReading(std::string reason);
+  // A Failure where line_ is too long.
+  void checkLineLength();
   void takeGroups();
   // Makes sure a byte is available at next_; false at the end of the file.
   bool fill();
