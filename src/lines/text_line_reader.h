@@ -120,7 +120,6 @@ class TextLineReader {
   // the reading of them.
   void takeWorkedGroups() { takeGroups(); }
 
-  const std::string& path() const { return path_; }
 
  private:
   static constexpr char ctrlZ = 26;
