@@ -86,7 +86,7 @@ peakKilobytes() {
 }
 
 echo "Timing: $(command -v hyperfine >/dev/null 2>&1 && echo hyperfine || echo "own loop"), median of $runs runs after a warm-up;" \
-  "$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo "?") cores (the program reads ahead on up to six helper threads)"
+  "$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo "?") cores (the program reads ahead on up to eight helper threads)"
 echo
 printf '%-10s %10s %10s %10s %11s %12s %12s\n' users "file MB" "full run s" "floor s" "full/floor" "users/s" "peak MiB"
 

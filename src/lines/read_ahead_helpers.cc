@@ -31,10 +31,10 @@ int ReadAheadHelpers::forThisMachine() {
   return 0;  // not measured there
 #else
   // The reader keeps a core of its own, and every other core has a helper,
-  // also the one core spare of two; past seven cores more helpers only
-  // wait their turn for the reader (bench/full_run.sh).
+  // also the one core spare of two; past nine cores more helpers only wait
+  // their turn for the reader (bench/full_run.sh).
   const int cores = coresForThisProcess();
-  if (cores >= 7) return 6;
+  if (cores >= 9) return 8;
   return cores >= 2 ? cores - 1 : 0;
 #endif
 }

@@ -100,7 +100,7 @@ TEST(ReadAheadHelpers, FollowTheCoresTheProcessMayRunOn) {
   struct Case {
     int cores;
     int helpers;
-  } cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {8, 6}};
+  } cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {8, 7}, {9, 8}, {12, 8}};
   for (const Case& c : cases) {
     if (c.cores > CPU_COUNT(&all)) break;
     cpu_set_t some;

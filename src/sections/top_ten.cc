@@ -1,5 +1,6 @@
 #include "sections/top_ten.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,10 @@ void putBlankedField(std::string_view text, char* field, std::size_t width) {
 }
 
 // The ranking lines of records in file order, with their CR LF, and where
-// each starts and what it is worth.
+// each ends and what it is worth.
 struct RankedLines {
   struct Ranked {
-    std::size_t start;
-    std::size_t length;  // without the CR LF
+    std::uint32_t end;  // past its CR LF
     float value;
   };
   std::string lines;
@@ -40,6 +40,10 @@ struct RankedLines {
   void clear() {
     lines.clear();
     ranked.clear();
+  }
+  void reserve(std::size_t records) {
+    lines.reserve(records * (rankingFieldsWidth + 2));
+    ranked.reserve(records);
   }
 };
 
@@ -80,13 +84,15 @@ void runTopTenSection(SectionContext& context, const TopTenSection& section) {
         // The line as the file gives it back, without its line end.
         const std::size_t length = ranked.lines.size() - start - 2;
         const float value = rankingLineValue(std::string_view(ranked.lines).substr(start, length));
-        ranked.ranked.push_back({start, length, value});
+        ranked.ranked.push_back({static_cast<std::uint32_t>(ranked.lines.size()), value});
       },
       [&](const RankedLines& ranked) {
         rankingFile.write(ranked.lines);
         const std::string_view lines = ranked.lines;
+        std::size_t start = 0;
         for (const RankedLines::Ranked& line : ranked.ranked) {
-          slots.offerLine(lines.substr(line.start, line.length), line.value);
+          slots.offerLine(lines.substr(start, line.end - start - 2), line.value);
+          start = line.end;
         }
       });
   rankingFile.close();

@@ -71,6 +71,9 @@ class RecordWork final : public LineGroupWork {
   bool workGroups(const LineGroups& records, std::size_t slot) override {
     Result& result = results_[slot];
     result.clear();
+    // A Result that can make room for so many records at once grows no
+    // further than they need.
+    if constexpr (requires { result.reserve(records.count()); }) result.reserve(records.count());
     std::string_view text[userRecordLines];
     const RecordLines record(text, false);  // the first record is never worked here
     // A failure is left to the walking thread, which meets it again as it
@@ -114,7 +117,9 @@ class RecordWork final : public LineGroupWork {
 // into a Result of its own: it must read nothing but the record and what
 // stays the same during the walk, and write nothing but the Result. `join`
 // runs on the walk's thread. A Result is default-constructed, and emptied
-// by its clear() before it takes a record that comes after the ones joined.
+// by its clear() before it takes a record that comes after the ones joined;
+// where it has reserve(records), it is told how many records it is about
+// to take at most.
 template <typename Result, typename Take, typename Join>
 void walkUserBase(const UserBase& userBase, UserLines lines, const Take& take, Join&& join) {
   RecordWork<Result, Take, std::remove_reference_t<Join>> work(lines, take, join);
