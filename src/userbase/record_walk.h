@@ -71,14 +71,14 @@ class RecordWork final : public LineGroupWork {
   bool workGroups(const LineGroups& records, std::size_t slot) override {
     Result& result = results_[slot];
     result.clear();
-    // A Result that can make room for so many records at once grows no
-    // further than they need.
-    if constexpr (requires { result.reserve(records.count()); }) result.reserve(records.count());
     std::string_view text[userRecordLines];
     const RecordLines record(text, false);  // the first record is never worked here
     // A failure is left to the walking thread, which meets it again as it
     // takes the records itself, in its place in the walk.
     try {
+      // A Result that can make room for so many records at once grows no
+      // further than they need.
+      if constexpr (requires { result.reserve(records.count()); }) result.reserve(records.count());
       for (std::size_t at = 0; at < records.count(); ++at) {
         for (int i = 0; i < wantedCount_; ++i) text[wanted_[i]] = records.line(at, wanted_[i]);
         take_(record, result);
