@@ -204,21 +204,7 @@ std::string_view TextLineReader::readLineSlowly() {
   return line_;
 }
 
-void TextLineReader::readLines(int count, std::uint32_t wanted, std::string_view* lines) {
-  if (!endOfData_ && mark_ + count <= nextTrap_ &&
-      static_cast<std::size_t>(part_ + (mark_[count - 1] & lineOffsetMask) - next_) <= maxLineLength) {
-    // Every line ends in a plain line end in the part, and none is longer
-    // than all of them together: the wanted ones are taken from the marks
-    // as readLine would take them, and stay in the part.
-    for (std::uint32_t left = wanted & ((std::uint32_t{1} << count) - 1); left != 0; left &= left - 1) {
-      const int line = __builtin_ctz(left);
-      const char* start = line == 0 ? next_ : pastLineEnd(mark_[line - 1]);
-      lines[line] = std::string_view(start, static_cast<std::size_t>(part_ + (mark_[line] & lineOffsetMask) - start));
-    }
-    next_ = pastLineEnd(mark_[count - 1]);
-    mark_ += count;
-    return;
-  }
+void TextLineReader::readLinesSlowly(int count, std::uint32_t wanted, std::string_view* lines) {
   // One line at a time, each line wanted kept while the ones after it are
   // read.
   int unwanted = 0;

@@ -111,7 +111,23 @@ class TextLineReader {
   // the same Failure as `count` calls of readLine, and puts line i (from 0)
   // into lines[i], which has room for `count`, where bit i of `wanted` is
   // set. The views stay valid until the next call on this reader.
-  void readLines(int count, std::uint32_t wanted, std::string_view* lines);
+  void readLines(int count, std::uint32_t wanted, std::string_view* lines) {
+    if (!endOfData_ && mark_ + count <= nextTrap_ &&
+        static_cast<std::size_t>(part_ + (mark_[count - 1] & lineOffsetMask) - next_) <= maxLineLength) {
+      // Every line ends in a plain line end in the part, and none is longer
+      // than all of them together: the wanted ones are taken from the marks
+      // as readLine would take them, and stay in the part.
+      for (std::uint32_t left = wanted & ((std::uint32_t{1} << count) - 1); left != 0; left &= left - 1) {
+        const int line = __builtin_ctz(left);
+        const char* start = line == 0 ? next_ : pastLineEnd(mark_[line - 1]);
+        lines[line] = std::string_view(start, static_cast<std::size_t>(part_ + (mark_[line] & lineOffsetMask) - start));
+      }
+      next_ = pastLineEnd(mark_[count - 1]);
+      mark_ += count;
+      return;
+    }
+    readLinesSlowly(count, wanted, lines);
+  }
 
   // Whether the next line starts a run of groups the helpers have worked.
   // The caller asks only where a group would start.
@@ -139,6 +155,7 @@ class TextLineReader {
   }
 
   std::string_view readLineSlowly();
+  void readLinesSlowly(int count, std::uint32_t wanted, std::string_view* lines);
   // A Failure to read for `reason`, saying so where the lines of the file
   // end in LF alone.
   [[noreturn]] void failReading(std::string reason);
