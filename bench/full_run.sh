@@ -3,7 +3,9 @@
 # program reads the user base once per section, so it can never be faster
 # than reading the same file eleven times. Generated user bases of 100,000
 # and 1,000,000 users, times as the median of several runs after a warm-up,
-# peak memory of the full run, and how time grows with the user base.
+# peak memory of the full run, and how time grows with the user base; then
+# the largest on two cores and on one (taskset), where the read-ahead has a
+# core to spare or none.
 #
 # usage: bench/full_run.sh <build directory>
 # RUNS (default 5) sets the number of timed runs; USERS (default
@@ -84,7 +86,7 @@ peakKilobytes() {
 }
 
 echo "Timing: $(command -v hyperfine >/dev/null 2>&1 && echo hyperfine || echo "own loop"), median of $runs runs after a warm-up;" \
-  "$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo "?") cores (the program reads ahead on up to six)"
+  "$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo "?") cores (the program reads ahead on up to eight helper threads)"
 echo
 printf '%-10s %10s %10s %10s %11s %12s %12s\n' users "file MB" "full run s" "floor s" "full/floor" "users/s" "peak MiB"
 
@@ -128,5 +130,24 @@ if [ "${#results[@]}" -ge 2 ]; then
     # how the floor itself grows tells what the machine does of that.
     printf "floor(%d) / floor(%d): %.2f\n", lu, su, lf / sf
     printf "peak memory, %d against %d users: %+.1f%%\n", lu, su, 100 * (lp - sp) / sp
+  }'
+fi
+
+# Two cores against one: the full run and the floor both pinned, as a small
+# board's machine or a container would leave them.
+if command -v taskset >/dev/null 2>&1 && taskset -c 0,1 true 2>/dev/null; then
+  read -r users _ _ _ <<<"${results[${#results[@]} - 1]}"
+  cd "$build/bench/$users"
+  timePair "taskset -c 0,1 $full" "taskset -c 0,1 sh -c '$floor'" >medians.txt
+  read -r twoCores twoCoresFloor <medians.txt
+  timePair "taskset -c 0 $full" "taskset -c 0 sh -c '$floor'" >medians.txt
+  read -r oneCore oneCoreFloor <medians.txt
+  rm -f medians.txt
+  cd - >/dev/null
+  echo
+  awk -v u="$users" -v t="$twoCores" -v tf="$twoCoresFloor" -v o="$oneCore" -v of="$oneCoreFloor" 'BEGIN {
+    printf "%d users on two cores (taskset -c 0,1): full run %.3f s, floor %.3f s, full/floor %.2f\n", u, t, tf, t / tf
+    printf "%d users on one core (taskset -c 0):    full run %.3f s, floor %.3f s, full/floor %.2f\n", u, o, of, o / of
+    printf "two cores / one core: %.2f\n", t / o
   }'
 fi

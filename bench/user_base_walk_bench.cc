@@ -8,7 +8,8 @@
 
 #include "support/temp_dir.h"
 #include "support/user_base_generator.h"
-#include "userbase/user_base_reader.h"
+#include "userbase/record_walk.h"
+#include "userbase/user_base.h"
 
 namespace talvenmark {
 namespace {
@@ -29,6 +30,25 @@ class GeneratedUserBase {
   std::uintmax_t size_ = 0;
 };
 
+// The characters of the lines a walk looks at.
+struct Characters {
+  std::size_t count = 0;
+  void clear() { count = 0; }
+};
+
+std::size_t walkCharacters(const UserBase& userBase, UserLines lines) {
+  std::size_t characters = 0;
+  walkUserBase<Characters>(
+      userBase, lines,
+      [lines](const RecordLines& record, Characters& taken) {
+        for (int line = 1; line <= userRecordLines; ++line) {
+          if (lines.has(line)) taken.count += record.line(line).size();
+        }
+      },
+      [&](const Characters& taken) { characters += taken.count; });
+  return characters;
+}
+
 long peakResidentKilobytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -37,12 +57,9 @@ long peakResidentKilobytes() {
 
 void BM_WalkUserBase(benchmark::State& state) {
   GeneratedUserBase userBase(static_cast<long>(state.range(0)));
+  const UserBase walked(userBase.path());
   const long residentBefore = peakResidentKilobytes();
-  for (auto _ : state) {
-    std::size_t characters = 0;
-    walkUserBase(userBase.path(), [&](int, std::string_view line) { characters += line.size(); });
-    benchmark::DoNotOptimize(characters);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(walkCharacters(walked, UserLines::all()));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * userBase.size()));
   // The walk keeps one line; its peak memory must not grow with the file.
   state.counters["peak_rss_growth_kb"] = static_cast<double>(peakResidentKilobytes() - residentBefore);
@@ -50,14 +67,11 @@ void BM_WalkUserBase(benchmark::State& state) {
 BENCHMARK(BM_WalkUserBase)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A section looks at one or two lines of the fourteen and steps over the
-// rest: what a walk costs when it reads every line all the same.
+// rest.
 void BM_WalkUserBaseForOneLine(benchmark::State& state) {
   GeneratedUserBase userBase(static_cast<long>(state.range(0)));
-  for (auto _ : state) {
-    std::size_t characters = 0;
-    walkUserBase(userBase.path(), {genderField.line}, [&](int, std::string_view line) { characters += line.size(); });
-    benchmark::DoNotOptimize(characters);
-  }
+  const UserBase walked(userBase.path());
+  for (auto _ : state) benchmark::DoNotOptimize(walkCharacters(walked, {genderField.line}));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * userBase.size()));
 }
 BENCHMARK(BM_WalkUserBaseForOneLine)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 
 #include "input_file.h"
 #include "base/failure.h"
+#include "lines/read_ahead_helpers.h"
 #include "lines/text_line_reader.h"
 #include "support/grouped_read.h"
 
@@ -18,10 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<std::string> lines;
   bool failed = false;
-  talvenmark::TextLineReader reader(path, 0);
+  talvenmark::TextLineReader reader(path);
   try {
-    while (!reader.textAtEnd()) {
-      std::string_view line = reader.readTextLine();
+    while (!reader.atEnd()) {
+      std::string_view line = reader.readLine();
       lines.emplace_back(line);
       if (line.size() > talvenmark::TextLineReader::maxLineLength) std::abort();
       for (std::size_t i = 0; i < line.size(); ++i) {
@@ -38,14 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // the reader alone or with one to three helpers.
   const int skip = size == 0 ? 1 : 1 + data[0] % 20;
   const int helpers = size == 0 ? 0 : data[0] / 32 % 4;
-  talvenmark::TextLineReader skipping(path, helpers);
+  talvenmark::ReadAheadHelpers readAhead(helpers, 0);
+  talvenmark::TextLineReader skipping(path, &readAhead);
   std::size_t at = 0;
   bool skipFailed = false;
   try {
-    while (!skipping.textAtEnd()) {
-      skipping.skipTextLines(skip);
+    while (!skipping.atEnd()) {
+      skipping.skipLines(skip);
       at += skip;
-      const std::string_view line = skipping.readTextLine();
+      const std::string_view line = skipping.readLine();
       if (at >= lines.size() || line != lines[at]) std::abort();
       ++at;
     }

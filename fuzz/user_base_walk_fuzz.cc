@@ -1,8 +1,8 @@
-// Arbitrary bytes as USER.DAT for the record walk: it hands out whole
-// records of fourteen lines in order, or stops with a Failure at a record cut
-// short; every field stays within its columns and a name never carries a
-// control character. A walk that wants some of the lines hands out just those
-// of the whole walk, and fails where it fails.
+// Arbitrary bytes as USER.DAT for the record walk: it gives whole records of
+// fourteen lines in order, or stops with a Failure at a record cut short;
+// every field stays within its columns and a name never carries a control
+// character. A walk that wants some of the lines gives just those of the
+// whole walk, and fails where it fails.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -11,7 +11,8 @@
 
 #include "input_file.h"
 #include "base/failure.h"
-#include "userbase/user_base_reader.h"
+#include "userbase/record_walk.h"
+#include "userbase/user_base.h"
 #include "userbase/user_record.h"
 
 namespace {
@@ -23,59 +24,68 @@ constexpr talvenmark::UserField fields[] = {
     talvenmark::downloadKilobytesField, talvenmark::downloadFilesField, talvenmark::genderField,
 };
 
+// The wanted lines of each record taken, in file order.
+struct Taken {
+  std::vector<std::vector<std::string>> records;
+  void clear() { records.clear(); }
+};
+
+// Walks `path` for `wanted`, the lines of the records it gave into `lines`;
+// false where it failed.
+bool walk(const std::string& path, talvenmark::UserLines wanted, std::vector<std::vector<std::string>>& lines) {
+  try {
+    talvenmark::UserBase userBase(path);
+    talvenmark::walkUserBase<Taken>(
+        userBase, wanted,
+        [wanted](const talvenmark::RecordLines& record, Taken& taken) {
+          std::vector<std::string>& given = taken.records.emplace_back();
+          for (int line = 1; line <= talvenmark::userRecordLines; ++line) {
+            if (wanted.has(line)) given.emplace_back(record.line(line));
+          }
+        },
+        [&](const Taken& taken) { lines.insert(lines.end(), taken.records.begin(), taken.records.end()); });
+    return true;
+  } catch (const talvenmark::Failure&) {
+    // A record cut short or a line too long: the walk stops, nothing more.
+    return false;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string& path = talvenmark::fuzzing::inputFile(data, size);
 
-  int expectedLine = 1;
-  bool walked = false;
-  std::vector<std::pair<int, std::string>> lines;
-  try {
-    talvenmark::walkUserBase(path, [&](int line, std::string_view text) {
-      if (line != expectedLine) std::abort();
-      lines.emplace_back(line, text);
-      expectedLine = line == talvenmark::userRecordLines ? 1 : line + 1;
-      for (const talvenmark::UserField& field : fields) {
-        if (field.line != line) continue;
-        std::string_view taken = talvenmark::fieldText(text, field);
-        if (taken.size() > field.width || taken.size() > text.size()) std::abort();
-      }
-      if (line == talvenmark::userNameField.line) {
-        std::string name = talvenmark::copyUserName(text);
-        if (name.size() > 25) std::abort();
-        for (char c : name) {
-          auto code = static_cast<unsigned char>(c);
-          if (code < 32 || code == 127) std::abort();
-        }
-      }
-    });
-    walked = true;
-  } catch (const talvenmark::Failure&) {
-    // A record cut short or a line too long: the walk stops, nothing more.
+  std::vector<std::vector<std::string>> records;
+  const bool walked = walk(path, talvenmark::UserLines::all(), records);
+  for (const std::vector<std::string>& record : records) {
+    if (record.size() != talvenmark::userRecordLines) std::abort();
+    for (const talvenmark::UserField& field : fields) {
+      const std::string& text = record[field.line - 1];
+      std::string_view taken = talvenmark::fieldText(text, field);
+      if (taken.size() > field.width || taken.size() > text.size()) std::abort();
+    }
+    std::string name = talvenmark::copyUserName(record[0]);
+    if (name.size() > 25) std::abort();
+    for (char c : name) {
+      auto code = static_cast<unsigned char>(c);
+      if (code < 32 || code == 127) std::abort();
+    }
   }
-  // A walk that ends normally ends between two records.
-  if (walked && expectedLine != 1) std::abort();
 
   // The lines the sections want, in the sets they want them.
-  const talvenmark::UserLines wantedSets[] = {{1, 6}, {6}, {1, 7, 14}, {10}};
+  const talvenmark::UserLines wantedSets[] = {{1, 6}, {6}, {1, 7}, {10}};
   for (const talvenmark::UserLines& wanted : wantedSets) {
-    std::size_t next = 0;
-    auto nextWanted = [&] {
-      while (next < lines.size() && !wanted.has(lines[next].first)) ++next;
-    };
-    bool wantedWalked = false;
-    try {
-      talvenmark::walkUserBase(path, wanted, [&](int line, std::string_view text) {
-        nextWanted();
-        if (next == lines.size() || lines[next].first != line || lines[next].second != text) std::abort();
-        ++next;
-      });
-      wantedWalked = true;
-    } catch (const talvenmark::Failure&) {
+    std::vector<std::vector<std::string>> wantedRecords;
+    const bool wantedWalked = walk(path, wanted, wantedRecords);
+    if (wantedWalked != walked || wantedRecords.size() != records.size()) std::abort();
+    for (std::size_t at = 0; at < records.size(); ++at) {
+      std::size_t next = 0;
+      for (int line = 1; line <= talvenmark::userRecordLines; ++line) {
+        if (!wanted.has(line)) continue;
+        if (next >= wantedRecords[at].size() || wantedRecords[at][next++] != records[at][line - 1]) std::abort();
+      }
     }
-    nextWanted();
-    if (wantedWalked != walked || next != lines.size()) std::abort();
   }
   return 0;
 }

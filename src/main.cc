@@ -11,27 +11,6 @@
 #include "run/run_sequence.h"
 #include "run/standalone_option.h"
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
-namespace {
-
-// Every section takes the same buffers afresh (its results for every block
-// read ahead, its work file's). By default the C library gives freed memory
-// back to the system at once and maps large blocks apart, so each section
-// would pay for finding those pages again, and each return costs an
-// interrupt on every core a helper ran on. The run never holds more than a
-// few megabytes, so it keeps what it frees.
-void keepFreedMemory() {
-#ifdef __GLIBC__
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
-#endif
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   using namespace talvenmark;
   if (!openClosedStandardDescriptors()) {
@@ -44,7 +23,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   catchInterruptions();
-  keepFreedMemory();
   std::unique_ptr<Console> console = makeConsole();
   if (option == StandaloneOption::help) return runHelp(*console);
   return runSequence(CommandTail::fromArguments(argc, argv), *console, Date::today(), std::cerr);

@@ -171,7 +171,7 @@ TEST(EndToEnd, ModemAndGenderChartsOnASmallBoard) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             " Getting Data for Modem Usage Statistics....\n Adding to Ansi and Ascii Bulletin...\n"
-            " Getting Users Gender Statistics....\n Adding to Ansi and Ascii Bulletin...\n");
+            " Getting Users Gender Statistics...\n Adding to Ansi and Ascii Bulletin...\n");
 
   const std::string ruler = "          \xDA" + std::string(68, '\xC1') + "\r\n";
   const std::string credit = "  Talvenmark User Statistics 1.0 - made from this board's own user base\r\n";

@@ -262,6 +262,27 @@ TEST(FaultInjection, FailuresEndInTheTrapAndKeepLastNightsBulletins) {
        {"/1"},
        {},
        "talvenmark-stats: cannot open da\\x07ta\\x7f/USER.DAT: No such file or directory\n"},
+      {"a user base whose lines end in LF alone, as a Unix tool may copy it",
+       [](const Board& board) {
+         std::string userBase = readFile(board.file("data/USER.DAT"));
+         std::erase(userBase, '\r');
+         writeFile(board.file("data/USER.DAT"), userBase);
+       },
+       {"/1"},
+       {},
+       "talvenmark-stats: cannot read data/USER.DAT: input past end of file"
+       " (the lines end in LF alone; the host writes CR LF)\n"},
+      {"a large one so",
+       [](const Board& board) {
+         std::string userBase;
+         for (int user = 0; user < 300; ++user) userBase += plainRecord();
+         std::erase(userBase, '\r');
+         writeFile(board.file("data/USER.DAT"), userBase);
+       },
+       {"/1"},
+       {},
+       "talvenmark-stats: cannot read data/USER.DAT: line longer than 32767 characters"
+       " (the lines end in LF alone; the host writes CR LF)\n"},
       {"a line of the user base longer than 32,767 characters",
        [](const Board& board) { writeFile(board.file("data/USER.DAT"), std::string(32768, 'A') + "\r\n"); },
        {"/1"},
@@ -299,7 +320,7 @@ TEST(FaultInjection, UserBaseThatGoesAwayMidRun) {
       {"a million users for every section, cut short in the last",
        manyEach,
        everySection,
-       " Getting Users Gender Statistics....",
+       " Getting Users Gender Statistics...",
        "talvenmark-stats: cannot read data/USER.DAT: input past end of file\n"},
   };
   for (const Case& c : cases) {

@@ -54,5 +54,30 @@ TEST(HostileInput, NoControlCharacterOfTheUserBaseSurvives) {
   }
 }
 
+TEST(HostileInput, AUserBaseOfNothingButLineEndsOrNulsStaysInLittleMemory) {
+  // Every byte a stop of the line reader: the memory it takes to mark them
+  // must not grow with their number. A base of empty records is a good run
+  // (the charts are left out: their counts would all be 0); NULs are one
+  // empty line, and so a record cut short.
+  struct Case {
+    std::string what;
+    char byte;
+    std::size_t size;
+    int status;
+  } cases[] = {
+      {"all CR", '\r', 14 * 3'000'000, 0},
+      {"all NUL", '\0', 40'000'000, 1},
+  };
+  for (const Case& c : cases) {
+    testing::Board board;
+    writeFile(board.file("data/USER.DAT"), std::string(c.size, c.byte));
+    testing::ProgramRun run = board.run({"/1", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10"});
+    EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizers' own memory says nothing of the program's
+    EXPECT_LT(run.peakResidentKilobytes, 8 * 1024) << c.what;
+#endif
+  }
+}
+
 }  // namespace
 }  // namespace talvenmark

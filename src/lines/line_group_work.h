@@ -35,8 +35,9 @@ class LineGroups {
 // the file ahead do on the whole groups of each block, once they know where
 // in the line count the block starts. The results are kept per slot of the
 // helpers' ring and taken on the reading thread, in file order, in place of
-// reading those lines; a group the helpers do not work is read as before.
-// Work on a helper must not touch what the reading thread uses.
+// reading those lines; a group the helpers do not work is read as before,
+// and so is the first group of the file, always. Work on a helper must not
+// touch what the reading thread uses.
 class LineGroupWork {
  public:
   virtual ~LineGroupWork() = default;
@@ -49,9 +50,9 @@ class LineGroupWork {
   // Before the helpers start: room for the results of `slots` slots.
   virtual void prepareSlots(std::size_t slots) = 0;
   // On a helper: works `groups` into the result of `slot`, replacing what it
-  // held. An exception drops the result, and the reading thread reads the
-  // groups itself.
-  virtual void workGroups(const LineGroups& groups, std::size_t slot) = 0;
+  // held. False drops the result, and the reading thread reads the groups
+  // itself.
+  virtual bool workGroups(const LineGroups& groups, std::size_t slot) = 0;
   // On the reading thread, in file order: takes the result of `slot`.
   virtual void takeGroups(std::size_t slot) = 0;
 };

@@ -74,13 +74,19 @@ inline std::uint64_t bitsOf(__m128i hits) {
   return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)));
 }
 
-std::uint32_t* markWordsNarrow(const char* bytes, std::size_t words, std::uint32_t* marks) {
+// Whether the byte before word `first` of `bytes` is an LF, as bit 0.
+inline std::uint64_t lfBeforeWord(const char* bytes, std::size_t first) {
+  return first > 0 && bytes[first * 64 - 1] == lf ? 1 : 0;
+}
+
+// Words `first` to `end` - 1 of `bytes`: their marks, appended to `marks`.
+std::uint32_t* markWordsNarrow(const char* bytes, std::size_t first, std::size_t end, std::uint32_t* marks) {
   const __m128i crs = _mm_set1_epi8(cr);
   const __m128i lfs = _mm_set1_epi8(lf);
   const __m128i nuls = _mm_set1_epi8(nul);
   const __m128i ctrlZs = _mm_set1_epi8(ctrlZ);
-  std::uint64_t lfBefore = 0;
-  for (std::size_t word = 0; word < words; ++word) {
+  std::uint64_t lfBefore = lfBeforeWord(bytes, first);
+  for (std::size_t word = first; word < end; ++word) {
     WordBits bits;
     for (int part = 0; part < 4; ++part) {
       __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + word * 64 + part * 16));
@@ -96,17 +102,17 @@ std::uint32_t* markWordsNarrow(const char* bytes, std::size_t words, std::uint32
 // The first word as above; from the second on, the byte before each byte is
 // read from memory, so the test for a CR after an LF is made on 32 bytes at
 // once, and its bits are taken out only where it finds one.
-__attribute__((target("avx2,popcnt"))) std::uint32_t* markWordsWide(const char* bytes, std::size_t words,
-                                                                    std::uint32_t* marks) {
-  if (words == 0) return marks;
-  marks = markWordsNarrow(bytes, 1, marks);
+__attribute__((target("avx2,popcnt"))) std::uint32_t* markWordsWide(const char* bytes, std::size_t first,
+                                                                    std::size_t end, std::uint32_t* marks) {
+  if (first == end) return marks;
+  marks = markWordsNarrow(bytes, first, first + 1, marks);
   // A byte stops a line where it equals its entry by its low four bits:
   // NUL at 0, Ctrl-Z at 10, CR at 13. A byte from 128 up looks up 0.
   const __m256i stopTable = _mm256_setr_epi8(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, ctrlZ, -1, -1, cr, -1, -1,  //
                                              0, -1, -1, -1, -1, -1, -1, -1, -1, -1, ctrlZ, -1, -1, cr, -1, -1);
   const __m256i crs = _mm256_set1_epi8(cr);
   const __m256i lfs32 = _mm256_set1_epi8(lf);
-  for (std::size_t word = 1; word < words; ++word) {
+  for (std::size_t word = first + 1; word < end; ++word) {
     std::uint64_t stops = 0;
     std::uint64_t lfs = 0;
     __m256i trapHits[2];
@@ -130,17 +136,17 @@ __attribute__((target("avx2,popcnt"))) std::uint32_t* markWordsWide(const char* 
   return marks;
 }
 
-std::uint32_t* markWords(const char* bytes, std::size_t words, std::uint32_t* marks) {
+std::uint32_t* markWords(const char* bytes, std::size_t first, std::size_t end, std::uint32_t* marks) {
   static const bool wide = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("popcnt") != 0;
   }();
-  return wide ? markWordsWide(bytes, words, marks) : markWordsNarrow(bytes, words, marks);
+  return wide ? markWordsWide(bytes, first, end, marks) : markWordsNarrow(bytes, first, end, marks);
 }
 #else
-std::uint32_t* markWords(const char* bytes, std::size_t words, std::uint32_t* marks) {
-  std::uint64_t lfBefore = 0;
-  for (std::size_t word = 0; word < words; ++word) {
+std::uint32_t* markWords(const char* bytes, std::size_t first, std::size_t end, std::uint32_t* marks) {
+  std::uint64_t lfBefore = first > 0 && bytes[first * 64 - 1] == lf ? 1 : 0;
+  for (std::size_t word = first; word < end; ++word) {
     WordBits bits;
     for (int i = 0; i < 64; ++i) {
       const char c = bytes[word * 64 + i];
@@ -157,18 +163,32 @@ std::uint32_t* markWords(const char* bytes, std::size_t words, std::uint32_t* ma
 
 }  // namespace
 
-void markLineStops(char* bytes, std::size_t size, std::uint32_t* marks) {
-  // Only the end of the text can lie inside a word, and nothing of the text
-  // lies past it.
+std::size_t markLineStops(char* bytes, std::size_t size, std::uint32_t* marks, std::size_t room) {
+  // A word adds at most 64 marks and writes 4 entries past its last one,
+  // and the end marks follow: the words that surely fit are marked, as long
+  // as any do.
   const std::size_t words = (size + 63) / 64;
-  std::memset(bytes + size, 0, words * 64 - size);
-  std::uint32_t* listed = markWords(bytes, words, marks);
+  std::size_t word = 0;
+  std::uint32_t* listed = marks;
+  while (word < words) {
+    const std::size_t used = static_cast<std::size_t>(listed - marks) + 4 + lineSkipRun;
+    const std::size_t fit = used < room ? (room - used) / 64 : 0;
+    if (fit == 0) break;
+    const std::size_t end = std::min(words, word + fit);
+    // Only the end of the text can lie inside a word, and nothing of the
+    // text lies past it.
+    if (end == words) std::memset(bytes + size, 0, words * 64 - size);
+    listed = markWords(bytes, word, end, listed);
+    word = end;
+  }
+  const std::size_t marked = std::min(size, word * 64);
   // The NULs set past the end above were listed as well: drop them.
-  while (listed > marks && (listed[-1] & lineOffsetMask) >= size) --listed;
+  while (listed > marks && (listed[-1] & lineOffsetMask) >= marked) --listed;
   // The LF that may follow a CR at the very end is in the next piece.
-  if (bytes[size - 1] == cr) listed[-1] |= trapMark;
+  if (bytes[marked - 1] == cr) listed[-1] |= trapMark;
   // The end, once for every line a skip may step over.
-  std::fill(listed, listed + lineSkipRun, static_cast<std::uint32_t>(size) | trapMark);
+  std::fill(listed, listed + lineSkipRun, static_cast<std::uint32_t>(marked) | trapMark);
+  return marked;
 }
 
 }  // namespace talvenmark

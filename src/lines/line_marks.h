@@ -37,10 +37,16 @@ inline constexpr int lineSkipRun = 16;
 constexpr std::size_t lineMarkRoom(std::size_t size) { return size + 16 + lineSkipRun; }
 
 // Lists the stops of the `size` bytes at `bytes` (at least one) in `marks`,
-// which has room for lineMarkRoom(size) entries. The bytes up to the next
-// multiple of 64 past the end are set to NUL, and the byte after those is
-// read, so the buffer must have room for 64 more bytes, set to anything.
-void markLineStops(char* bytes, std::size_t size, std::uint32_t* marks);
+// which has room for `room` entries, and returns how many of the bytes it
+// marked, the end marks standing there: all of them where the room is
+// lineMarkRoom of `size` rounded up to a multiple of 64, else as many whole
+// words of 64 bytes as surely fit, at least one where the room is at least
+// lineMarkRoom(64). A text dense with stops is so marked in pieces, with
+// no more room than its plain lines need. The bytes up to
+// the next multiple of 64 past the end are set to NUL, and the byte after
+// those is read, so the buffer must have room for 64 more bytes, set to
+// anything.
+std::size_t markLineStops(char* bytes, std::size_t size, std::uint32_t* marks, std::size_t room);
 
 // The first trapped mark at or after `from`; the end marks stop the search.
 // Eight at a time, since a trap is rare; the eight that hold the first end

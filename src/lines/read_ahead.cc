@@ -4,24 +4,33 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
-#include <thread>
-#include <utility>
 
-#include "lines/helper_thread.h"
 #include "lines/line_marks.h"
+#include "lines/read_ahead_helpers.h"
 
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
-#else
-#include <sched.h>
-#include <sys/mman.h>
 #endif
 
 namespace talvenmark {
 
 namespace {
+
+// Waits a while for `ready` without sleeping. The helpers and the reader
+// hand each other every block, and the one that waits mostly waits for a
+// moment; a thread put to sleep and woken for each of them costs more than
+// the reading.
+template <typename Ready>
+bool spinUntil(Ready ready) {
+  for (int spin = 0; spin < 8000; ++spin) {
+    if (ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  return ready();
+}
 
 #ifdef _WIN32
 
@@ -44,35 +53,15 @@ ssize_t readAt(int fd, char* bytes, std::size_t size, off_t offset) { return ::p
 
 }  // namespace
 
-int ReadAhead::coresForThisProcess() {
-#ifdef __linux__
-  // The cores it may run on, as taskset or a container's cpuset leave them.
-  cpu_set_t cores;
-  if (::sched_getaffinity(0, sizeof cores, &cores) == 0) return CPU_COUNT(&cores);
-#endif
-  return static_cast<int>(std::thread::hardware_concurrency());
-}
-
-int ReadAhead::helpersForThisMachine() {
-#ifdef _WIN32
-  return 0;  // not measured there
-#else
-  // Measured on a full run of a million users on 15 cores, the helpers
-  // working the records too, against the time to read the file as often:
-  // three helpers and six slots take 2.15 times as long, five and ten 1.60,
-  // six and nine about the same; what counts is the slots, as the helpers
-  // take their turns at different speeds. The reader keeps a core of its own.
-  const int cores = coresForThisProcess();
-  if (cores >= 7) return 6;
-  return cores >= 2 ? cores - 1 : 0;
-#endif
-}
-
 namespace {
 
-// A slot: its block with room to mark the last word, then its marks.
+// A slot: its block with room to mark the last word, then its marks, as
+// many as a block of plain lines has and more: the memory of a slot should
+// not depend on the bytes, and a block dense with stops (a file of nothing
+// but line ends or NULs) is marked in part, the rest by the reader.
 constexpr std::size_t slotBytes = ReadAhead::blockSize + 64;
-constexpr std::size_t slotSize = slotBytes + lineMarkRoom(ReadAhead::blockSize) * sizeof(std::uint32_t);
+constexpr std::size_t slotMarkRoom = lineMarkRoom(ReadAhead::blockSize / 16);
+constexpr std::size_t slotSize = slotBytes + slotMarkRoom * sizeof(std::uint32_t);
 static_assert(slotBytes % alignof(std::uint32_t) == 0);
 
 // A slot for each helper to fill, one for the reader, and two more for the
@@ -81,66 +70,26 @@ std::size_t slotCount(int helpers) { return static_cast<std::size_t>(helpers + 3
 
 }  // namespace
 
-#ifdef _WIN32
-ReadAhead::SlotMemory::SlotMemory(std::size_t size) : bytes_(new char[size]()), size_(size) {}
-ReadAhead::SlotMemory::~SlotMemory() { delete[] bytes_; }
-#else
-namespace {
-
-// The pages of the reader before, kept for the next one: a run starts a
-// reader for every section, and the pages the first one touched need not be
-// found again by every one after it.
-std::mutex spareMutex;
-char* spareBytes = nullptr;
-std::size_t spareSize = 0;
-
-}  // namespace
-
-ReadAhead::SlotMemory::SlotMemory(std::size_t size) : size_(size) {
-  {
-    std::lock_guard<std::mutex> lock(spareMutex);
-    if (spareBytes != nullptr && spareSize == size) {
-      bytes_ = std::exchange(spareBytes, nullptr);
-      return;
-    }
-  }
-  void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (pages == MAP_FAILED) throw std::system_error(errno, std::generic_category(), "mmap");
-  bytes_ = static_cast<char*>(pages);
-}
-
-ReadAhead::SlotMemory::~SlotMemory() {
-  std::lock_guard<std::mutex> lock(spareMutex);
-  if (spareBytes != nullptr) ::munmap(spareBytes, spareSize);
-  spareBytes = bytes_;
-  spareSize = size_;
-}
-#endif
-
-ReadAhead::ReadAhead(int fd, int helpers, LineGroupWork* work, std::size_t longestLine)
-    : fd_(fd),
-      helperCount_(helpers),
+ReadAhead::ReadAhead(ReadAheadHelpers& helpers, int fd, LineGroupWork* work, std::size_t longestLine)
+    : helpers_(helpers),
+      fd_(fd),
+      helperCount_(helpers.count()),
       work_(work),
       longestLine_(longestLine),
-      memory_(slotCount(helpers) * slotSize),
-      slots_(slotCount(helpers)),
-      slotFreed_(std::make_unique<std::condition_variable[]>(static_cast<std::size_t>(helpers))) {
-  // The bytes are set from the start, zero, since the mark sweep reads the
-  // byte after a block.
-  char* at = memory_.bytes();
+      slots_(slotCount(helperCount_)),
+      slotFreed_(std::make_unique<std::condition_variable[]>(static_cast<std::size_t>(helperCount_))),
+      lineCountPassed_(std::make_unique<std::condition_variable[]>(static_cast<std::size_t>(helperCount_))) {
+  // The mark sweep reads the byte after a block: the memory is set from the
+  // start, to zero, and after that holds bytes of a file.
+  char* at = helpers.memory(slots_.size() * slotSize);
   for (Slot& slot : slots_) {
     slot.bytes = at;
     slot.marks = reinterpret_cast<std::uint32_t*>(at + slotBytes);
     at += slotSize;
   }
   if (work_ != nullptr) work_->prepareSlots(slots_.size());
-  try {
-    helpers_.reserve(static_cast<std::size_t>(helpers));
-    for (int helper = 0; helper < helpers; ++helper) helpers_.emplace_back([this, helper] { readBlocks(helper); });
-  } catch (...) {
-    stopHelpers();
-    throw;
-  }
+  helpers.start([this](int helper) { readBlocks(helper); });
+  started_ = true;
 }
 
 ReadAhead::~ReadAhead() { stopHelpers(); }
@@ -150,9 +99,11 @@ void ReadAhead::stopHelpers() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  for (int helper = 0; helper < helperCount_; ++helper) slotFreed_[helper].notify_all();
-  lineCountPassed_.notify_all();
-  helpers_.clear();
+  for (int helper = 0; helper < helperCount_; ++helper) {
+    slotFreed_[helper].notify_all();
+    lineCountPassed_[helper].notify_all();
+  }
+  if (started_) helpers_.wait();
 }
 
 void ReadAhead::readBlocks(int helper) {
@@ -179,7 +130,7 @@ void ReadAhead::readBlocks(int helper) {
       }
     }
     if (error == 0 && size > 0) {
-      markLineStops(slot.bytes, size, slot.marks);
+      slot.marked = markLineStops(slot.bytes, size, slot.marks, slotMarkRoom);
       slot.firstTrap = firstTrapMark(slot.marks);
     }
     slot.size = size;
@@ -191,9 +142,9 @@ void ReadAhead::readBlocks(int helper) {
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      slot.block = block;
+      slot.block.store(block, std::memory_order_release);
     }
-    blockRead_.notify_all();
+    blockRead_.notify_one();
     if (error != 0 || size < blockSize) return;
   }
 }
@@ -209,12 +160,16 @@ ReadAhead::Block ReadAhead::nextBlock() {
     holding_ = false;
   }
   const Slot& slot = slots_[static_cast<std::size_t>(next_ % static_cast<std::int64_t>(slots_.size()))];
+  const std::int64_t wanted = next_;
+  lock.unlock();
+  spinUntil([&] { return slot.block.load(std::memory_order_acquire) == wanted; });
+  lock.lock();
   blockRead_.wait(lock, [&] { return slot.block == next_; });
   ++next_;
   holding_ = true;
   if (slot.error != 0 || slot.size < blockSize) ended_ = true;
-  if (slot.error != 0) return {nullptr, 0, nullptr, nullptr, slot.error};
-  Block block{slot.bytes, slot.size, slot.marks, slot.firstTrap, 0};
+  if (slot.error != 0) return {nullptr, 0, 0, nullptr, nullptr, slot.error};
+  Block block{slot.bytes, slot.size, slot.marked, slot.marks, slot.firstTrap, 0};
   block.groupMarks = slot.groupMarks;
   block.groups = slot.groups;
   block.slot = static_cast<std::size_t>((next_ - 1) % static_cast<std::int64_t>(slots_.size()));
@@ -248,18 +203,20 @@ std::size_t lineLength(const std::uint32_t* end) {
 
 std::int64_t ReadAhead::passLineCount(std::int64_t block, const Slot& slot) {
   std::int64_t linesBefore;
+  spinUntil([&] { return countedBlock_.load(std::memory_order_acquire) == block; });
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    lineCountPassed_.wait(lock, [&] { return stopping_ || countedBlock_ == block; });
+    lineCountPassed_[block % helperCount_].wait(lock, [&] { return stopping_ || countedBlock_ == block; });
     if (stopping_) return -1;
     linesBefore = linesBefore_;
     const bool marked = slot.error == 0 && slot.size > 0;
     const std::int64_t ends =
         linesBefore >= 0 && marked ? plainLineEnds(slot.bytes, slot.size, slot.marks, slot.firstTrap) : -1;
     linesBefore_ = ends >= 0 ? linesBefore + ends : -1;
-    countedBlock_ = block + 1;
+    countedBlock_.store(block + 1, std::memory_order_release);
   }
-  lineCountPassed_.notify_all();
+  // Only the helper of the next block waits for it.
+  lineCountPassed_[(block + 1) % helperCount_].notify_one();
   return linesBefore;
 }
 
@@ -291,11 +248,8 @@ void ReadAhead::workGroups(std::size_t slotIndex, std::int64_t linesBefore) {
     }
   }
   if (groups == 0) return;
-  try {
-    work_->workGroups(LineGroups(slot.bytes, groupMarks, work_->groupLines(), groups), slotIndex);
-  } catch (...) {
-    return;  // the reader reads the groups itself
-  }
+  // Groups whose work failed are read by the reader itself.
+  if (!work_->workGroups(LineGroups(slot.bytes, groupMarks, work_->groupLines(), groups), slotIndex)) return;
   slot.groupMarks = groupMarks;
   slot.groups = groups;
 }

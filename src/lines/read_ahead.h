@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -7,13 +8,14 @@
 #include <mutex>
 #include <vector>
 
-#include "lines/helper_thread.h"
 #include "lines/line_group_work.h"
 
 namespace talvenmark {
 
-// Reads the blocks of a regular file and marks their line stops on helper
-// threads, ahead of the one reader that takes them in file order. A full run
+class ReadAheadHelpers;
+
+// Reads the blocks of a regular file and marks their line stops on the
+// helper threads, ahead of the one reader that takes them in file order. A full run
 // reads the user base eleven times; on a machine with cores to spare the
 // copying out of the page cache and the sweep for line ends are then done
 // beside the reader's own work instead of before it.
@@ -31,9 +33,12 @@ class ReadAhead {
   static constexpr std::size_t blockSize = 256 * 1024;
 
   struct Block {
-    const char* bytes = nullptr;
+    char* bytes = nullptr;
     std::size_t size = 0;  // 0 past the end of the file
-    // The stops of the block as markLineStops lists them.
+    // The stops of its first `marked` bytes as markLineStops lists them: all
+    // of them but where the block is dense with stops, the rest left to the
+    // reader.
+    std::size_t marked = 0;
     const std::uint32_t* marks = nullptr;
     const std::uint32_t* firstTrap = nullptr;  // its first trapped mark
     int error = 0;                             // the errno of a failed read; nothing else is set then
@@ -44,22 +49,11 @@ class ReadAhead {
     std::size_t slot = 0;
   };
 
-  // The helpers a file is best read with on this machine; 0 where no core
-  // is to spare.
-  static int helpersForThisMachine();
-  // The cores this process may run on.
-  static int coresForThisProcess();
-  // Fewer helpers than this do better by only reading and marking, the
-  // reader's thread working the records beside them: on a full run of a
-  // million users, one helper on two cores took 1.30 s working them and
-  // 1.01 s not, two on three 0.75 and 0.65 s, three on four 0.47 and 0.60 s.
-  static constexpr int fewestHelpersToWork = 3;
-
-  // Starts `helpers` (at least 1) threads reading the file open at `fd`, from
-  // its first byte; `fd` stays the caller's and must stay open. With `work`,
-  // which must outlive the reader, the helpers work the groups whose lines
-  // are all at most `longestLine` characters.
-  ReadAhead(int fd, int helpers, LineGroupWork* work = nullptr, std::size_t longestLine = 0);
+  // Sets `helpers` (at least one) reading the file open at `fd`, from its
+  // first byte; `fd` stays the caller's and must stay open, and `helpers`
+  // must outlive this. With `work`, which must outlive this too, the helpers
+  // work the groups whose lines are all at most `longestLine` characters.
+  ReadAhead(ReadAheadHelpers& helpers, int fd, LineGroupWork* work = nullptr, std::size_t longestLine = 0);
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
@@ -70,28 +64,13 @@ class ReadAhead {
   Block nextBlock();
 
  private:
-  // The slots' bytes and marks, in pages of their own, kept for the next
-  // reader of the same size: on the heap, a run that starts a reader per
-  // section would hold on to more of it the longer it runs.
-  class SlotMemory {
-   public:
-    explicit SlotMemory(std::size_t size);
-    ~SlotMemory();
-    SlotMemory(const SlotMemory&) = delete;
-    SlotMemory& operator=(const SlotMemory&) = delete;
-    char* bytes() const { return bytes_; }
-
-   private:
-    char* bytes_;
-    std::size_t size_;
-  };
-
   struct Slot {
     char* bytes = nullptr;
     std::uint32_t* marks = nullptr;
     const std::uint32_t* firstTrap = nullptr;
-    std::int64_t block = -1;  // the block it holds, once read
+    std::atomic<std::int64_t> block = -1;  // the block it holds, once read
     std::size_t size = 0;
+    std::size_t marked = 0;
     int error = 0;
     const std::uint32_t* groupMarks = nullptr;
     std::size_t groups = 0;
@@ -106,11 +85,11 @@ class ReadAhead {
   void workGroups(std::size_t slot, std::int64_t linesBefore);
   void stopHelpers();
 
+  ReadAheadHelpers& helpers_;
   const int fd_;
   const int helperCount_;
   LineGroupWork* const work_;
   const std::size_t longestLine_;
-  SlotMemory memory_;
   std::vector<Slot> slots_;
   std::mutex mutex_;
   std::condition_variable blockRead_;
@@ -125,10 +104,11 @@ class ReadAhead {
   bool stopping_ = false;
   // The line count passed from block to block: countedBlock_ is the next
   // block whose helper may take it; -1 lines once it is not known.
-  std::condition_variable lineCountPassed_;
-  std::int64_t countedBlock_ = 0;
+  // One for each helper, as the count goes to one helper at a time.
+  std::unique_ptr<std::condition_variable[]> lineCountPassed_;
+  std::atomic<std::int64_t> countedBlock_ = 0;
   std::int64_t linesBefore_ = 0;
-  std::vector<HelperThread> helpers_;
+  bool started_ = false;
 };
 
 }  // namespace talvenmark

@@ -3,14 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
-#ifdef __linux__
-#include <sched.h>
-#endif
 
 #include <cerrno>
 #include <string>
 
 #include "lines/line_marks.h"
+#include "lines/read_ahead_helpers.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark {
@@ -43,7 +41,8 @@ TEST(ReadAhead, GivesTheBlocksInFileOrderWhateverTheHelpers) {
   for (int helpers : {1, 2, 3}) {
     OpenFile file(dir.file("text"));
     ASSERT_GE(file.fd(), 0);
-    ReadAhead readAhead(file.fd(), helpers);
+    ReadAheadHelpers threads(helpers);
+    ReadAhead readAhead(threads, file.fd());
     std::string read;
     for (ReadAhead::Block block = readAhead.nextBlock(); block.size > 0; block = readAhead.nextBlock()) {
       ASSERT_EQ(block.error, 0);
@@ -64,39 +63,12 @@ TEST(ReadAhead, AFailedReadComesWithItsBlockAndEndsTheFile) {
   TempDir dir;
   OpenFile directory(dir.path().string());
   ASSERT_GE(directory.fd(), 0);
-  ReadAhead readAhead(directory.fd(), 2);
+  ReadAheadHelpers threads(2);
+  ReadAhead readAhead(threads, directory.fd());
   EXPECT_EQ(readAhead.nextBlock().error, EISDIR);
   const ReadAhead::Block after = readAhead.nextBlock();
   EXPECT_EQ(after.size, 0u);
   EXPECT_EQ(after.error, 0);
-}
-#endif
-
-#ifdef __linux__
-TEST(ReadAhead, HelpersFollowTheCoresTheProcessMayRunOn) {
-  // As taskset or a container's cpuset leaves them: one core, no helper;
-  // two cores, one.
-  cpu_set_t all;
-  ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
-  struct Restore {
-    const cpu_set_t& cores;
-    ~Restore() { ::sched_setaffinity(0, sizeof cores, &cores); }
-  } restore{all};
-  EXPECT_EQ(ReadAhead::coresForThisProcess(), CPU_COUNT(&all));
-  for (int keep : {1, 2}) {
-    if (keep > CPU_COUNT(&all)) break;
-    cpu_set_t some;
-    CPU_ZERO(&some);
-    for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < keep; ++cpu) {
-      if (CPU_ISSET(cpu, &all)) {
-        CPU_SET(cpu, &some);
-        ++kept;
-      }
-    }
-    ASSERT_EQ(::sched_setaffinity(0, sizeof some, &some), 0);
-    EXPECT_EQ(ReadAhead::coresForThisProcess(), keep);
-    EXPECT_EQ(ReadAhead::helpersForThisMachine(), keep - 1);
-  }
 }
 #endif
 

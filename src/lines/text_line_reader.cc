@@ -9,8 +9,11 @@
 
 #include "base/failure.h"
 #include "base/interruption.h"
-#include "lines/line_marks.h"
 #include "base/system_file.h"
+#include "lines/line_group_work.h"
+#include "lines/line_marks.h"
+#include "lines/read_ahead.h"
+#include "lines/read_ahead_helpers.h"
 
 namespace talvenmark {
 
@@ -22,42 +25,54 @@ constexpr char nul = 0;
 constexpr char lf = 10;
 constexpr char cr = 13;
 
-void checkLineLength(const std::string& line, const std::string& path) {
-  if (line.size() > TextLineReader::maxLineLength) {
-    throw Failure("cannot read", path, "line longer than 32767 characters");
+// Whether the bytes at the start of the file open at `fd` hold an LF and no
+// CR, as a user base copied through a Unix tool does. Looked at only as a
+// read fails; the place the reader reads from next does not matter then.
+bool linesEndInLfAlone(int fd) {
+  char start[64 * 1024];
+  if (::lseek(fd, 0, SEEK_SET) != 0) return false;
+  std::size_t size = 0;
+  while (size < sizeof start) {
+    const ssize_t got = ::read(fd, start + size, sizeof start - size);
+    if (got > 0) {
+      size += static_cast<std::size_t>(got);
+    } else if (got == 0 || errno != EINTR) {
+      break;
+    }
   }
+  return std::memchr(start, lf, size) != nullptr && std::memchr(start, cr, size) == nullptr;
 }
 
 }  // namespace
 
-TextLineReader::TextLineReader(std::string path, int readAheadHelpers, LineGroupWork* work)
-    : path_(std::move(path)), work_(work) {
+TextLineReader::TextLineReader(std::string path, LineEnds lineEnds) : TextLineReader(std::move(path)) {
+  lineEnds_ = lineEnds;
+}
+
+TextLineReader::TextLineReader(std::string path, ReadAheadHelpers* helpers, LineGroupWork* work)
+    : path_(std::move(path)) {
   fd_ = ::open(path_.c_str(), O_RDONLY | systemFileFlags);
   if (fd_ < 0) failFromErrno("cannot open", path_);
   struct stat file;
-  if (readAheadHelpers != 0 && ::fstat(fd_, &file) == 0 && S_ISREG(file.st_mode)) {
-    // Starting helpers pays only on a file of a few blocks.
-    const bool large = static_cast<std::size_t>(file.st_size) >= 4 * ReadAhead::blockSize;
-    if (readAheadHelpers == helpersByMachine) {
-      readAheadHelpers = large ? ReadAhead::helpersForThisMachine() : 0;
-      if (readAheadHelpers < ReadAhead::fewestHelpersToWork) work_ = nullptr;
-    }
-    if (readAheadHelpers > 0) {
-      try {
-        readAhead_ = std::make_unique<ReadAhead>(fd_, readAheadHelpers, work_, maxLineLength);
-        return;
-      } catch (const std::system_error&) {
-        // No threads to be had: the reader reads by itself.
-      }
-    }
-  }
-  // Room to mark the last part of a block in whole words of 64 bytes.
-  buffer_ = std::make_unique<char[]>(blockSize + 64);
   // Room for a mark on every byte of a part, the spare entries that
   // listMarks writes past its last one, and the end marks. Only what a part
   // needs is touched.
   marks_ = std::make_unique_for_overwrite<std::uint32_t[]>(lineMarkRoom(partSize));
-  part_ = next_ = end_ = blockEnd_ = buffer_.get();
+  if (helpers != nullptr && helpers->count() > 0 && ::fstat(fd_, &file) == 0 && S_ISREG(file.st_mode) &&
+      static_cast<std::size_t>(file.st_size) >= helpers->smallestFile()) {
+    if (helpers->work()) work_ = work;
+    try {
+      readAhead_ = std::make_unique<ReadAhead>(*helpers, fd_, work_, maxLineLength);
+      return;
+    } catch (const std::system_error&) {
+      // No threads or memory to be had: the reader reads by itself.
+      work_ = nullptr;
+    }
+  }
+  // Room to mark the last part of a block in whole words of 64 bytes.
+  buffer_ = std::make_unique<char[]>(blockSize + 64);
+  block_ = buffer_.get();
+  part_ = next_ = end_ = blockEnd_ = block_;
 }
 
 TextLineReader::~TextLineReader() {
@@ -67,6 +82,14 @@ TextLineReader::~TextLineReader() {
 
 bool TextLineReader::fill() {
   if (next_ < end_) return true;
+  if (end_ < blockEnd_) {
+    // The rest of a block the helpers have marked in part, or the next part
+    // of a block read here.
+    part_ = end_;
+    groupsStart_ = nullptr;
+    markPart(std::min(partSize, static_cast<std::size_t>(blockEnd_ - part_)));
+    return true;
+  }
   if (readAhead_) {
     failIfInterrupted();
     const ReadAhead::Block block = readAhead_->nextBlock();
@@ -75,8 +98,10 @@ bool TextLineReader::fill() {
       failFromErrno("cannot read", path_);
     }
     if (block.size == 0) return false;
-    part_ = next_ = block.bytes;
-    end_ = blockEnd_ = part_ + block.size;
+    block_ = block.bytes;
+    part_ = next_ = block_;
+    end_ = part_ + block.marked;
+    blockEnd_ = part_ + block.size;
     mark_ = block.marks;
     nextTrap_ = block.firstTrap;
     groupsStart_ = block.groups > 0 ? pastLineEnd(*block.groupMarks) : nullptr;
@@ -85,16 +110,11 @@ bool TextLineReader::fill() {
     groupSlot_ = block.slot;
     return true;
   }
-  if (end_ < blockEnd_) {
-    part_ = end_;
-    markPart(std::min(partSize, static_cast<std::size_t>(blockEnd_ - part_)));
-    return true;
-  }
   for (;;) {
     failIfInterrupted();
     ssize_t got = ::read(fd_, buffer_.get(), blockSize);
     if (got > 0) {
-      part_ = next_ = buffer_.get();
+      part_ = next_ = block_;
       blockEnd_ = part_ + got;
       markPart(std::min(partSize, static_cast<std::size_t>(got)));
       return true;
@@ -105,10 +125,9 @@ bool TextLineReader::fill() {
 }
 
 void TextLineReader::markPart(std::size_t size) {
-  markLineStops(buffer_.get() + (part_ - buffer_.get()), size, marks_.get());
+  end_ = part_ + markLineStops(block_ + (part_ - block_), size, marks_.get(), lineMarkRoom(partSize));
   mark_ = marks_.get();
-  nextTrap_ = firstTrapMark(mark_);
-  end_ = part_ + size;
+  nextTrap_ = trapFrom(mark_);
 }
 
 const char* TextLineReader::nextSpecial() {
@@ -125,22 +144,43 @@ void TextLineReader::takeGroups() {
   groupsStart_ = nullptr;
   mark_ = groupMarks_ + 1 + groups_ * work_->groupLines();
   next_ = pastLineEnd(mark_[-1]);
-  if (nextTrap_ < mark_) nextTrap_ = firstTrapMark(mark_);
+  if (nextTrap_ < mark_) nextTrap_ = trapFrom(mark_);
   work_->takeGroups(groupSlot_);
 }
 
 // A line that reaches past the part, holds a NUL, ends at Ctrl-Z or at the
 // end of the file, or has an LF CR in it: gathered into line_.
-std::string_view TextLineReader::readTextLineSlowly() {
-  if (atEndOfData()) throw Failure("cannot read", path_, "input past end of file");
+void TextLineReader::failReading(std::string reason) {
+  // Where an LF does not end a line, a file whose lines end in LF alone is
+  // one long line, which is not what the operator sees in it.
+  if (lineEnds_ == LineEnds::atCr && linesEndInLfAlone(fd_)) reason += " (the lines end in LF alone; the host writes CR LF)";
+  throw Failure("cannot read", path_, std::move(reason));
+}
+
+void TextLineReader::checkLineLength() {
+  if (line_.size() > maxLineLength) failReading("line longer than 32767 characters");
+}
+
+std::string_view TextLineReader::readLineSlowly() {
+  if (atEndOfData()) failReading("input past end of file");
 
   line_.clear();
   for (;;) {
     if (!fill()) break;
     const char* special = nextSpecial();
+    if (lineEnds_ == LineEnds::atCrOrLf) {
+      // An LF ends the line as well, where it stands before the next stop.
+      if (const void* lfAt = std::memchr(next_, lf, static_cast<std::size_t>(special - next_))) {
+        const char* at = static_cast<const char*>(lfAt);
+        line_.append(next_, at);
+        next_ = at + 1;
+        checkLineLength();
+        break;
+      }
+    }
     line_.append(next_, special);
     next_ = special;
-    checkLineLength(line_, path_);
+    checkLineLength();
     if (next_ == end_) continue;
     char c = *next_;
     if (c == nul) {
@@ -158,10 +198,27 @@ std::string_view TextLineReader::readTextLineSlowly() {
       break;
     }
   }
-  checkLineLength(line_, path_);  // the CR kept after an LF may be one too many
+  checkLineLength();  // the CR kept after an LF may be one too many
   nextSpecial();                  // the fast path takes the next line's end from mark_
-  if (nextTrap_ < mark_) nextTrap_ = firstTrapMark(mark_);
+  if (nextTrap_ < mark_) nextTrap_ = trapFrom(mark_);
   return line_;
+}
+
+void TextLineReader::readLinesSlowly(int count, std::uint32_t wanted, std::string_view* lines) {
+  // One line at a time, each line wanted kept while the ones after it are
+  // read.
+  int unwanted = 0;
+  for (int line = 0; line < count; ++line) {
+    if ((wanted >> line & 1) == 0) {
+      ++unwanted;
+      continue;
+    }
+    if (unwanted > 0) skipLines(unwanted);
+    unwanted = 0;
+    kept_[line].assign(readLine());
+    lines[line] = kept_[line];
+  }
+  if (unwanted > 0) skipLines(unwanted);
 }
 
 }  // namespace talvenmark

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "lines/read_ahead_helpers.h"
 #include "support/grouped_read.h"
 #include "support/temp_dir.h"
 #include "support/user_base_generator.h"
@@ -23,12 +24,13 @@ using testing::TempDir;
 constexpr int readAheadHelpers[] = {0, 1, 2, 3};
 
 // Every line of `bytes`, read as long as the end test says another follows.
-std::vector<std::string> readAll(std::string_view bytes, int helpers = TextLineReader::helpersByMachine) {
+std::vector<std::string> readAll(std::string_view bytes, int helpers = 0) {
   TempDir dir;
   testing::writeFile(dir.file("text"), bytes);
-  TextLineReader reader(dir.file("text"), helpers);
+  ReadAheadHelpers readAhead(helpers, 0);
+  TextLineReader reader(dir.file("text"), &readAhead);
   std::vector<std::string> lines;
-  while (!reader.textAtEnd()) lines.emplace_back(reader.readTextLine());
+  while (!reader.atEnd()) lines.emplace_back(reader.readLine());
   return lines;
 }
 
@@ -63,6 +65,37 @@ TEST(TextLineReader, SplitsOnTheSystemLineRule) {
   }
 }
 
+TEST(TextLineReader, EndsLinesAtAnLfAloneToWhereAsked) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a\nb\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},  // every line end there is
+      {"a\n\nb\n", {"a", "", "b"}},
+      {"a\n\rb\r\n", {"a", "", "b"}},
+      {"a\0b\n\0\n"s, {"ab", ""}},
+      {"a\nb\x1A" "c\n", {"a", "b"}},
+      {"\x03 \xFF\t\n", {"\x03 \xFF\t"}},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    testing::writeFile(dir.file("text"), c.bytes);
+    TextLineReader reader(dir.file("text"), TextLineReader::LineEnds::atCrOrLf);
+    std::vector<std::string> lines;
+    while (!reader.atEnd()) lines.emplace_back(reader.readLine());
+    EXPECT_EQ(lines, c.lines) << ::testing::PrintToString(c.bytes);
+    EXPECT_THROW(reader.readLine(), Failure) << ::testing::PrintToString(c.bytes);
+  }
+  // Still at most 32,767 characters, however the line ends.
+  TempDir dir;
+  testing::writeFile(dir.file("text"), std::string(32768, 'x') + "\n");
+  TextLineReader reader(dir.file("text"), TextLineReader::LineEnds::atCrOrLf);
+  EXPECT_THROW(reader.readLine(), Failure);
+}
+
 TEST(TextLineReader, LinesSpanningReadBlocksComeOutWhole) {
   // Long lines, and CR LF pairs split across the reader's blocks.
   std::string bytes;
@@ -86,10 +119,10 @@ TEST(TextLineReader, ReadingPastTheEndFails) {
     TempDir dir;
     testing::writeFile(dir.file("text"), c.bytes);
     TextLineReader reader(dir.file("text"));
-    for (int i = 0; i < c.linesBefore; ++i) reader.readTextLine();
-    EXPECT_TRUE(reader.textAtEnd()) << ::testing::PrintToString(c.bytes);
-    EXPECT_THROW(reader.readTextLine(), Failure) << ::testing::PrintToString(c.bytes);
-    EXPECT_TRUE(reader.textAtEnd()) << ::testing::PrintToString(c.bytes);
+    for (int i = 0; i < c.linesBefore; ++i) reader.readLine();
+    EXPECT_TRUE(reader.atEnd()) << ::testing::PrintToString(c.bytes);
+    EXPECT_THROW(reader.readLine(), Failure) << ::testing::PrintToString(c.bytes);
+    EXPECT_TRUE(reader.atEnd()) << ::testing::PrintToString(c.bytes);
   }
 }
 
@@ -150,6 +183,19 @@ TEST(TextLineReader, AgreesWithTheRuleOnAUserBaseFullOfSpecialBytes) {
   }
 }
 
+TEST(TextLineReader, AFileDenseWithStopsIsReadByTheRule) {
+  // Stops on every byte or nearly, over several read blocks: more than the
+  // helpers mark of a block, the rest of which the reader marks itself.
+  std::string dense;
+  for (int i = 0; dense.size() < 3 * 1024 * 1024; ++i) {
+    dense += i % 97 == 0 ? std::string_view("\n\r") : i % 89 == 0 ? std::string_view("x\0\r\n", 4) : "\r";
+  }
+  for (const std::string& bytes : {std::string(3 * 1024 * 1024 + 5, '\r'), dense}) {
+    const std::vector<std::string> lines = byTheRule(bytes);
+    for (int helpers : readAheadHelpers) EXPECT_TRUE(readAll(bytes, helpers) == lines) << "helpers " << helpers;
+  }
+}
+
 TEST(TextLineReader, SkippedLinesAreTheLinesReadingWouldGive) {
   // Runs of every length a walk steps over, and longer ones; the run that
   // reaches past the end fails as reading would.
@@ -158,14 +204,15 @@ TEST(TextLineReader, SkippedLinesAreTheLinesReadingWouldGive) {
   TempDir dir;
   testing::writeFile(dir.file("text"), bytes);
   for (int helpers : readAheadHelpers) {
+    ReadAheadHelpers readAhead(helpers, 0);
     for (int skip : {1, 2, 3, 5, 9, 13, 15, 16, 17, 40, 100}) {
-      TextLineReader reader(dir.file("text"), helpers);
+      TextLineReader reader(dir.file("text"), &readAhead);
       std::vector<std::string> read;
       bool failed = false;
       try {
-        while (!reader.textAtEnd()) {
-          reader.skipTextLines(skip);
-          read.emplace_back(reader.readTextLine());
+        while (!reader.atEnd()) {
+          reader.skipLines(skip);
+          read.emplace_back(reader.readLine());
         }
       } catch (const Failure&) {
         failed = true;
@@ -175,6 +222,38 @@ TEST(TextLineReader, SkippedLinesAreTheLinesReadingWouldGive) {
       for (; at < lines.size(); at += skip + 1) expected.push_back(lines[at]);
       EXPECT_EQ(read, expected) << "skipping " << skip << ", helpers " << helpers;
       EXPECT_EQ(failed, at != lines.size() + skip) << "skipping " << skip << ", helpers " << helpers;
+    }
+  }
+}
+
+TEST(TextLineReader, LinesReadTogetherAreTheLinesReadingWouldGive) {
+  // Each wanted line of a group stays as it was read while the lines after
+  // it are read, also where they straddle the parts and blocks read.
+  const std::string bytes = userBaseFullOfSpecialBytes() + "\x1A";
+  const std::vector<std::string> lines = byTheRule(bytes);
+  TempDir dir;
+  testing::writeFile(dir.file("text"), bytes);
+  for (int helpers : readAheadHelpers) {
+    ReadAheadHelpers readAhead(helpers, 0);
+    for (std::uint32_t wanted : {0x3FFFu, 0x21u, 0x2040u, 0x2000u, 0u}) {
+      TextLineReader reader(dir.file("text"), &readAhead);
+      std::vector<std::string> read;
+      bool failed = false;
+      try {
+        while (!reader.atEnd()) {
+          std::string_view group[14];
+          reader.readLines(14, wanted, group);
+          for (int line = 0; line < 14; ++line) read.push_back((wanted >> line & 1) != 0 ? std::string(group[line]) : "-");
+        }
+      } catch (const Failure&) {
+        failed = true;
+      }
+      std::vector<std::string> expected;
+      for (std::size_t at = 0; at < lines.size() / 14 * 14; ++at) {
+        expected.push_back((wanted >> (at % 14) & 1) != 0 ? lines[at] : "-");
+      }
+      EXPECT_TRUE(read == expected) << "wanted " << wanted << ", helpers " << helpers;
+      EXPECT_EQ(failed, lines.size() % 14 != 0) << "wanted " << wanted << ", helpers " << helpers;
     }
   }
 }
@@ -259,12 +338,12 @@ TEST(TextLineReader, EndTestConsumesNothing) {
   TempDir dir;
   testing::writeFile(dir.file("text"), "x\ry\r\n");
   TextLineReader reader(dir.file("text"));
-  EXPECT_FALSE(reader.textAtEnd());
-  EXPECT_FALSE(reader.textAtEnd());
-  EXPECT_EQ(reader.readTextLine(), "x");
-  EXPECT_FALSE(reader.textAtEnd());
-  EXPECT_EQ(reader.readTextLine(), "y");
-  EXPECT_TRUE(reader.textAtEnd());
+  EXPECT_FALSE(reader.atEnd());
+  EXPECT_FALSE(reader.atEnd());
+  EXPECT_EQ(reader.readLine(), "x");
+  EXPECT_FALSE(reader.atEnd());
+  EXPECT_EQ(reader.readLine(), "y");
+  EXPECT_TRUE(reader.atEnd());
 }
 
 TEST(TextLineReader, HoldsAtMost32767Characters) {
@@ -277,8 +356,9 @@ TEST(TextLineReader, HoldsAtMost32767Characters) {
     // A line too long fails just the same when nobody looks at it.
     TempDir dir;
     testing::writeFile(dir.file("text"), "a\r\n" + std::string(32768, 'x') + "\r\nb\r\n");
-    TextLineReader reader(dir.file("text"), helpers);
-    EXPECT_THROW(reader.skipTextLines(3), Failure);
+    ReadAheadHelpers readAhead(helpers, 0);
+    TextLineReader reader(dir.file("text"), &readAhead);
+    EXPECT_THROW(reader.skipLines(3), Failure);
   }
 }
 

@@ -5,11 +5,13 @@
 namespace talvenmark {
 
 RunConfig readConfig() {
-  TextLineReader reader{std::string(configFileName)};
-  for (int skipped = 1; skipped <= 4; ++skipped) reader.readTextLine();
+  // Whatever editor wrote it: a path never holds a line feed, so an LF
+  // alone ends a line here without changing what any key says.
+  TextLineReader reader(std::string(configFileName), TextLineReader::LineEnds::atCrOrLf);
+  for (int skipped = 1; skipped <= 4; ++skipped) reader.readLine();
   RunConfig config;
-  config.dataDirectory = reader.readTextLine();
-  config.bulletinBase = reader.readTextLine();
+  config.dataDirectory = reader.readLine();
+  config.bulletinBase = reader.readLine();
   // The slash is added whatever separator the directory uses; the host's file
   // system takes either, and a trailing separator is passed on as it is.
   config.userBasePath = config.dataDirectory + "/USER.DAT";

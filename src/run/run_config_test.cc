@@ -28,6 +28,10 @@ TEST(RunConfig, TakesLinesFiveAndSixAsTheyStand) {
       {"1\r\n2\r\n3\r\n4\r\ndata\r\nout", "data", "out", "data/USER.DAT"},  // no final line end
       {"1\r\n2\r\n3\r\n4\r\ndata\r\nout\r\n\x1A\xFF\0junk\r\nmore\r\n"sv, "data", "out", "data/USER.DAT"},
       {"1\r2\r3\r4\rdata\rout\r", "data", "out", "data/USER.DAT"},
+      // As any editor writes it: LF alone, or a mixture.
+      {"1\n2\n3\n4\n/srv/bbs/data\n/srv/bbs/text/STATS\n", "/srv/bbs/data", "/srv/bbs/text/STATS",
+       "/srv/bbs/data/USER.DAT"},
+      {"1\n2\r\n3\r4\n\ndata \nout", "", "data ", "/USER.DAT"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -50,6 +54,7 @@ TEST(RunConfig, FailsWhenMissingOrShort) {
       {true, "1\r\n2\r\n3\r\n4\r\ndata\r\n", "input past end of file"},
       {true, "1\r\n2\r\n3\r\n4\r\ndata\r\n\x1Aout\r\n", "input past end of file"},
       {true, "", "input past end of file"},
+      {true, "1\n2\n3\n4\ndata\n", "input past end of file"},
   };
   for (const auto& c : cases) {
     TempDir dir;

@@ -17,6 +17,7 @@
 #include "run/run_config.h"
 #include "sections/section_context.h"
 #include "run/section_table.h"
+#include "userbase/user_base.h"
 
 namespace talvenmark {
 
@@ -42,7 +43,8 @@ std::string runSections(const CommandTail& tail, Console& console, const Date& t
   BulletinPair bulletins(config.bulletinBase);
   writeBulletinHeader(bulletins);
 
-  SectionContext context{console, bulletins, config.userBasePath, today};
+  const UserBase userBase(config.userBasePath);
+  SectionContext context{console, bulletins, userBase, today};
   for (const SectionSwitch& section : sectionTable) {
     if (tail.selects(section.selector)) section.procedure(context);
   }

@@ -12,8 +12,8 @@
 #include "bulletin/single_precision.h"
 #include "console/console.h"
 #include "sections/section_context.h"
-#include "userbase/record_work.h"
-#include "userbase/user_base_reader.h"
+#include "userbase/record_walk.h"
+#include "userbase/user_record.h"
 
 namespace talvenmark {
 
@@ -65,35 +65,19 @@ void runBirthdaySection(SectionContext& context) {
   bulletins.writeLine("", "");
 
   bool birthdayFound = false;
-  auto writeBirthdayLine = [&](const std::string& birthdayLine) {
-    birthdayFound = true;
-    bulletins.writeLine(std::string(ColourTable::value) + birthdayLine, birthdayLine);
-  };
-  // A block's birthday lines, in order.
-  auto work = recordWork<std::vector<std::string>>(
-      [&today, todayYear](const LineGroups& records, std::vector<std::string>& lines) {
-        lines.clear();
-        for (std::size_t record = 0; record < records.count(); ++record) {
-          const std::string_view birthDate =
-              fieldText(recordLine(records, record, birthDateField.line), birthDateField);
-          if (!sameMonthAndDay(birthDate, today)) continue;
-          lines.push_back(
-              birthdayLine(copyUserName(recordLine(records, record, userNameField.line)), birthDate, todayYear));
+  walkUserBase<std::vector<std::string>>(
+      context.userBase, {userNameField.line, birthDateField.line},
+      [&today, todayYear](const RecordLines& record, std::vector<std::string>& birthdayLines) {
+        const std::string_view birthDate = record.field(birthDateField);
+        if (!sameMonthAndDay(birthDate, today)) return;
+        birthdayLines.push_back(birthdayLine(copyUserName(record.line(userNameField.line)), birthDate, todayYear));
+      },
+      [&](const std::vector<std::string>& birthdayLines) {
+        for (const std::string& line : birthdayLines) {
+          birthdayFound = true;
+          bulletins.writeLine(std::string(ColourTable::value) + line, line);
         }
-      },
-      [&](const std::vector<std::string>& lines) {
-        for (const std::string& line : lines) writeBirthdayLine(line);
       });
-  std::string userName;
-  walkUserBase(
-      context.userBasePath, {userNameField.line, birthDateField.line},
-      [&](int line, std::string_view text) {
-        if (line == userNameField.line) copyUserName(text, userName);
-        if (line != birthDateField.line) return;
-        std::string_view birthDate = fieldText(text, birthDateField);
-        if (sameMonthAndDay(birthDate, today)) writeBirthdayLine(birthdayLine(userName, birthDate, todayYear));
-      },
-      &work);
 
   if (!birthdayFound) {
     bulletins.writeLine(std::string(ColourTable::title) + "                    No Users have birthdays today",

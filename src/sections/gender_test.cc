@@ -96,7 +96,7 @@ TEST_F(GenderSectionTest, BothChartsInOneRunThenTheEndOfTheRun) {
   EXPECT_EQ(console_.lines(), (std::vector<RecordingConsole::Line>{
                                   {9, 0, " Getting Data for Modem Usage Statistics...."},
                                   {9, 0, " Adding to Ansi and Ascii Bulletin..."},
-                                  {3, 0, " Getting Users Gender Statistics...."},
+                                  {3, 0, " Getting Users Gender Statistics..."},
                                   {3, 0, " Adding to Ansi and Ascii Bulletin..."},
                               }));
   // The window cleared in blinking light red on black, the colours then 7 on 0.

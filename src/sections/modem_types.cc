@@ -12,10 +12,9 @@
 #include "bulletin/section_trailer.h"
 #include "bulletin/single_precision.h"
 #include "console/console.h"
-#include "sections/section_context.h"
 #include "sections/bar_chart.h"
-#include "userbase/record_work.h"
-#include "userbase/user_base_reader.h"
+#include "sections/section_context.h"
+#include "userbase/record_walk.h"
 #include "userbase/user_record.h"
 
 namespace talvenmark {
@@ -131,25 +130,21 @@ void runModemTypeSection(SectionContext& context) {
   console.setColours(consoleColour, 0);
   console.writeLine(" Getting Data for Modem Usage Statistics....");
 
-  ModemCounts counts{};
-  // A block's counts, exact in a float, are added to the run's as the ones
-  // they are made of.
-  auto work = recordWork<ModemCounts>(
-      [](const LineGroups& records, ModemCounts& block) {
-        block = {};
-        for (std::size_t record = 0; record < records.count(); ++record) {
-          addSpeedTexts(fieldText(recordLine(records, record, connectionField.line), connectionField), block);
+  // A result's counts are whole numbers, added to the section's floats as
+  // the ones they are made of.
+  struct Found {
+    ModemCounts counts;
+    void clear() { counts = {}; }
+  };
+  std::array<float, modemClassCount> counts{};
+  walkUserBase<Found>(
+      context.userBase, {connectionField.line},
+      [](const RecordLines& record, Found& found) { addSpeedTexts(record.field(connectionField), found.counts); },
+      [&](const Found& found) {
+        for (int i = 0; i < modemClassCount; ++i) {
+          if (found.counts[i] != 0) counts[i] = addOnes(counts[i], found.counts[i]);
         }
-      },
-      [&](const ModemCounts& block) {
-        for (int i = 0; i < modemClassCount; ++i) counts[i] = addOnes(counts[i], static_cast<std::uint32_t>(block[i]));
       });
-  walkUserBase(
-      context.userBasePath, {connectionField.line},
-      [&](int line, std::string_view text) {
-        if (line == connectionField.line) addSpeedTexts(fieldText(text, connectionField), counts);
-      },
-      &work);
 
   std::array<ChartRow, modemClassCount> rows;
   for (int i = 0; i < modemClassCount; ++i) rows[i] = {counts[i], longLabels[i], shortLabels[i]};

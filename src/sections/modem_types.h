@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace talvenmark {
@@ -9,7 +10,7 @@ struct SectionContext;
 
 // The seven connection-speed classes of the modem chart, slowest first.
 inline constexpr int modemClassCount = 7;
-using ModemCounts = std::array<float, modemClassCount>;
+using ModemCounts = std::array<std::uint32_t, modemClassCount>;
 
 // Adds to `counts` the speed texts of one user's connection line (line 6):
 // each of the eleven texts ("300" to "28800") adds one to its class when it

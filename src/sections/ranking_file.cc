@@ -1,8 +1,5 @@
 #include "sections/ranking_file.h"
 
-#include <algorithm>
-#include <tuple>
-
 #include "base/failure.h"
 
 namespace talvenmark {
@@ -22,48 +19,19 @@ bool printsSideBySide(std::string_view layout) {
 
 }  // namespace
 
-RankingFile::RankingFile(std::string_view layout) : layout_(layout), sideBySide_(printsSideBySide(layout)) {
-  fields_.fill(' ');
-  fields_[fields_.size() - 2] = '\r';
-  fields_[fields_.size() - 1] = '\n';
-}
+RankingFile::RankingFile(std::string_view layout)
+    : layout_(layout), sideBySide_(printsSideBySide(layout)), file_(OutputFile::overwrite(std::string(rankingFilePath))) {}
 
-void RankingFile::openRankingFile() {
-  file_.reset();
-  file_.emplace(OutputFile::overwrite(std::string(rankingFilePath)));
-  nextIsFirst_ = true;
-}
-
-bool RankingFile::addRankingLine() {
-  if (nextIsFirst_) {
-    nextIsFirst_ = false;
-    return false;
+void RankingFile::printLine(std::string& lines, std::size_t at) const {
+  if (sideBySide_) {
+    lines.append("\r\n");
+    return;
   }
-  std::string_view line(fields_.data(), fields_.size());
-  if (!sideBySide_) {
-    const std::string_view texts[] = {line.substr(0, nameFieldWidth), line.substr(nameFieldWidth, countFieldWidth)};
-    line_.clear();
-    printWithTemplate(layout_, texts, line_);
-    line = line_;
-  }
-  file_->write(line);
-  last_ = line.substr(0, line.size() - 2);
-  return true;
-}
-
-bool RankingFile::addRankingLine(std::string_view nameField, std::string_view countField) {
-  for (auto [text, field, width] : {std::tuple{nameField, this->nameField(), nameFieldWidth},
-                                    std::tuple{countField, this->countField(), countFieldWidth}}) {
-    text = text.substr(0, width);
-    std::copy(text.begin(), text.end(), field);
-    padField(field, text.size(), width);
-  }
-  return addRankingLine();
-}
-
-void RankingFile::closeRankingFile() {
-  file_->close();
-  file_.reset();
+  const std::string fields = lines.substr(at, rankingFieldsWidth);
+  lines.resize(at);
+  const std::string_view texts[] = {std::string_view(fields).substr(0, nameFieldWidth),
+                                    std::string_view(fields).substr(nameFieldWidth, countFieldWidth)};
+  printWithTemplate(layout_, texts, lines);
 }
 
 }  // namespace talvenmark

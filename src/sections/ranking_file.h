@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,48 +16,35 @@ namespace talvenmark {
 // control character.
 inline constexpr std::string_view rankingFilePath = "scores.fmt";
 
-// Writes the work file: one ranking line per user record, the 25-character
-// name field followed by the 10-character count field, 35 characters and
-// CR LF, in the order of the user base. The first record is never written,
-// so its user is never listed.
+// The length of a ranking line: the 25-character name field followed by the
+// 10-character count field.
+inline constexpr std::size_t rankingFieldsWidth = nameFieldWidth + countFieldWidth;
+
+// The work file, created or emptied when this is made: one ranking line per
+// user, the name field and the count field printed by a layout and CR LF, in
+// the order of the user base. Leaving the scope closes it; close() where its
+// failure must be known.
 class RankingFile {
  public:
-  // `layout` is the template the lines are printed with.
+  // `layout` is the template the lines are printed with. A Failure if the
+  // file cannot be created.
   explicit RankingFile(std::string_view layout = rankingLineTemplate);
 
-  // Creates the work file, or empties it; the next record is the first.
-  void openRankingFile();
-  // The two fields of the next line, 25 and 10 characters, to be filled in
-  // place while the record is read.
-  char* nameField() { return fields_.data(); }
-  char* countField() { return fields_.data() + nameFieldWidth; }
-  // Called once for every record, the first included, with the fields
-  // filled. True when a line was written, false for the first record.
-  bool addRankingLine();
-  // The same with the fields given, fitted to 25 and 10 characters.
-  bool addRankingLine(std::string_view nameField, std::string_view countField);
-  // Whether a line is just the two fields and CR LF, as both of the host's
-  // layouts print it.
-  bool linesAreFields() const { return sideBySide_; }
-  // Lines of records after the first, so printed, in file order.
-  void addRankingLines(std::string_view lines) { file_->write(lines); }
-  // The line last written, without its line end: the line the file gives
-  // when read back.
-  std::string_view lastRankingLine() const { return last_; }
+  // Makes the two fields side by side at the end of `lines`, from `at`,
+  // the ranking line as this file prints it, with its CR LF. Writes nothing
+  // to the file and changes nothing here, so that a record walk may print a
+  // record's line wherever it takes the record.
+  void printLine(std::string& lines, std::size_t at) const;
+  // Writes lines so printed, in file order.
+  void write(std::string_view lines) { file_.write(lines); }
   // Writes out and closes the file; a Failure if that cannot be done.
-  void closeRankingFile();
+  void close() { file_.close(); }
 
  private:
   std::string_view layout_;
   // The layout prints the two fields side by side, as both of the host's do.
   bool sideBySide_;
-  std::optional<OutputFile> file_;
-  // The fields and CR LF: the whole line where the layout puts the fields
-  // side by side.
-  std::array<char, nameFieldWidth + countFieldWidth + 2> fields_;
-  std::string line_;  // a line printed by any other layout, with its CR LF
-  std::string_view last_;
-  bool nextIsFirst_ = true;
+  OutputFile file_;
 };
 
 }  // namespace talvenmark

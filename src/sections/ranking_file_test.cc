@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <utility>
+#include <initializer_list>
+#include <string>
 
 #include "base/failure.h"
 #include "support/temp_dir.h"
@@ -20,19 +20,24 @@ using testing::writeFile;
 const std::string name25 = "ANNA                     ";
 const std::string count10 = "12        ";
 
-TEST(RankingFile, WritesEveryRecordButTheFirstWithEitherTemplate) {
+// Prints the lines of `fields` through `file` and writes them.
+void writeLines(RankingFile& file, std::initializer_list<std::string> fields) {
+  std::string lines;
+  for (const std::string& line : fields) {
+    const std::size_t at = lines.size();
+    file.printLine(lines.append(line), at);
+  }
+  file.write(lines);
+}
+
+TEST(RankingFile, WritesTheLinesGivenOverWhatTheFileHeld) {
   for (std::string_view layout : {rankingLineTemplate, uploadedFilesTemplate}) {
     TempDir dir;
     ScopedCurrentDirectory here(dir.path());
     writeFile("scores.fmt", "the previous list, longer than the new one\r\n");
     RankingFile file(layout);
-    file.openRankingFile();
-    EXPECT_FALSE(file.addRankingLine("FIRST                    ", "999       "));
-    EXPECT_TRUE(file.addRankingLine(name25, count10));
-    EXPECT_EQ(file.lastRankingLine(), name25 + count10);
-    EXPECT_TRUE(file.addRankingLine("BERT                     ", "7         "));
-    EXPECT_EQ(file.lastRankingLine(), "BERT                     7         ");
-    file.closeRankingFile();
+    writeLines(file, {name25 + count10, "BERT                     7         "});
+    file.close();
     EXPECT_EQ(readFile("scores.fmt"), name25 + count10 + "\r\nBERT                     7         \r\n") << layout;
   }
 }
@@ -52,43 +57,23 @@ TEST(RankingFile, ALayoutWithLiteralsPrintsThemAroundTheFields) {
     TempDir dir;
     ScopedCurrentDirectory here(dir.path());
     RankingFile file(c.layout);
-    file.openRankingFile();
-    file.addRankingLine("FIRST                    ", "1         ");
-    file.addRankingLine(name25, count10);
-    EXPECT_EQ(std::string(file.lastRankingLine()) + "\r\n", c.line) << c.layout;
-    file.closeRankingFile();
+    std::string lines = "before\r\n";
+    file.printLine(lines.append(name25 + count10), 8);
+    EXPECT_EQ(lines, "before\r\n" + c.line) << c.layout;
+    writeLines(file, {name25 + count10});
+    file.close();
     EXPECT_EQ(readFile("scores.fmt"), c.line) << c.layout;
   }
 }
 
-TEST(RankingFile, FieldsFilledInPlaceMakeTheSameLines) {
-  for (std::string_view layout : {rankingLineTemplate, std::string_view("[&|&]")}) {
-    TempDir dir;
-    ScopedCurrentDirectory here(dir.path());
-    RankingFile file(layout);
-    file.openRankingFile();
-    for (const auto& [name, count] : {std::pair{"FIRST                    ", "1         "},
-                                      std::pair{"ANNA                     ", "12        "}}) {
-      std::copy_n(name, 25, file.nameField());
-      std::copy_n(count, 10, file.countField());
-      file.addRankingLine();
-    }
-    const std::string line = layout == rankingLineTemplate ? name25 + count10 : "[" + name25 + "|" + count10 + "]";
-    EXPECT_EQ(file.lastRankingLine(), line) << layout;
-    file.closeRankingFile();
-    EXPECT_EQ(readFile("scores.fmt"), line + "\r\n") << layout;
-  }
-}
-
-TEST(RankingFile, OpeningAgainStartsEmptyWithANewFirstRecord) {
+TEST(RankingFile, LeavingTheScopeWritesWhatWasGiven) {
+  // As on the way out of a failure.
   TempDir dir;
   ScopedCurrentDirectory here(dir.path());
-  RankingFile file;
-  for (int list = 0; list < 2; ++list) {
-    file.openRankingFile();
-    file.addRankingLine("FIRST                    ", "1         ");
-    file.addRankingLine(name25, count10);
-    file.closeRankingFile();
+  writeFile("scores.fmt", std::string(100, 'x') + "\r\n");
+  {
+    RankingFile file;
+    writeLines(file, {name25 + count10});
   }
   EXPECT_EQ(readFile("scores.fmt"), name25 + count10 + "\r\n");
 }
@@ -97,9 +82,8 @@ TEST(RankingFile, AWorkFileThatCannotBeCreatedIsAFailure) {
   TempDir dir;
   ScopedCurrentDirectory here(dir.path());
   std::filesystem::create_directory("scores.fmt");
-  RankingFile file;
   try {
-    file.openRankingFile();
+    RankingFile file;
     FAIL() << "no failure";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.path(), "scores.fmt");

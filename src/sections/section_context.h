@@ -1,20 +1,19 @@
 #pragma once
 
-#include <string>
-
 #include "base/date.h"
 
 namespace talvenmark {
 
 class BulletinPair;
 class Console;
+class UserBase;
 
 // What a section is given: the console, the open bulletin pair with its
-// header written, the path of the user base it walks, and today's date.
+// header written, the user base it walks, and today's date.
 struct SectionContext {
   Console& console;
   BulletinPair& bulletins;
-  const std::string& userBasePath;
+  const UserBase& userBase;
   Date today;
 };
 

@@ -1,18 +1,18 @@
 #include "sections/top_ten.h"
 
-#include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "bulletin/bulletin_pair.h"
 #include "bulletin/colour_table.h"
 #include "bulletin/fixed_field.h"
 #include "bulletin/section_trailer.h"
 #include "console/console.h"
-#include "sections/section_context.h"
 #include "sections/ranking_file.h"
+#include "sections/section_context.h"
 #include "sections/top_ten_selection.h"
-#include "userbase/record_work.h"
-#include "userbase/user_base_reader.h"
+#include "userbase/record_walk.h"
 
 namespace talvenmark {
 
@@ -28,15 +28,23 @@ void putBlankedField(std::string_view text, char* field, std::size_t width) {
   padField(field, text.size(), width);
 }
 
-constexpr std::size_t rankingLineSize = nameFieldWidth + countFieldWidth + 2;
-
-// The ranking lines of a block's records, with CR LF, and the ten best of
-// them.
-struct BlockRanking {
-  // Only the pages a block's lines fill are ever touched.
-  std::unique_ptr<char[]> lines = std::make_unique_for_overwrite<char[]>(rankingLineSize * recordWorkLimit);
-  std::size_t size = 0;
-  TopTenSlots selection;
+// The ranking lines of records in file order, with their CR LF, and where
+// each ends and what it is worth.
+struct RankedLines {
+  struct Ranked {
+    std::uint32_t end;  // past its CR LF
+    float value;
+  };
+  std::string lines;
+  std::vector<Ranked> ranked;
+  void clear() {
+    lines.clear();
+    ranked.clear();
+  }
+  void reserve(std::size_t records) {
+    lines.reserve(records * (rankingFieldsWidth + 2));
+    ranked.reserve(records);
+  }
 };
 
 }  // namespace
@@ -59,46 +67,35 @@ void runTopTenSection(SectionContext& context, const TopTenSection& section) {
   console.writeLine(section.progressMessage);
 
   RankingFile rankingFile(section.rankingLayout);
-  rankingFile.openRankingFile();
   TopTenSlots slots;
   slots.startSelection();
-  // The two fields of a ranking line from their lines of the record, put
-  // in place.
-  auto putName = [](std::string_view nameLine, char* field) {
-    putBlankedField(fieldText(nameLine, userNameField), field, nameFieldWidth);
-  };
-  auto putCount = [&section](std::string_view countLine, char* field) {
-    takeCountField(countLine, section.countField.firstColumn, section.countField.width, field);
-  };
-  // A record gives the same line here as when its lines are read one by one.
-  auto work = recordWork<BlockRanking>(
-      [&](const LineGroups& records, BlockRanking& block) {
-        block.selection.startSelection();
-        char* line = block.lines.get();
-        for (std::size_t record = 0; record < records.count(); ++record, line += rankingLineSize) {
-          putName(recordLine(records, record, userNameField.line), line);
-          putCount(recordLine(records, record, section.countField.line), line + nameFieldWidth);
-          line[rankingLineSize - 2] = '\r';
-          line[rankingLineSize - 1] = '\n';
-          block.selection.offerLine(std::string_view(line, rankingLineSize - 2));
+  walkUserBase<RankedLines>(
+      context.userBase, {userNameField.line, section.countField.line},
+      [&section, &rankingFile](const RecordLines& record, RankedLines& ranked) {
+        // The first record is read like every other, but its user is never
+        // listed.
+        if (record.first()) return;
+        const std::size_t start = ranked.lines.size();
+        ranked.lines.resize(start + rankingFieldsWidth);
+        char* fields = ranked.lines.data() + start;
+        putBlankedField(record.field(userNameField), fields, nameFieldWidth);
+        putBlankedField(record.field(section.countField), fields + nameFieldWidth, countFieldWidth);
+        rankingFile.printLine(ranked.lines, start);
+        // The line as the file gives it back, without its line end.
+        const std::size_t length = ranked.lines.size() - start - 2;
+        const float value = rankingLineValue(std::string_view(ranked.lines).substr(start, length));
+        ranked.ranked.push_back({static_cast<std::uint32_t>(ranked.lines.size()), value});
+      },
+      [&](const RankedLines& ranked) {
+        rankingFile.write(ranked.lines);
+        const std::string_view lines = ranked.lines;
+        std::size_t start = 0;
+        for (const RankedLines::Ranked& line : ranked.ranked) {
+          slots.offerLine(lines.substr(start, line.end - start - 2), line.value);
+          start = line.end;
         }
-        block.size = records.count() * rankingLineSize;
-      },
-      [&](const BlockRanking& block) {
-        rankingFile.addRankingLines(std::string_view(block.lines.get(), block.size));
-        slots.offerSlots(block.selection);
       });
-  // Line 14 too: a record adds its ranking line only once it is read whole.
-  const UserLines wanted{userNameField.line, section.countField.line, userRecordLines};
-  walkUserBase(
-      context.userBasePath, wanted,
-      [&](int line, std::string_view text) {
-        if (line == userNameField.line) putName(text, rankingFile.nameField());
-        if (line == section.countField.line) putCount(text, rankingFile.countField());
-        if (line == userRecordLines && rankingFile.addRankingLine()) slots.offerLine(rankingFile.lastRankingLine());
-      },
-      rankingFile.linesAreFields() ? &work : nullptr);
-  rankingFile.closeRankingFile();
+  rankingFile.close();
 
   bulletins.writeLine(std::string(colourTopTen) + std::string(section.ansiTitle), section.plainTitle);
   bulletins.writeLine(std::string(ColourTable::frame) + separator, separator);

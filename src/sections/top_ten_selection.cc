@@ -52,20 +52,14 @@ float rankingLineValue(std::string_view line) {
 }
 
 void TopTenSlots::startSelection() {
-  for (Slot& slot : slots_) {
-    slot.line.clear();
-    slot.value = 0.0f;
-  }
+  // Only the filled slots are ever looked at, and finishSelection gives
+  // every other slot its placeholder.
   filled_ = 0;
 }
 
-void TopTenSlots::offerLine(std::string_view line) { placeLine(line, rankingLineValue(line)); }
+void TopTenSlots::offerLine(std::string_view line) { offerLine(line, rankingLineValue(line)); }
 
-void TopTenSlots::offerSlots(const TopTenSlots& later) {
-  for (int at = 0; at < later.filled_; ++at) placeLine(later.slots_[at].line, later.slots_[at].value);
-}
-
-void TopTenSlots::placeLine(std::string_view line, float value) {
+void TopTenSlots::offerLine(std::string_view line, float value) {
   // A list starts from 0: a negative count never takes a slot.
   if (!(value >= 0.0f)) return;
   if (filled_ == slotTotal && value < slots_[slotTotal - 1].value) return;

@@ -27,10 +27,8 @@ class TopTenSlots {
   void startSelection();
   // Takes the next line of the work file, in file order.
   void offerLine(std::string_view line);
-  // Takes the lines another selection holds, all of them later in the work
-  // file than the lines taken so far: the same slots as taking those lines
-  // one by one.
-  void offerSlots(const TopTenSlots& later);
+  // The same for a line whose value, rankingLineValue(line), is known.
+  void offerLine(std::string_view line, float value);
   // Puts the placeholders in: after this every slot has its line.
   void finishSelection();
 
@@ -50,8 +48,6 @@ class TopTenSlots {
     std::string line;
     float value = 0.0f;
   };
-
-  void placeLine(std::string_view line, float value);
 
   // Slots 1 to filled_ hold distinct values, highest first.
   std::array<Slot, slotTotal> slots_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -46,16 +48,16 @@ Selection select(const std::vector<std::string>& fileLines) {
   return select(fileLines, console);
 }
 
-// The same, the lines picked in runs of `runLength` by selections of their
-// own, taken in file order.
+// The same, the values of runs of `runLength` lines taken first, as the
+// record walk takes them, and the lines offered with them in file order.
 Selection selectInRuns(const std::vector<std::string>& fileLines, std::size_t runLength) {
   TopTenSlots slots;
   slots.startSelection();
   for (std::size_t start = 0; start < fileLines.size(); start += runLength) {
-    TopTenSlots run;
-    run.startSelection();
-    for (std::size_t at = start; at < fileLines.size() && at < start + runLength; ++at) run.offerLine(fileLines[at]);
-    slots.offerSlots(run);
+    std::vector<float> values;
+    const std::size_t end = std::min(fileLines.size(), start + runLength);
+    for (std::size_t at = start; at < end; ++at) values.push_back(rankingLineValue(fileLines[at]));
+    for (std::size_t at = start; at < end; ++at) slots.offerLine(fileLines[at], values[at - start]);
   }
   slots.finishSelection();
   return selectionOf(slots);
@@ -181,7 +183,7 @@ TEST(TopTenSelection, AgreesWithTenPassesOnRandomWorkFiles) {
     Selection reference = selectInTenPasses(file);
     ASSERT_EQ(selection.lines, reference.lines) << "round " << round;
     ASSERT_EQ(selection.values, reference.values) << "round " << round;
-    // Picked in runs, as blocks of the user base are on the helpers.
+    // Valued in runs, as the record walk takes them.
     Selection inRuns = selectInRuns(file, 1 + random() % 12);
     ASSERT_EQ(inRuns.lines, reference.lines) << "round " << round;
     ASSERT_EQ(inRuns.values, reference.values) << "round " << round;

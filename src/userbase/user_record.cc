@@ -23,14 +23,9 @@ constexpr auto cleanBytes = [] {
 }  // namespace
 
 std::string blankControls(std::string_view text) {
-  std::string clean;
-  blankControls(text, clean);
-  return clean;
-}
-
-void blankControls(std::string_view text, std::string& clean) {
-  clean.resize(text.size());
+  std::string clean(text.size(), ' ');
   blankControls(text, clean.data());
+  return clean;
 }
 
 void blankControls(std::string_view text, char* out) {

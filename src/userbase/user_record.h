@@ -44,15 +44,11 @@ inline std::string_view fieldText(std::string_view line, const UserField& field)
 // left raw, an ESC or a Ctrl-A would reach every caller who reads a bulletin
 // as an escape sequence or a host display code.
 std::string blankControls(std::string_view text);
-// The same into `clean`, whose buffer is kept: the sections do this once per
-// record, and a walk of a large user base then allocates nothing.
-void blankControls(std::string_view text, std::string& clean);
 // The same into the text.size() characters at `clean`.
 void blankControls(std::string_view text, char* clean);
 
 // The user name from line 1 of a record: at most 25 characters, controls
 // blanked, not padded.
 inline std::string copyUserName(std::string_view line) { return blankControls(fieldText(line, userNameField)); }
-inline void copyUserName(std::string_view line, std::string& name) { blankControls(fieldText(line, userNameField), name); }
 
 }  // namespace talvenmark

@@ -7,6 +7,7 @@
 
 #include "base/failure.h"
 #include "lines/line_group_work.h"
+#include "lines/read_ahead_helpers.h"
 #include "lines/text_line_reader.h"
 
 namespace talvenmark::testing {
@@ -20,11 +21,12 @@ class GroupRecorder : public LineGroupWork {
   std::size_t groupLines() const override { return groupLines_; }
   std::size_t groupLimit() const override { return groupLimit_; }
   void prepareSlots(std::size_t slots) override { slots_.resize(slots); }
-  void workGroups(const LineGroups& groups, std::size_t slot) override {
+  bool workGroups(const LineGroups& groups, std::size_t slot) override {
     slots_[slot].clear();
     for (std::size_t group = 0; group < groups.count(); ++group) {
       for (std::size_t line = 0; line < groupLines_; ++line) slots_[slot].emplace_back(groups.line(group, line));
     }
+    return true;
   }
   void takeGroups(std::size_t slot) override {
     taken.insert(taken.end(), slots_[slot].begin(), slots_[slot].end());
@@ -47,21 +49,24 @@ struct GroupedRead {
 };
 
 // Every line of the file at `path` in groups of `groupLines`, read ahead by
-// `helpers` working at most `groupLimit` groups of a block: at the start of
-// each group the reader is asked for groups worked ahead, the rest is read.
+// `helpers`, however few, working at most `groupLimit` groups of a block: at
+// the start of each group the reader is asked for groups worked ahead, the
+// rest is read.
 inline GroupedRead readInGroups(const std::string& path, int helpers, std::size_t groupLines, std::size_t groupLimit) {
   GroupRecorder recorder(groupLines, groupLimit);
   GroupedRead result;
   try {
-    TextLineReader reader(path, helpers, &recorder);
-    while (!reader.textAtEnd()) {
-      if (reader.takeWorkedGroups()) {
+    ReadAheadHelpers readAhead(helpers, 0, 1);
+    TextLineReader reader(path, &readAhead, &recorder);
+    while (!reader.atEnd()) {
+      if (reader.workedGroupsAhead()) {
+        reader.takeWorkedGroups();
         result.lines.insert(result.lines.end(), recorder.taken.begin(), recorder.taken.end());
         recorder.taken.clear();
         continue;
       }
-      for (std::size_t line = 0; line < groupLines && !reader.textAtEnd(); ++line) {
-        result.lines.emplace_back(reader.readTextLine());
+      for (std::size_t line = 0; line < groupLines && !reader.atEnd(); ++line) {
+        result.lines.emplace_back(reader.readLine());
       }
     }
   } catch (const Failure&) {

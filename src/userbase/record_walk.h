@@ -1,0 +1,162 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <type_traits>
+#include <new>
+#include <string_view>
+#include <vector>
+
+#include "base/failure.h"
+#include "lines/line_group_work.h"
+#include "userbase/user_base.h"
+#include "userbase/user_base_reader.h"
+#include "userbase/user_record.h"
+
+namespace talvenmark {
+
+// The lines of a record a section looks at: line numbers 1 to 14.
+class UserLines {
+ public:
+  constexpr UserLines(std::initializer_list<int> lines) {
+    for (int line : lines) bits_ |= 1u << (line - 1);
+  }
+  static constexpr UserLines all() { return UserLines((1u << userRecordLines) - 1); }
+  constexpr bool has(int line) const { return (bits_ >> (line - 1) & 1) != 0; }
+  // Bit n - 1 for line n.
+  constexpr std::uint32_t bits() const { return bits_; }
+
+ private:
+  explicit constexpr UserLines(std::uint32_t bits) : bits_(bits) {}
+  std::uint32_t bits_ = 0;
+};
+
+// One user record as a section sees it: the lines it looks at.
+class RecordLines {
+ public:
+  RecordLines(const std::string_view* lines, bool first) : lines_(lines), first_(first) {}
+
+  // Line `number` (1 to 14), one of the lines looked at.
+  std::string_view line(int number) const { return lines_[number - 1]; }
+  // The characters of `field` in its line, one of the lines looked at.
+  std::string_view field(const UserField& field) const { return fieldText(line(field.line), field); }
+  // The first record of the user base.
+  bool first() const { return first_; }
+
+ private:
+  const std::string_view* lines_;
+  bool first_;
+};
+
+// The most records worked at once: more than a read-ahead block of real
+// records holds; a block of tiny ones is read for the rest.
+inline constexpr std::size_t recordWorkLimit = 4096;
+
+// walkUserBase's work on whole records where helpers read the user base
+// ahead: the same `take` on each record, into a Result for each slot of
+// theirs, joined on the walking thread as the walk reaches them.
+template <typename Result, typename Take, typename Join>
+class RecordWork final : public LineGroupWork {
+ public:
+  RecordWork(UserLines lines, const Take& take, Join& join) : take_(take), join_(join) {
+    for (int line = 1; line <= userRecordLines; ++line) {
+      if (lines.has(line)) wanted_[wantedCount_++] = line - 1;
+    }
+  }
+
+  std::size_t groupLines() const override { return userRecordLines; }
+  std::size_t groupLimit() const override { return recordWorkLimit; }
+  void prepareSlots(std::size_t slots) override { results_.resize(slots); }
+  bool workGroups(const LineGroups& records, std::size_t slot) override {
+    Result& result = results_[slot];
+    result.clear();
+    std::string_view text[userRecordLines];
+    const RecordLines record(text, false);  // the first record is never worked here
+    // A failure is left to the walking thread, which meets it again as it
+    // takes the records itself, in its place in the walk.
+    try {
+      // A Result that can make room for so many records at once grows no
+      // further than they need.
+      if constexpr (requires { result.reserve(records.count()); }) result.reserve(records.count());
+      for (std::size_t at = 0; at < records.count(); ++at) {
+        for (int i = 0; i < wantedCount_; ++i) text[wanted_[i]] = records.line(at, wanted_[i]);
+        take_(record, result);
+      }
+    } catch (const Failure&) {
+      return false;
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+  void takeGroups(std::size_t slot) override { join_(static_cast<const Result&>(results_[slot])); }
+
+ private:
+  const Take& take_;
+  Join& join_;
+  std::size_t wanted_[userRecordLines] = {};
+  int wantedCount_ = 0;
+  std::vector<Result> results_;
+};
+
+// The record walk, the same for every section, which states once what it
+// does with a record:
+// - `lines`, the lines of a record it looks at;
+// - `take(record, result)`, what it takes from one record (RecordLines)
+//   into a Result, which may already hold what records before it gave;
+// - `join(result)`, how a Result joins the section's own, in file order.
+// The walk opens the user base, and while another record follows reads its
+// fourteen lines and takes it; what records gave is joined in file order,
+// every record's before a later one's. The end is tested only before a
+// record: a record cut short is a Failure at its first missing line, and is
+// not taken. A Failure ends the walk once every record taken before it is
+// joined, and so is a Failure in `take`, once what it put in its Result is.
+//
+// `take` may run on other threads than the walk's, several at once, each
+// into a Result of its own: it must read nothing but the record and what
+// stays the same during the walk, and write nothing but the Result. `join`
+// runs on the walk's thread. A Result is default-constructed, and emptied
+// by its clear() before it takes a record that comes after the ones joined;
+// where it has reserve(records), it is told how many records it is about
+// to take at most.
+template <typename Result, typename Take, typename Join>
+void walkUserBase(const UserBase& userBase, UserLines lines, const Take& take, Join&& join) {
+  RecordWork<Result, Take, std::remove_reference_t<Join>> work(lines, take, join);
+  UserBaseReader reader(userBase, &work);
+  std::string_view text[userRecordLines];
+  // Records taken here are joined a few at a time.
+  constexpr int recordsJoinedAtOnce = 64;
+  Result result;
+  result.clear();
+  int taken = 0;
+  auto joinTaken = [&] {
+    if (taken == 0) return;
+    join(static_cast<const Result&>(result));
+    result.clear();
+    taken = 0;
+  };
+  bool first = true;
+  try {
+    while (!reader.atEnd()) {
+      if (reader.workedRecordsAhead()) {
+        joinTaken();
+        reader.takeWorkedRecords();
+        continue;
+      }
+      reader.readRecord(lines.bits(), text);
+      ++taken;
+      take(RecordLines(text, first), result);
+      first = false;
+      if (taken == recordsJoinedAtOnce) joinTaken();
+    }
+  } catch (const Failure&) {
+    // A Failure of joining them comes from a record before, and goes on
+    // in place of this one.
+    joinTaken();
+    throw;
+  }
+  joinTaken();
+}
+
+}  // namespace talvenmark
