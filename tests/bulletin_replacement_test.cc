@@ -31,8 +31,8 @@ using testing::ProgramRun;
 using testing::readFile;
 using testing::writeFile;
 
-const std::string lastNightsAnsi = "last night's ANSI bulletin\r\n";
-const std::string lastNightsPlain = "last night's plain bulletin\r\n";
+using testing::lastNightsAnsi;
+using testing::lastNightsPlain;
 
 // The sample board's user base with last night's bulletins under
 // `bulletinBase` (as line 6 of quendril.key names it).

@@ -38,8 +38,8 @@ using testing::ProgramRun;
 using testing::readFile;
 using testing::writeFile;
 
-const std::string lastNightsAnsi = "last night's ANSI bulletin\r\n";
-const std::string lastNightsPlain = "last night's plain bulletin\r\n";
+using testing::lastNightsAnsi;
+using testing::lastNightsPlain;
 #if defined(__SANITIZE_ADDRESS__)
 // Under the sanitizers memory says nothing of the program's own needs, and a
 // million users would take minutes.

@@ -14,6 +14,10 @@ namespace talvenmark::testing {
 // text/ as STATS.ANS and STATS.ASC, and a quendril.key that says so.
 void makeBoard(const std::filesystem::path& directory);
 
+// What the bulletins held before a run, to tell whether it replaced them.
+inline const std::string lastNightsAnsi = "last night's ANSI bulletin\r\n";
+inline const std::string lastNightsPlain = "last night's plain bulletin\r\n";
+
 // A board of that layout in a temporary directory of its own, with no user
 // base yet.
 class Board {
