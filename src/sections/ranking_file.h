@@ -35,6 +35,8 @@ class RankingFile {
   // to the file and changes nothing here, so that a record walk may print a
   // record's line wherever it takes the record.
   void printLine(std::string& lines, std::size_t at) const;
+  // Whether printLine makes the line the two fields as they are and CR LF.
+  bool sideBySide() const { return sideBySide_; }
   // Writes lines so printed, in file order.
   void write(std::string_view lines) { file_.write(lines); }
   // Writes out and closes the file; a Failure if that cannot be done.

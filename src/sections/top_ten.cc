@@ -28,6 +28,32 @@ void putBlankedField(std::string_view text, char* field, std::size_t width) {
   padField(field, text.size(), width);
 }
 
+// The count field of `text` blanked at `field` as putBlankedField makes it.
+// True where the field is a whole number in digits and then blanks, its
+// value then in `value` as rankingLineValue reads it: nearly every count is
+// one, and its value comes out of the same pass over its characters.
+bool putCountField(std::string_view text, char* field, float& value) {
+  text = text.substr(0, countFieldWidth);
+  std::uint64_t whole = 0;
+  std::size_t at = 0;
+  for (; at < text.size(); ++at) {
+    const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
+    if (digit >= 10) break;
+    whole = whole * 10 + digit;
+    field[at] = text[at];
+  }
+  bool blanksOnly = true;
+  for (; at < text.size(); ++at) {
+    const auto code = static_cast<unsigned char>(text[at]);
+    const bool blank = code <= ' ' || code == 127;
+    field[at] = blank ? ' ' : static_cast<char>(code);
+    blanksOnly = blanksOnly && blank;
+  }
+  padField(field, text.size(), countFieldWidth);
+  value = static_cast<float>(whole);
+  return blanksOnly;
+}
+
 // The ranking lines of records in file order, with their CR LF, and where
 // each ends and what it is worth.
 struct RankedLines {
@@ -76,6 +102,22 @@ void runTopTenSection(SectionContext& context, const TopTenSection& section) {
         // listed.
         if (record.first()) return;
         const std::size_t start = ranked.lines.size();
+        if (rankingFile.sideBySide()) {
+          // The line is the two fields and CR LF, and its value that of the
+          // count field alone.
+          ranked.lines.resize(start + rankingFieldsWidth + 2);
+          char* fields = ranked.lines.data() + start;
+          putBlankedField(record.field(userNameField), fields, nameFieldWidth);
+          fields[rankingFieldsWidth] = '\r';
+          fields[rankingFieldsWidth + 1] = '\n';
+          float value;
+          // A count too large to be read fails here, its line already made.
+          if (!putCountField(record.field(section.countField), fields + nameFieldWidth, value)) {
+            value = rankingLineValue(std::string_view(fields, rankingFieldsWidth));
+          }
+          ranked.ranked.push_back({static_cast<std::uint32_t>(ranked.lines.size()), value});
+          return;
+        }
         ranked.lines.resize(start + rankingFieldsWidth);
         char* fields = ranked.lines.data() + start;
         putBlankedField(record.field(userNameField), fields, nameFieldWidth);

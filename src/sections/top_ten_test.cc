@@ -136,6 +136,32 @@ TEST_F(TopTenSectionTest, ControlCharactersOfNamesAndCountsReachNoFile) {
   EXPECT_EQ(console_.lineTexts()[2], name + count);
 }
 
+TEST_F(TopTenSectionTest, ListsTheLinesTheWorkFileGivesBackWhateverTheCountHolds) {
+  // Each count beside another of 2, so that a count read as more, as less,
+  // as the same or as below 1 shows in the order of the list.
+  const std::string_view counts[] = {"123",  "123\x03\x03", "12 3", " 12",  "-5",   "+7",   "1E3",
+                                     "1.5",  "&H10",        "",     "   ",  "\x01\x02", "7\x01", "99999",
+                                     "0",    "1D2",         "9\x7F", ".5",   "5E",   "2",    "2\t"};
+  for (std::string_view count : counts) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(count)));
+    Bulletins bulletins = run(record("FIRST", "1") + record("ANNA", count) + record("BERT", "2"), "/3 ");
+    ASSERT_EQ(status_, 0);
+    TopTenSlots slots;
+    slots.startSelection();
+    const std::string file = readFile("scores.fmt");
+    for (std::size_t start = 0, end; (end = file.find("\r\n", start)) != std::string::npos; start = end + 2) {
+      slots.offerLine(std::string_view(file).substr(start, end - start));
+    }
+    slots.finishSelection();
+    std::string listed;
+    for (int k = 1; k <= TopTenSlots::slotTotal; ++k) {
+      listed.append("          ").append(slots.slotName(k)).append(" Has Logged On ");
+      listed.append(slots.slotCount(k)).append(" Times\r\n");
+    }
+    EXPECT_NE(bulletins.plain.find(listed), std::string::npos) << bulletins.plain;
+  }
+}
+
 TEST_F(TopTenSectionTest, AWorkFileThatCannotBeCreatedEndsTheRunAndKeepsTheBulletins) {
   writeFile("STATS.ASC", "yesterday");
   std::filesystem::create_directory("scores.fmt");
