@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <new>
 
+#include "base/descriptor.h"
 #include "base/failure.h"
 #include "base/system_file.h"
 
@@ -47,26 +48,6 @@ std::string keptName(std::string temporary) {
   temporary[temporary.size() - 7] = '~';
   return temporary;
 }
-
-// A descriptor closed when it goes, for the file copied in keepTarget().
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  int release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
 
 bool writeAll(int fd, const char* bytes, std::size_t size) {
   while (size > 0) {

@@ -49,30 +49,29 @@ ReplacementLock::~ReplacementLock() {
 
 #else
 
-ReplacementLock::ReplacementLock(const std::string& bulletinBase) {
+namespace {
+
+int openDirectoryOf(const std::string& bulletinBase) {
   std::size_t slash = bulletinBase.find_last_of('/');
   std::string directory = slash == std::string::npos ? "." : bulletinBase.substr(0, slash + 1);
-  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | systemFileFlags);
-  if (fd < 0) return;
-  while (::flock(fd, LOCK_EX) != 0) {
+  return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | systemFileFlags);
+}
+
+}  // namespace
+
+ReplacementLock::ReplacementLock(const std::string& bulletinBase) : directory_(openDirectoryOf(bulletinBase)) {
+  if (directory_.get() < 0) return;
+  while (::flock(directory_.get(), LOCK_EX) != 0) {
     if (errno != EINTR) {
-      ::close(fd);
+      ::close(directory_.release());
       return;
     }
     // A signal that ends the run ends the wait too.
-    try {
-      failIfInterrupted();
-    } catch (...) {
-      ::close(fd);
-      throw;
-    }
+    failIfInterrupted();
   }
-  fd_ = fd;
 }
 
-ReplacementLock::~ReplacementLock() {
-  if (fd_ >= 0) ::close(fd_);
-}
+ReplacementLock::~ReplacementLock() = default;
 
 #endif
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/descriptor.h"
+
 namespace talvenmark {
 
 // Held while a run puts its pair of bulletins in the place of the old one,
@@ -23,7 +25,7 @@ class ReplacementLock {
 #ifdef _WIN32
   void* mutex_ = nullptr;
 #else
-  int fd_ = -1;
+  Descriptor directory_;  // locked, where it could be
 #endif
 };
 

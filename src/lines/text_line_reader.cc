@@ -148,8 +148,6 @@ void TextLineReader::takeGroups() {
   work_->takeGroups(groupSlot_);
 }
 
-// A line that reaches past the part, holds a NUL, ends at Ctrl-Z or at the
-// end of the file, or has an LF CR in it: gathered into line_.
 void TextLineReader::failReading(std::string reason) {
   // Where an LF does not end a line, a file whose lines end in LF alone is
   // one long line, which is not what the operator sees in it.
@@ -161,6 +159,8 @@ void TextLineReader::checkLineLength() {
   if (line_.size() > maxLineLength) failReading("line longer than 32767 characters");
 }
 
+// A line that reaches past the part, holds a NUL, ends at Ctrl-Z or at the
+// end of the file, or has an LF CR in it: gathered into line_.
 std::string_view TextLineReader::readLineSlowly() {
   if (atEndOfData()) failReading("input past end of file");
 
@@ -199,7 +199,7 @@ std::string_view TextLineReader::readLineSlowly() {
     }
   }
   checkLineLength();  // the CR kept after an LF may be one too many
-  nextSpecial();                  // the fast path takes the next line's end from mark_
+  nextSpecial();  // the fast path takes the next line's end from mark_
   if (nextTrap_ < mark_) nextTrap_ = trapFrom(mark_);
   return line_;
 }
