@@ -4,9 +4,9 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
+#include "base/signals_held.h"
 #include "base/system_file.h"
 
 namespace talvenmark {
@@ -32,22 +32,12 @@ Slot slots[slotCount];
 }  // namespace
 
 int ListedTemporaryFile::createListed(std::string& pattern) {
-#ifdef _WIN32
-  int fd = createUniqueFile(pattern);
-  if (fd >= 0) list(pattern);
-  return fd;
-#else
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &before);
+  const SignalsHeld held(/*faults=*/true);
   int fd = createUniqueFile(pattern);
   int error = errno;
   if (fd >= 0) list(pattern);
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   errno = error;
   return fd;
-#endif
 }
 
 void ListedTemporaryFile::list(const std::string& path) {
