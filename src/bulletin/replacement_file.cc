@@ -9,6 +9,7 @@
 
 #include "base/descriptor.h"
 #include "base/failure.h"
+#include "base/path_name.h"
 #include "base/system_file.h"
 
 #ifdef _WIN32
@@ -18,20 +19,6 @@
 namespace talvenmark {
 
 namespace {
-
-#ifdef _WIN32
-// A bulletin base such as C:\BBS\TEXT\STATS, or C:STATS for the current
-// directory of drive C, names its directory in the DOS way.
-constexpr const char* directorySeparators = "/\\:";
-#else
-constexpr const char* directorySeparators = "/";
-#endif
-
-// Where the last name of `path` begins.
-std::size_t nameStart(const std::string& path) {
-  std::size_t slash = path.find_last_of(directorySeparators);
-  return slash == std::string::npos ? 0 : slash + 1;
-}
 
 // A hidden name in the target's own directory, so the rename stays on one
 // file system and the host, listing its bulletins, does not see it.

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "base/interruption.h"
+#include "base/path_name.h"
 #include "base/system_file.h"
 
 #ifdef _WIN32
@@ -52,8 +53,8 @@ ReplacementLock::~ReplacementLock() {
 namespace {
 
 int openDirectoryOf(const std::string& bulletinBase) {
-  std::size_t slash = bulletinBase.find_last_of('/');
-  std::string directory = slash == std::string::npos ? "." : bulletinBase.substr(0, slash + 1);
+  const std::size_t start = nameStart(bulletinBase);
+  const std::string directory = start == 0 ? "." : bulletinBase.substr(0, start);
   return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | systemFileFlags);
 }
 

@@ -13,6 +13,7 @@
 #include "run/console_screens.h"
 #include "base/date.h"
 #include "base/failure.h"
+#include "base/path_name.h"
 #include "base/shown_path.h"
 #include "run/run_config.h"
 #include "sections/section_context.h"
@@ -27,12 +28,7 @@ namespace {
 // once, then the plain one by its name alone, as it sits beside the other.
 std::string bulletinsWrittenLine(const std::string& bulletinBase) {
   const std::string base = shownPath(bulletinBase);
-#ifdef _WIN32
-  const std::size_t directoryEnd = base.find_last_of("/\\:");
-#else
-  const std::size_t directoryEnd = base.find_last_of('/');
-#endif
-  const std::string name = directoryEnd == std::string::npos ? base : base.substr(directoryEnd + 1);
+  const std::string name = base.substr(nameStart(base));
   return "talvenmark-stats: wrote " + base + ".ANS and " + name + ".ASC";
 }
 
