@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bulletin/bulletin_header.h"
 #include "bulletin/bulletin_pair.h"
@@ -16,6 +17,7 @@
 #include "base/path_name.h"
 #include "base/shown_path.h"
 #include "run/run_config.h"
+#include "run/run_warnings.h"
 #include "sections/section_context.h"
 #include "run/section_table.h"
 #include "userbase/user_base.h"
@@ -32,8 +34,16 @@ std::string bulletinsWrittenLine(const std::string& bulletinBase) {
   return "talvenmark-stats: wrote " + base + ".ANS and " + name + ".ASC";
 }
 
-// Returns the line below the frame.
-std::string runSections(const CommandTail& tail, Console& console, const Date& today) {
+// What a good run leaves for the operator once the console is restored.
+struct RunEnd {
+  std::string belowFrame;
+  std::vector<std::string> warnings;
+};
+
+RunEnd runSections(const CommandTail& tail, Console& console, const Date& today) {
+  RunEnd end;
+  const bool sectionSelected = selectsAnySection(tail);
+  if (!sectionSelected) end.warnings.emplace_back(noSectionSwitchWarning);
   drawConsoleFrame(console);
   const RunConfig config = readConfig();
   BulletinPair bulletins(config.bulletinBase);
@@ -44,6 +54,12 @@ std::string runSections(const CommandTail& tail, Console& console, const Date& t
   for (const SectionSwitch& section : sectionTable) {
     if (tail.selects(section.selector)) section.procedure(context);
   }
+  // Looked at once more rather than told by the sections: the file the
+  // last of them read, moments ago.
+  if (sectionSelected && holdsNoUserRecord(config.userBasePath)) {
+    end.warnings.push_back(noUserRecordWarning(config.userBasePath));
+  }
+  if (auto warning = bulletinBaseWarning(config.bulletinBase)) end.warnings.push_back(*warning);
 
   // Only a complete pair replaces the bulletins the callers see now.
   bulletins.commit();
@@ -56,7 +72,8 @@ std::string runSections(const CommandTail& tail, Console& console, const Date& t
   } else {
     console.clearWindow();
   }
-  return bulletinsWrittenLine(config.bulletinBase);
+  end.belowFrame = bulletinsWrittenLine(config.bulletinBase);
+  return end;
 }
 
 int endInFailureTrap(Console& console, std::ostream& diagnostics, std::string_view failure) {
@@ -69,7 +86,7 @@ int endInFailureTrap(Console& console, std::ostream& diagnostics, std::string_vi
 }  // namespace
 
 int runSequence(const CommandTail& tail, Console& console, const Date& today, std::ostream& diagnostics) {
-  std::string belowFrame;
+  RunEnd end;
   // The failure trap: every failure of the run comes here, and only here. A
   // std::exception of the library (memory that ran out) is one as well.
   try {
@@ -78,7 +95,7 @@ int runSequence(const CommandTail& tail, Console& console, const Date& today, st
     if (tail.empty()) {
       showUsageScreen(console);
     } else {
-      belowFrame = runSections(tail, console, today);
+      end = runSections(tail, console, today);
     }
   } catch (const Failure& failure) {
     return endInFailureTrap(console, diagnostics, failure.what());
@@ -89,7 +106,8 @@ int runSequence(const CommandTail& tail, Console& console, const Date& today, st
     return endInFailureTrap(console, diagnostics, std::string("cannot compute: ") + error.what());
   }
   console.restore();
-  if (!belowFrame.empty()) console.writeBelowFrame(belowFrame);
+  if (!end.belowFrame.empty()) console.writeBelowFrame(end.belowFrame);
+  writeWarnings(diagnostics, end.warnings);
   return 0;
 }
 

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <sstream>
 
 #include "run/command_tail.h"
+#include "run/run_warnings.h"
 #include "base/date.h"
 #include "support/recording_console.h"
 #include "support/screens.h"
@@ -135,6 +137,42 @@ TEST_F(RunSequenceTest, TailWithoutSelectorsWritesOnlyTheHeader) {
     EXPECT_EQ(bulletin.find('x'), std::string::npos) << name;
   }
   EXPECT_EQ(testing::fileNamesIn("text"), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
+  EXPECT_EQ(diagnostics_.str(),
+            "talvenmark-stats: warning: no section switch (/1 to /11) on the command line: the bulletins hold only "
+            "their header\n");
+}
+
+TEST_F(RunSequenceTest, WarningsComeAfterAGoodRunOnly) {
+  const std::string warning = "talvenmark-stats: warning: ";
+  const std::string noSwitch = warning + std::string(noSectionSwitchWarning) + "\n";
+  const std::string noRecord = warning + noUserRecordWarning("data/USER.DAT") + "\n";
+  const std::string blankEnd = warning + *bulletinBaseWarning("text/STATS ") + "\n";
+  std::string oneRecord = "NORA VAARA\r\n";
+  for (int line = 2; line <= 14; ++line) oneRecord += "\r\n";
+  struct Case {
+    std::string_view what;
+    std::string_view tail;
+    std::string bulletinBase;
+    std::optional<std::string> userBase;  // none: no USER.DAT
+    int status;
+    std::string diagnostics;
+  } cases[] = {
+      {"a record", "/11 ", "text/STATS", oneRecord, 0, ""},
+      {"no record", "/3 /11 ", "text/STATS", "", 0, noRecord},
+      {"no section, so the user base is not looked at", "HELLO ", "text/STATS ", "", 0, noSwitch + blankEnd},
+      {"no record and a blank after line 6", "/2 ", "text/STATS ", "\x1A", 0, noRecord + blankEnd},
+      {"a failure says only what failed", "/1 ", "text/STATS ", std::nullopt, 1,
+       "talvenmark-stats: cannot open data/USER.DAT: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    RecordingConsole console;
+    std::ostringstream diagnostics;
+    writeFile("quendril.key", "1\r\n2\r\n3\r\n4\r\ndata\r\n" + c.bulletinBase + "\r\n");
+    std::filesystem::remove("data/USER.DAT");
+    if (c.userBase) writeFile("data/USER.DAT", *c.userBase);
+    EXPECT_EQ(runSequence(CommandTail(c.tail), console, someDay, diagnostics), c.status) << c.what;
+    EXPECT_EQ(diagnostics.str(), c.diagnostics) << c.what;
+  }
 }
 
 TEST_F(RunSequenceTest, BelowTheFrameNamesTheBulletinsWritten) {
