@@ -144,6 +144,9 @@ TEST(EndToEnd, FailureExitsWithStatusOneAndKeepsThePreviousBulletins) {
   } cases[] = {
       {"configuration missing", "", {"/1"},
        "talvenmark-stats: cannot open quendril.key: No such file or directory\n"},
+      {"a key of five lines", "1\r\n2\r\n3\r\n4\r\ndata\r\n", {"/1"},
+       "talvenmark-stats: cannot read quendril.key: input past end of file (quendril.key has 5 lines; line 6 must "
+       "name the bulletins)\n"},
       {"bulletin directory missing", "1\r\n2\r\n3\r\n4\r\ndata\r\nnowhere/STATS\r\n", {"/1"},
        "talvenmark-stats: cannot create nowhere/STATS.ANS: No such file or directory\n"},
       {"user base missing after the pair was opened", "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS\r\n", {"/1"},

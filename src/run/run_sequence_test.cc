@@ -211,7 +211,8 @@ TEST_F(RunSequenceTest, FailureShowsTheTrapScreenAndKeepsTheOldBulletins) {
       {"missing configuration", "",
        "talvenmark-stats: cannot open quendril.key: No such file or directory\n"},
       {"five lines", "1\r\n2\r\n3\r\n4\r\ndata\r\n",
-       "talvenmark-stats: cannot read quendril.key: input past end of file\n"},
+       "talvenmark-stats: cannot read quendril.key: input past end of file (quendril.key has 5 lines; line 6 must "
+       "name the bulletins)\n"},
       {"missing bulletin directory", "1\r\n2\r\n3\r\n4\r\ndata\r\nnowhere/STATS\r\n",
        "talvenmark-stats: cannot create nowhere/STATS.ANS: No such file or directory\n"},
   };
