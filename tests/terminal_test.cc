@@ -269,6 +269,28 @@ TEST_F(TerminalScreen, BulletinPathFromTheConfigurationShowsNoControlCharacter) 
             (std::vector<std::string>{"S\x1b[2J\x9b" "1mT.ANS", "S\x1b[2J\x9b" "1mT.ASC"}));
 }
 
+TEST_F(TerminalScreen, ALongBulletinPathBelowTheFrameFitsItsRow) {
+  const std::string directory = "text/" + std::string(60, 'd');
+  const std::string line = "talvenmark-stats: wrote " + directory + "/STATS.ANS and STATS.ASC";
+  struct Case {
+    std::string what;
+    PaneSize size;
+    std::string belowFrame;
+  } cases[] = {
+      {"cut in the middle on the PC's width", pcScreen, line.substr(0, 38) + "..." + line.substr(line.size() - 39)},
+      {"whole on a wider terminal", {120, 30}, line},
+  };
+  for (const auto& c : cases) {
+    TempDir board;
+    makeBoard(board, oneWholeRecord());
+    fs::create_directory(board.file(directory));
+    writeFile(board.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\n" + directory + "/STATS\r\n");
+    expectTerminalRun(board, {TALVENMARK_BINARY, "/1"},
+                      screenWith({{1, frameTop}, {21, frameBottom}, {24, {c.belowFrame, "exit 0"}}}, c.size.rows),
+                      c.what, c.size);
+  }
+}
+
 TEST_F(TerminalScreen, SmallTerminalsGetThePlainLines) {
   const std::string wholeRecord = oneWholeRecord();
   const std::vector<std::string> birthdayLines = {" Getting Users That Have Birthdays Today....",

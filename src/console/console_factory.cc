@@ -89,9 +89,9 @@ std::unique_ptr<Console> makeConsole() {
 #endif
   switch (chooseConsole(outputIsTerminal, size, term, std::getenv("NO_COLOR"))) {
     case ConsoleKind::terminal:
-      return std::make_unique<TerminalConsole>(std::cout, true);
+      return std::make_unique<TerminalConsole>(std::cout, true, size.columns);
     case ConsoleKind::terminalWithoutColours:
-      return std::make_unique<TerminalConsole>(std::cout, false);
+      return std::make_unique<TerminalConsole>(std::cout, false, size.columns);
     case ConsoleKind::plain:
       break;
   }
