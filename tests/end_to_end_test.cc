@@ -49,6 +49,7 @@ TEST(EndToEnd, EmptyCommandLineShowsTheUsageScreenEvenWithoutConfiguration) {
 
 TEST(EndToEnd, HelpAndVersionAloneReadAndWriteNoFile) {
   const std::string help = testing::printedLines(testing::helpScreenLines);
+  EXPECT_NE(help.find("\nman talvenmark-stats  for the whole manual\n"), std::string::npos) << help;
   struct Case {
     std::string argument;
     std::string out;

@@ -1,7 +1,9 @@
 #include "run/console_screens.h"
 
+#include <string>
 #include <string_view>
 
+#include "base/manual_reference.h"
 #include "console/console.h"
 
 namespace talvenmark {
@@ -71,7 +73,7 @@ void showHelpScreen(Console& console) {
   console.setColours(7, 0);
   console.writeLine("Settings: lines 5 and 6 of quendril.key in the current directory");
   console.writeLine("--version  for the version of talvenmark-stats");
-  console.writeLine("man talvenmark-stats  for the whole manual");
+  console.writeLine(std::string(manualReference()) + "  for the whole manual");
 }
 
 void showFailureScreen(Console& console) {

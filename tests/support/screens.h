@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/manual_reference.h"
+
 namespace talvenmark::testing {
 
 // The console's fixed screens as the operator reads them, line by line.
@@ -40,7 +42,7 @@ inline const std::vector<std::string> helpScreenLines = [] {
   lines.insert(lines.end(), {
                                 "Settings: lines 5 and 6 of quendril.key in the current directory",
                                 "--version  for the version of talvenmark-stats",
-                                "man talvenmark-stats  for the whole manual",
+                                std::string(manualReference()) + "  for the whole manual",
                             });
   return lines;
 }();
