@@ -1,6 +1,7 @@
 # What `make install` puts where, and the two packages made of the same:
 # `make package`, a Debian package for the small Linux machines many boards
-# run on, and `make package-windows`, a zip for a Windows board.
+# run on, and `make package-windows`, a zip for a Windows board. The target
+# installed_files builds all that is installed, and nothing more.
 include(GNUInstallDirs)
 
 set(CPACK_PACKAGE_NAME talvenmark-stats)
@@ -35,8 +36,10 @@ if(WIN32)
   endif()
   add_custom_target(windows_texts ALL DEPENDS ${windows_texts})
 
-  install(TARGETS talvenmark-stats RUNTIME DESTINATION .)
-  install(FILES ${windows_texts} ${packaging_dir}/windows/quendril.key DESTINATION .)
+  install(TARGETS talvenmark-stats RUNTIME DESTINATION . COMPONENT program)
+  install(FILES ${windows_texts} ${packaging_dir}/windows/quendril.key DESTINATION . COMPONENT program)
+  add_custom_target(installed_files)
+  add_dependencies(installed_files talvenmark-stats windows_texts)
 
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME talvenmark-stats-${PROJECT_VERSION}-windows-x64)
@@ -55,11 +58,13 @@ else()
   endforeach()
   add_custom_target(compressed_documents ALL DEPENDS ${compressed})
 
-  install(TARGETS talvenmark-stats RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${made_dir}/talvenmark-stats.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(TARGETS talvenmark-stats RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+  install(FILES ${made_dir}/talvenmark-stats.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
   install(FILES ${packaging_dir}/copyright ${made_dir}/changelog.gz ${made_dir}/README.md.gz
-    DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  install(FILES ${packaging_dir}/quendril.key DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+    DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
+  install(FILES ${packaging_dir}/quendril.key DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT program)
+  add_custom_target(installed_files)
+  add_dependencies(installed_files talvenmark-stats compressed_documents)
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGE_DESCRIPTION "A batch tool for BBS sysops: it reads the host's user base USER.DAT
@@ -70,4 +75,8 @@ birthdays, a modem speed chart, eight top-ten lists and a gender chart.")
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
+# The packages install the one component by its name, so that their install
+# lists it in install_manifest_program.txt and leaves install_manifest.txt,
+# make install's, as it was.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};program;/")
 include(CPack)
