@@ -13,8 +13,8 @@ set(made_dir ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 
 if(WIN32)
   # One folder to unpack anywhere: the program, the example quendril.key with
-  # Windows paths, the README and the manual as text, with the CR LF line ends
-  # that every Windows editor shows as lines.
+  # Windows paths, the README, the licence and the manual as text, with the CR
+  # LF line ends that every Windows editor shows as lines.
   find_program(TALVENMARK_GROFF groff REQUIRED)
   set(windows_texts)
   # Adds made_dir/<name> to windows_texts: the file <input>, or with groff the
@@ -27,6 +27,7 @@ if(WIN32)
     set(windows_texts ${windows_texts} ${made_dir}/${name} PARENT_SCOPE)
   endfunction()
   windows_text(${CMAKE_CURRENT_SOURCE_DIR}/README.md README.txt)
+  windows_text(${CMAKE_CURRENT_SOURCE_DIR}/LICENSE LICENSE.txt)
   windows_text(${CMAKE_CURRENT_SOURCE_DIR}/docs/talvenmark-stats.1 talvenmark-stats.txt -DGROFF=${TALVENMARK_GROFF})
   # The program is linked with the toolchain's runtime, whose licences ask
   # that their notices go with it.
