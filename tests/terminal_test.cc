@@ -241,8 +241,8 @@ TEST_F(TerminalScreen, RunsDrawTheirScreenAndGiveTheTerminalBack) {
        {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"},
        framedScreen({}, {bulletinsWritten, "exit 0"})},
       {"no arguments: the usage screen from row 1, unframed", "", {}, screenWith({{1, usageScreen}, {18, {"exit 0"}}})},
-      {"help: the usage screen and its three lines, the prompt still on the screen", "", {"/?"},
-       screenWith({{1, helpScreen}, {21, {"exit 0"}}})},
+      {"help: the usage screen and its four lines, the prompt still on the screen", "", {"/?"},
+       screenWith({{1, helpScreen}, {22, {"exit 0"}}})},
   };
   for (const auto& c : cases) {
     TempDir board;

@@ -72,6 +72,7 @@ void showHelpScreen(Console& console) {
   showUsageScreen(console);
   console.setColours(7, 0);
   console.writeLine("Settings: lines 5 and 6 of quendril.key in the current directory");
+  console.writeLine("--check  for what a run here would read and write, touching nothing");
   console.writeLine("--version  for the version of talvenmark-stats");
   console.writeLine(std::string(manualReference()) + "  for the whole manual");
 }

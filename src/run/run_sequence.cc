@@ -1,7 +1,6 @@
 #include "run/run_sequence.h"
 
 #include <exception>
-#include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -12,8 +11,8 @@
 #include "run/command_tail.h"
 #include "console/console.h"
 #include "run/console_screens.h"
+#include "run/failure_line.h"
 #include "base/date.h"
-#include "base/failure.h"
 #include "base/path_name.h"
 #include "base/shown_path.h"
 #include "run/run_config.h"
@@ -76,12 +75,6 @@ RunEnd runSections(const CommandTail& tail, Console& console, const Date& today)
   return end;
 }
 
-int endInFailureTrap(Console& console, std::ostream& diagnostics, std::string_view failure) {
-  showFailureScreen(console);
-  console.restore();
-  diagnostics << "talvenmark-stats: " << failure << std::endl;
-  return 1;
-}
 
 }  // namespace
 
@@ -97,13 +90,11 @@ int runSequence(const CommandTail& tail, Console& console, const Date& today, st
     } else {
       end = runSections(tail, console, today);
     }
-  } catch (const Failure& failure) {
-    return endInFailureTrap(console, diagnostics, failure.what());
-  } catch (const std::bad_alloc&) {
-    // What held the memory was let go on the way here; the line asks for none.
-    return endInFailureTrap(console, diagnostics, "cannot compute: out of memory");
-  } catch (const std::exception& error) {
-    return endInFailureTrap(console, diagnostics, std::string("cannot compute: ") + error.what());
+  } catch (const std::exception&) {
+    showFailureScreen(console);
+    console.restore();
+    writeFailureLine(diagnostics);
+    return 1;
   }
   console.restore();
   if (!end.belowFrame.empty()) console.writeBelowFrame(end.belowFrame);

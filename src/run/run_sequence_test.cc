@@ -98,19 +98,19 @@ TEST_F(RunSequenceTest, EmptyTailShowsTheUsageScreenAndTouchesNoFile) {
   EXPECT_EQ(diagnostics_.str(), "");
 }
 
-TEST_F(RunSequenceTest, HelpIsTheUsageScreenWithThreeLinesMore) {
+TEST_F(RunSequenceTest, HelpIsTheUsageScreenWithFourLinesMore) {
   std::filesystem::remove("quendril.key");
   EXPECT_EQ(runHelp(console_), 0);
   const std::vector<std::string>& help = testing::helpScreenLines;
-  const std::vector<Line> extra = inColours(7, 0, {help.end() - 3, help.end()});
-  const std::vector<Line> printed(console_.lines().begin(), console_.lines().end() - 3);
+  const std::vector<Line> extra = inColours(7, 0, {help.end() - 4, help.end()});
+  const std::vector<Line> printed(console_.lines().begin(), console_.lines().end() - 4);
 
   EXPECT_EQ(console_.lineTexts(), help);
-  EXPECT_EQ(std::vector<Line>(console_.lines().end() - 3, console_.lines().end()), extra);
-  // Row 20 at the most, so the prompt finds room on the screen without a scroll.
+  EXPECT_EQ(std::vector<Line>(console_.lines().end() - 4, console_.lines().end()), extra);
+  // Row 21 at the most, so the prompt finds room on the screen without a scroll.
   const std::vector<Line> screen = console_.screen();
-  EXPECT_EQ(std::vector<Line>(screen.begin() + 17, screen.begin() + 20), extra);
-  EXPECT_EQ(std::vector<Line>(screen.begin() + 20, screen.end()), blankRows(5, 7, 0));
+  EXPECT_EQ(std::vector<Line>(screen.begin() + 17, screen.begin() + 21), extra);
+  EXPECT_EQ(std::vector<Line>(screen.begin() + 21, screen.end()), blankRows(4, 7, 0));
   for (const Line& line : console_.lines()) EXPECT_LE(line.text.size(), 80u) << line.text;
   EXPECT_TRUE(console_.restored());
 

@@ -61,8 +61,10 @@ std::optional<std::string> bulletinBaseWarning(const std::string& bulletinBase) 
          ".ASC\"";
 }
 
+std::string warningLine(std::string_view warning) { return "talvenmark-stats: warning: " + std::string(warning); }
+
 void writeWarnings(std::ostream& diagnostics, const std::vector<std::string>& warnings) {
-  for (const std::string& warning : warnings) diagnostics << "talvenmark-stats: warning: " << warning << '\n';
+  for (const std::string& warning : warnings) diagnostics << warningLine(warning) << '\n';
   diagnostics.flush();
 }
 

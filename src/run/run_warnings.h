@@ -38,6 +38,9 @@ bool holdsNoUserRecord(const std::string& userBasePath);
 // shows. Nothing where it does not.
 std::optional<std::string> bulletinBaseWarning(const std::string& bulletinBase);
 
+// The line of a warning: "talvenmark-stats: warning: " and its text.
+std::string warningLine(std::string_view warning);
+
 // Writes each warning as its line.
 void writeWarnings(std::ostream& diagnostics, const std::vector<std::string>& warnings);
 

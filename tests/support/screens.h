@@ -36,11 +36,12 @@ inline const std::vector<std::string> usageScreenLines = {
     "BE SURE TO PUT A SPACE AFTER EACH COMMAND LINE PARAMETER",
 };
 
-// The usage screen and three lines more, for --help and its spellings.
+// The usage screen and four lines more, for --help and its spellings.
 inline const std::vector<std::string> helpScreenLines = [] {
   std::vector<std::string> lines = usageScreenLines;
   lines.insert(lines.end(), {
                                 "Settings: lines 5 and 6 of quendril.key in the current directory",
+                                "--check  for what a run here would read and write, touching nothing",
                                 "--version  for the version of talvenmark-stats",
                                 std::string(manualReference()) + "  for the whole manual",
                             });
