@@ -29,10 +29,9 @@ class Failure : public std::runtime_error {
 // from a signal that ends the run, the Failure of failIfInterrupted().
 [[noreturn]] void failFromErrno(std::string action, std::string path);
 
-#ifdef _WIN32
 // Throws a Failure whose reason is the text of GetLastError(), for the calls
-// of the Windows API itself, which leave errno alone.
+// of the Windows API itself, which leave errno alone. Windows only: the
+// Windows build alone defines it (failure_win32.cc).
 [[noreturn]] void failFromLastError(std::string action, std::string path);
-#endif
 
 }  // namespace talvenmark
