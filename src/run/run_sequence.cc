@@ -41,15 +41,17 @@ std::string runSections(const CommandTail& tail, Console& console, const Date& t
 
   const UserBase userBase(config.userBasePath);
   SectionContext context{console, bulletins, userBase, today};
+  bool ownColoursAtEnd = false;
   for (const SectionSwitch& section : sectionTable) {
-    if (tail.selects(section.selector)) section.procedure(context);
+    if (!tail.selects(section.selector)) continue;
+    section.procedure(context);
+    ownColoursAtEnd = ownColoursAtEnd || section.endsRunInOwnColours;
   }
 
   // Only a complete pair replaces the bulletins the callers see now.
   bulletins.commit();
 
-  // The gender section, the last one, ends the run in its own colours.
-  if (tail.selects(sectionTable.back().selector)) {
+  if (ownColoursAtEnd) {
     console.setColours(28, 0);
     console.clearWindow();
     console.setColours(7, 0);
