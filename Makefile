@@ -166,3 +166,8 @@ package-windows: $(WINDOWS_BUILD)/build.ninja
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz $(WINDOWS_BUILD)
+
+# Every C++ file formatted in place by .clang-format, as .ci/check-format wants.
+.PHONY: format
+format:
+	.ci/check-format --fix

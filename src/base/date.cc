@@ -1,7 +1,6 @@
 #include "base/date.h"
 
 #include <cstdio>
-#include <ctime>
 
 namespace talvenmark {
 
@@ -12,13 +11,7 @@ std::string Date::text() const {
 }
 
 Date Date::today() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
+  const std::tm local = localCalendar(std::time(nullptr));
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 

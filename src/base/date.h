@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <string>
 
 namespace talvenmark {
@@ -17,5 +18,8 @@ struct Date {
   // The local date of the system clock.
   static Date today();
 };
+
+// `time` in the local calendar, by the system's own call.
+std::tm localCalendar(std::time_t time);
 
 }  // namespace talvenmark

@@ -5,14 +5,15 @@
 
 namespace talvenmark {
 
-// The one exception of the program. Whatever goes wrong, a file that will not
-// open, a user base cut short, a computation that fails, ends up as a Failure
-// and travels to the failure trap of the run sequence, the only catch.
+// The one exception of the program: a file that will not open, a user base
+// cut short, a computation that fails all end up as a Failure, caught only
+// in the failure trap of the run sequence.
 class Failure : public std::runtime_error {
  public:
-  // `action` says what failed ("cannot open"), `path` the file it concerns
-  // (empty for a computation), `reason` the system's own words. what() is
-  // "<action> <path>: <reason>", the path's control bytes shown as \xHH.
+  // - action: what failed ("cannot open");
+  // - path: the file it concerns, empty for a computation;
+  // - reason: the system's own words.
+  // what() is "<action> <path>: <reason>", the path's control bytes as \xHH.
   Failure(std::string action, std::string path, std::string reason);
 
   const std::string& action() const { return action_; }
@@ -25,14 +26,14 @@ class Failure : public std::runtime_error {
   std::string reason_;
 };
 
-// Throws a Failure whose reason is the text of the current errno; for EINTR
-// from a signal that ends the run, the Failure of failIfInterrupted().
+// Throws the Failure of `action` on `path` for the current errno: for EINTR
+// from a signal that ends the run, failIfInterrupted()'s; otherwise one
+// whose reason is errno's text.
 [[noreturn]] void failFromErrno(std::string action, std::string path);
 
-#ifdef _WIN32
-// Throws a Failure whose reason is the text of GetLastError(), for the calls
-// of the Windows API itself, which leave errno alone.
+// Throws the Failure of `action` on `path` whose reason is the text of
+// GetLastError(), for the calls of the Windows API, which leave errno alone.
+// Windows only: failure_win32.cc defines it.
 [[noreturn]] void failFromLastError(std::string action, std::string path);
-#endif
 
 }  // namespace talvenmark

@@ -1,36 +1,31 @@
 #pragma once
 
-// The few calls on file descriptors that are spelt differently on Windows,
-// so that the line reader and the output files read the same on both.
+// The calls on file descriptors that each system spells its own way, so that
+// the code that reads and writes files reads the same on both. open() and
+// close() themselves, which the flags go with, come with this header.
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <string>
 
 namespace talvenmark {
 
-#ifdef _WIN32
+// Added to the flags of every open():
+// - POSIX: O_CLOEXEC, so no program the run starts inherits the file.
+// - Windows: O_BINARY | O_NOINHERIT. Binary, because the program writes its
+//   own CR LF and reads Ctrl-Z itself: a C runtime in text mode would add a
+//   CR before every LF and stop reading at the first Ctrl-Z.
+extern const int systemFileFlags;
 
-// Binary, because the program writes its own CR LF and reads Ctrl-Z itself:
-// a C runtime in text mode would add a CR before every LF and stop reading
-// at the first Ctrl-Z.
-inline constexpr int systemFileFlags = O_BINARY | O_NOINHERIT;
+// Forces what was written to `fd` to the disk (fsync, Windows _commit).
+// Gives: 0; -1 with errno set.
+int syncToDisk(int fd);
 
-inline int syncToDisk(int fd) { return ::_commit(fd); }
-
-// mingw's mkstemp opens its file in binary mode; Windows knows no O_CLOEXEC.
-inline int createUniqueFile(std::string& pattern) { return ::mkstemp(pattern.data()); }
-
-#else
-
-inline constexpr int systemFileFlags = O_CLOEXEC;
-
-inline int syncToDisk(int fd) { return ::fsync(fd); }
-
-inline int createUniqueFile(std::string& pattern) { return ::mkostemp(pattern.data(), O_CLOEXEC); }
-
-#endif
+// Creates and opens a file of a name not yet taken, to read and write (0600
+// on POSIX), with what systemFileFlags gives.
+// - Needs: `pattern` a path ending in "XXXXXX".
+// - Gives: the descriptor, and the name made in `pattern`; -1 with errno set.
+int createUniqueFile(std::string& pattern);
 
 }  // namespace talvenmark

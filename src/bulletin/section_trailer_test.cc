@@ -14,23 +14,26 @@ namespace {
 using testing::readFile;
 using testing::TempDir;
 
-TEST(SectionTrailer, EndsEachKindOfSectionWithItsOwnBlankLines) {
+TEST(SectionTrailer, EndsASectionInTheLayoutItHands) {
   const std::string credit(sectionCredit);
   const std::string ansiCredit = "\x1B[1;35;40m" + credit;
+  const std::string hostCodes = "\x01P\r\n\x01L\r\n";
   struct Case {
-    SectionKind kind;
+    std::string_view what;
+    TrailerLayout layout;
     std::string ansi;
     std::string plain;
     std::string consoleLine;
   } cases[] = {
-      {SectionKind::birthdays, "\r\n" + ansiCredit + "\r\n\x01P\r\n\x01L\r\n",
-       "\r\n" + credit + "\r\n\x01P\r\n\x01L\r\n", " Making Ansi and Ascii Bulletin...."},
-      {SectionKind::modemTypes, "\r\n" + ansiCredit + "\r\n\x01P\r\n\x01L\r\n",
-       credit + "\r\n\x01P\r\n\x01L\r\n", " Adding to Ansi and Ascii Bulletin..."},
-      {SectionKind::topTen, "\r\n" + ansiCredit + "\r\n\x01P\r\n\x01L\r\n",
-       "\r\n" + credit + "\r\n\x01P\r\n\x01L\r\n", " Adding to Ansi and Ascii Bulletin..."},
-      {SectionKind::gender, "\r\n" + ansiCredit + "\r\n\r\n\x01P\r\n\x01L\r\n",
-       "\r\n" + credit + "\r\n\r\n\x01P\r\n\x01L\r\n", " Adding to Ansi and Ascii Bulletin..."},
+      {"the usual", {}, "\r\n" + ansiCredit + "\r\n" + hostCodes, "\r\n" + credit + "\r\n" + hostCodes,
+       " Adding to Ansi and Ascii Bulletin..."},
+      {"straight into the plain credit", {.plainBlankBefore = false}, "\r\n" + ansiCredit + "\r\n" + hostCodes,
+       credit + "\r\n" + hostCodes, " Adding to Ansi and Ascii Bulletin..."},
+      {"a blank after the credit", {.blankAfter = true}, "\r\n" + ansiCredit + "\r\n\r\n" + hostCodes,
+       "\r\n" + credit + "\r\n\r\n" + hostCodes, " Adding to Ansi and Ascii Bulletin..."},
+      {"its own console line", {.consoleLine = " Making Ansi and Ascii Bulletin...."},
+       "\r\n" + ansiCredit + "\r\n" + hostCodes, "\r\n" + credit + "\r\n" + hostCodes,
+       " Making Ansi and Ascii Bulletin...."},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -38,12 +41,12 @@ TEST(SectionTrailer, EndsEachKindOfSectionWithItsOwnBlankLines) {
     console.setColours(9, 0);
     {
       BulletinPair bulletins(dir.file("STATS"));
-      writeSectionTrailer(bulletins, console, c.kind);
+      writeSectionTrailer(bulletins, console, c.layout);
       bulletins.commit();
     }
-    EXPECT_EQ(readFile(dir.file("STATS.ANS")), c.ansi) << static_cast<int>(c.kind);
-    EXPECT_EQ(readFile(dir.file("STATS.ASC")), c.plain) << static_cast<int>(c.kind);
-    EXPECT_EQ(console.lines(), (std::vector<RecordingConsole::Line>{{9, 0, c.consoleLine}}));
+    EXPECT_EQ(readFile(dir.file("STATS.ANS")), c.ansi) << c.what;
+    EXPECT_EQ(readFile(dir.file("STATS.ASC")), c.plain) << c.what;
+    EXPECT_EQ(console.lines(), (std::vector<RecordingConsole::Line>{{9, 0, c.consoleLine}})) << c.what;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/manual_reference.h"
 #include "console/console.h"
+#include "run/section_table.h"
 
 namespace talvenmark {
 
@@ -47,20 +48,8 @@ void showUsageScreen(Console& console) {
   console.writeLine(" The Documentation!");
   console.writeLine("");
   console.setColours(3, 0);
-  for (std::string_view line : {
-           "/1  For Birthday",
-           "/2  for Modem Statistics",
-           "/3  for Top 10 Callers",
-           "/4  for Top 10 Callers Time Based",
-           "/5  for Top 10 Posters",
-           "/6  for top 10 Emailers",
-           "/7  for top 10 Uploaders Kb",
-           "/8  for top 10 Uploaders # files",
-           "/9  for top 10 Downloaders Kb",
-           "/10  for top 10 Downloaders # files",
-           "/11  for Gender Statistics",
-       }) {
-    console.writeLine(line);
+  for (const SectionSwitch& section : sectionTable) {
+    console.writeLine(std::string(section.selector) + ' ' + std::string(section.usage));
   }
   console.writeLine("");
   console.writeLine("");

@@ -11,6 +11,7 @@ class Console;
 // to 20 the progress window, left in 15 on 7.
 void drawConsoleFrame(Console& console);
 
+// Lists every row of the section table, its selector and its usage.
 void showUsageScreen(Console& console);
 
 // The usage screen and four lines more for whoever asked for help: where the

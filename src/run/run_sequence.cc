@@ -50,8 +50,11 @@ RunEnd runSections(const CommandTail& tail, Console& console, const Date& today)
 
   const UserBase userBase(config.userBasePath);
   SectionContext context{console, bulletins, userBase, today};
+  bool ownColoursAtEnd = false;
   for (const SectionSwitch& section : sectionTable) {
-    if (tail.selects(section.selector)) section.procedure(context);
+    if (!tail.selects(section.selector)) continue;
+    section.procedure(context);
+    ownColoursAtEnd = ownColoursAtEnd || section.endsRunInOwnColours;
   }
   // Looked at once more rather than told by the sections: the file the
   // last of them read, moments ago.
@@ -63,8 +66,7 @@ RunEnd runSections(const CommandTail& tail, Console& console, const Date& today)
   // Only a complete pair replaces the bulletins the callers see now.
   bulletins.commit();
 
-  // The gender section, the last one, ends the run in its own colours.
-  if (tail.selects(sectionTable.back().selector)) {
+  if (ownColoursAtEnd) {
     console.setColours(28, 0);
     console.clearWindow();
     console.setColours(7, 0);
@@ -74,7 +76,6 @@ RunEnd runSections(const CommandTail& tail, Console& console, const Date& today)
   end.belowFrame = bulletinsWrittenLine(config.bulletinBase);
   return end;
 }
-
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "run/command_tail.h"
 #include "run/run_warnings.h"
 #include "base/date.h"
+#include "base/path_name.h"
 #include "support/recording_console.h"
 #include "support/screens.h"
 #include "support/temp_dir.h"
@@ -179,21 +180,22 @@ TEST_F(RunSequenceTest, BelowTheFrameNamesTheBulletinsWritten) {
   struct Case {
     std::string bulletinBase;
     std::string line;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"text/STATS", "talvenmark-stats: wrote text/STATS.ANS and STATS.ASC"},
       {"STATS", "talvenmark-stats: wrote STATS.ANS and STATS.ASC"},
       {(std::filesystem::current_path() / "text/STATS").string(),
        "talvenmark-stats: wrote " + (std::filesystem::current_path() / "text/STATS").string() + ".ANS and STATS.ASC"},
-#ifdef _WIN32
-      {"text\\STATS", "talvenmark-stats: wrote text\\STATS.ANS and STATS.ASC"},
-#else
-      // Control bytes as escapes the terminal takes for text; the console
-      // itself shows every other byte as its glyph. Windows allows no
-      // control byte in a file name.
-      {"text/S\x1b[2J\x07\x7f\x9b",
-       "talvenmark-stats: wrote text/S\\x1b[2J\\x07\\x7f\x9b.ANS and S\\x1b[2J\\x07\\x7f\x9b.ASC"},
-#endif
   };
+  if (nameStart("text\\STATS") != 0) {
+    // "\\" separates names on Windows, which allows no control byte in one.
+    cases.push_back({"text\\STATS", "talvenmark-stats: wrote text\\STATS.ANS and STATS.ASC"});
+  } else {
+    // Control bytes as escapes the terminal takes for text; the console
+    // itself shows every other byte as its glyph.
+    cases.push_back({"text/S\x1b[2J\x07\x7f\x9b",
+                     "talvenmark-stats: wrote text/S\\x1b[2J\\x07\\x7f\x9b.ANS and S\\x1b[2J\\x07\\x7f\x9b.ASC"});
+  }
   for (const auto& c : cases) {
     RecordingConsole console;
     writeFile("quendril.key", "1\r\n2\r\n3\r\n4\r\ndata\r\n" + c.bulletinBase + "\r\n");

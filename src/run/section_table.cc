@@ -14,20 +14,22 @@ void runTopTenList(SectionContext& context) {
   runTopTenSection(context, topTenSections[list]);
 }
 
+constexpr SectionSwitch rows[] = {
+    {"/1 ", "For Birthday", runBirthdaySection},
+    {"/2 ", "for Modem Statistics", runModemTypeSection},
+    {topTenSections[0].selector, "for Top 10 Callers", runTopTenList<0>},
+    {topTenSections[1].selector, "for Top 10 Callers Time Based", runTopTenList<1>},
+    {topTenSections[2].selector, "for Top 10 Posters", runTopTenList<2>},
+    {topTenSections[3].selector, "for top 10 Emailers", runTopTenList<3>},
+    {topTenSections[4].selector, "for top 10 Uploaders Kb", runTopTenList<4>},
+    {topTenSections[5].selector, "for top 10 Uploaders # files", runTopTenList<5>},
+    {topTenSections[6].selector, "for top 10 Downloaders Kb", runTopTenList<6>},
+    {topTenSections[7].selector, "for top 10 Downloaders # files", runTopTenList<7>},
+    {"/11 ", "for Gender Statistics", runGenderSection, true},
+};
+
 }  // namespace
 
-const std::array<SectionSwitch, 11> sectionTable = {{
-    {"/1 ", runBirthdaySection},
-    {"/2 ", runModemTypeSection},
-    {topTenSections[0].selector, runTopTenList<0>},
-    {topTenSections[1].selector, runTopTenList<1>},
-    {topTenSections[2].selector, runTopTenList<2>},
-    {topTenSections[3].selector, runTopTenList<3>},
-    {topTenSections[4].selector, runTopTenList<4>},
-    {topTenSections[5].selector, runTopTenList<5>},
-    {topTenSections[6].selector, runTopTenList<6>},
-    {topTenSections[7].selector, runTopTenList<7>},
-    {"/11 ", runGenderSection},
-}};
+constinit const std::span<const SectionSwitch> sectionTable = rows;
 
 }  // namespace talvenmark

@@ -83,7 +83,8 @@ void runBirthdaySection(SectionContext& context) {
     bulletins.writeLine(std::string(ColourTable::title) + "                    No Users have birthdays today",
                         "                  No Users have birthdays today");
   }
-  writeSectionTrailer(bulletins, console, SectionKind::birthdays);
+  // The first section opens the bulletins; those after it add to them.
+  writeSectionTrailer(bulletins, console, {.consoleLine = " Making Ansi and Ascii Bulletin...."});
 }
 
 }  // namespace talvenmark

@@ -51,7 +51,7 @@ void runGenderSection(SectionContext& context) {
       {females, " Female Users ", "Females   "},
   };
   writeBarChart(context.bulletins, std::string(37, ' ') + "Gender Usage Statistics", rows);
-  writeSectionTrailer(context.bulletins, console, SectionKind::gender);
+  writeSectionTrailer(context.bulletins, console, {.blankAfter = true});
 }
 
 }  // namespace talvenmark

@@ -149,7 +149,8 @@ void runModemTypeSection(SectionContext& context) {
   std::array<ChartRow, modemClassCount> rows;
   for (int i = 0; i < modemClassCount; ++i) rows[i] = {counts[i], longLabels[i], shortLabels[i]};
   writeBarChart(context.bulletins, std::string(37, ' ') + "Modem Type Statistics", rows);
-  writeSectionTrailer(context.bulletins, console, SectionKind::modemTypes);
+  // The chart runs straight into the credit line of the plain bulletin.
+  writeSectionTrailer(context.bulletins, console, {.plainBlankBefore = false});
 }
 
 }  // namespace talvenmark

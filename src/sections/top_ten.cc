@@ -157,7 +157,7 @@ void runTopTenSection(SectionContext& context, const TopTenSection& section) {
     ansi.append(ColourTable::frame).append(section.unit);
     bulletins.writeLine(ansi, plain);
   }
-  writeSectionTrailer(bulletins, console, SectionKind::topTen);
+  writeSectionTrailer(bulletins, console, {});
 }
 
 }  // namespace talvenmark

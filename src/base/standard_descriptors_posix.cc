@@ -7,14 +7,6 @@
 
 namespace talvenmark {
 
-#ifdef _WIN32
-
-// The C runtime gives descriptors 0 to 2 to the standard handles whether or
-// not there are any, so no file the program opens can take their place.
-bool openClosedStandardDescriptors() { return true; }
-
-#else
-
 bool openClosedStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
@@ -29,7 +21,5 @@ bool openClosedStandardDescriptors() {
   }
   return true;
 }
-
-#endif
 
 }  // namespace talvenmark
