@@ -3,6 +3,8 @@
 // fails where the run fails with the run's own line, and changes nothing.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -157,6 +159,25 @@ TEST(Check, SaysWhatARunWouldReadAndWrite) {
                            " bytes, 2 records, lines ending in CR LF\n"
                            "first record: \"NORA VAARA\", the sysop's, left out of every top-ten list\n"
                            "work file scores.fmt of the top-ten lists: a run may write it\n");
+}
+
+TEST(Check, AUserBaseThatIsAPipeIsReadOnce) {
+  Board board;
+  const std::string pipe = board.file("data/USER.DAT");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  testing::RunningProgram check(board.path(), {TALVENMARK_BINARY, "--check"});
+  // The name goes before the walk reaches the end: an open after the
+  // walk's own, which on a board would wait for ever for a writer, finds
+  // nothing.
+  const int fd = ::open(pipe.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  const std::string record = userRecord("NORA VAARA");
+  EXPECT_EQ(::write(fd, record.data(), record.size()), static_cast<ssize_t>(record.size()));
+  fs::remove(pipe);
+  ::close(fd);
+  const ProgramRun run = check.wait();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\nuser base data/USER.DAT: not a regular file, 1 record\n"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -87,15 +87,13 @@ std::string firstLineEnd(const std::string& path) {
 
 std::string userBaseLine(const std::string& path, const UserRecords& records) {
   std::error_code unknown;
+  // A pipe gave its lines to the walk and has no more to give.
+  const bool regular = fs::is_regular_file(path, unknown);
   std::string line = "user base " + shownPath(path) + ": ";
-  if (fs::is_regular_file(path, unknown)) {
-    line += std::to_string(fs::file_size(path, unknown)) + " bytes, ";
-  } else {
-    line += "not a regular file, ";
-  }
+  line += regular ? std::to_string(fs::file_size(path, unknown)) + " bytes, " : "not a regular file, ";
   if (records.count == 0) return line + "no record";
   line += std::to_string(records.count) + (records.count == 1 ? " record" : " records");
-  return line + ", lines ending in " + firstLineEnd(path);
+  return regular ? line + ", lines ending in " + firstLineEnd(path) : line;
 }
 
 }  // namespace
