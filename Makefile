@@ -4,7 +4,8 @@ BUILD_TYPE ?= RelWithDebInfo
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all build program demo screenshots test bench install package sanitize fuzz windows package-windows clean
+.PHONY: all build program demo screenshots readme-picture test bench install uninstall package sanitize fuzz \
+  windows windows-tools package-windows clean
 
 all: build
 
@@ -18,6 +19,15 @@ build: $(BUILD)/build.ninja
 program: $(BUILD)/build.ninja
 	cmake --build $(BUILD) --target talvenmark-stats
 
+# What a sysop builds (make demo, install, package): a tree of its own that
+# knows no tests and no benchmarks, so a compiler, CMake and Ninja are all it
+# needs, and whose install builds nothing but what it installs.
+PROGRAM_BUILD ?= $(BUILD)/program
+
+$(PROGRAM_BUILD)/build.ninja:
+	cmake -S . -B $(PROGRAM_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+	  -DTALVENMARK_TESTS=OFF -DTALVENMARK_BENCH=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON $(CMAKE_FLAGS)
+
 # The main job on the sample board, in a copy under the build tree so the
 # source tree stays clean. Two users of the copy get today as their birthday
 # (month and day, columns 21-25 of line 6 of their records), so that every
@@ -25,14 +35,18 @@ program: $(BUILD)/build.ninja
 DEMO_BIRTHDAY_LINES = 34 104
 DEMO_SWITCHES = /1 /2 /3 /4 /5 /6 /7 /8 /9 /10 /11
 
-demo: program
+# Run before the date and the program: a faked clock for a demo of a set day.
+DEMO_CLOCK ?=
+
+demo: $(PROGRAM_BUILD)/build.ninja
+	cmake --build $(PROGRAM_BUILD) --target talvenmark-stats
 	rm -rf $(BUILD)/demo
 	cp -R examples/board $(BUILD)/demo
 	mkdir -p $(BUILD)/demo/bulletins
-	today=$$(date +%m/%d) && for line in $(DEMO_BIRTHDAY_LINES); do \
+	today=$$($(DEMO_CLOCK) date +%m/%d) && for line in $(DEMO_BIRTHDAY_LINES); do \
 	  LC_ALL=C sed -i "$${line}s|^\(.\{20\}\)../..|\1$$today|" $(BUILD)/demo/data/USER.DAT || exit 1; \
 	done
-	cd $(BUILD)/demo && ../talvenmark-stats $(DEMO_SWITCHES)
+	cd $(BUILD)/demo && $(DEMO_CLOCK) $(abspath $(PROGRAM_BUILD))/talvenmark-stats $(DEMO_SWITCHES)
 	@echo
 	@echo "The demo board is $(BUILD)/demo; its bulletins, in code page 437, are"
 	@echo "  $(BUILD)/demo/bulletins/STATS.ANS  with ANSI colours"
@@ -41,19 +55,30 @@ demo: program
 	@echo "  iconv -f CP437 -t UTF-8 $(BUILD)/demo/bulletins/STATS.ANS | less -R"
 	@echo "  iconv -f CP437 -t UTF-8 $(BUILD)/demo/bulletins/STATS.ASC | less"
 
-# The picture of the demo's ANSI bulletin in the README, as a caller sees it:
-# the host takes the Ctrl-A P and Ctrl-A L lines as its pause and clear-screen
-# codes and shows nothing of them, so the picture leaves them out too.
-SCREENSHOT = docs/stats-ans.png
+# The picture of the demo's ANSI bulletin, as a caller sees it, in
+# build/screenshots: the host takes the Ctrl-A P and Ctrl-A L lines as its
+# pause and clear-screen codes and shows nothing of them, so the picture
+# leaves them out too. The demo runs on a set day, on which no user of the
+# sample board has a birthday of their own, so the picture is the same
+# whenever it is made.
+SCREENSHOT_DAY = 2026-12-15
+SCREENSHOT = $(BUILD)/screenshots/stats-ans.png
 
 screenshots:
 	@command -v ansilove >/dev/null 2>&1 || { \
 	  echo "make screenshots needs ansilove, the ANSI art renderer (Debian: apt-get install ansilove)" >&2; exit 1; }
-	$(MAKE) --no-print-directory demo BUILD=$(BUILD)
+	@command -v faketime >/dev/null 2>&1 || { \
+	  echo "make screenshots needs faketime, for the demo's set day (Debian: apt-get install faketime)" >&2; exit 1; }
+	$(MAKE) --no-print-directory demo BUILD=$(BUILD) DEMO_CLOCK="faketime $(SCREENSHOT_DAY)"
 	mkdir -p $(BUILD)/screenshots
 	LC_ALL=C sed '/^\x01[PL]\r$$/d' $(BUILD)/demo/bulletins/STATS.ANS > $(BUILD)/screenshots/STATS.ANS
-	ansilove -o $(SCREENSHOT) $(BUILD)/screenshots/STATS.ANS
+	ansilove -q -o $(SCREENSHOT) $(BUILD)/screenshots/STATS.ANS
 	@echo "Made $(SCREENSHOT)"
+
+# The README's picture, made anew: the one file of the source tree that a
+# make target writes.
+readme-picture: screenshots
+	cp $(SCREENSHOT) docs/stats-ans.png
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $$(nproc)
@@ -64,13 +89,26 @@ bench: build
 	$(BUILD)/talvenmark_bench
 	bench/full_run.sh $(BUILD)
 
-# The program and its manual page under PREFIX (DESTDIR is honoured too).
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+# The program, stripped, its manual page and its documents under PREFIX
+# (DESTDIR is honoured too), listed in $(PROGRAM_BUILD)/install_manifest.txt.
+install: $(PROGRAM_BUILD)/build.ninja
+	cmake --build $(PROGRAM_BUILD) --target installed_files
+	cmake --install $(PROGRAM_BUILD) --prefix $(PREFIX) --strip
 
-# A Debian package of the same, installing under /usr.
-package: build
-	cd $(BUILD) && cpack -G DEB
+# Removes what the last make install put in place, by that list; give it the
+# same DESTDIR.
+uninstall:
+	cmake -DMANIFEST=$(PROGRAM_BUILD)/install_manifest.txt -P cmake/uninstall.cmake
+
+# A Debian package of the same, installing under /usr, as
+# $(BUILD)/talvenmark-stats_<version>_<architecture>.deb. It leaves the list
+# of make install alone.
+package: $(PROGRAM_BUILD)/build.ninja
+	@command -v dpkg-shlibdeps >/dev/null 2>&1 && command -v file >/dev/null 2>&1 || { \
+	  echo "make package needs dpkg-shlibdeps and file (Debian: apt-get install dpkg-dev file)" >&2; exit 1; }
+	cmake --build $(PROGRAM_BUILD) --target installed_files
+	cd $(PROGRAM_BUILD) && cpack -G DEB
+	mkdir -p $(BUILD) && mv $(PROGRAM_BUILD)/talvenmark-stats_*.deb $(BUILD)/
 
 # The same tests, built with AddressSanitizer and UBSan.
 sanitize:
@@ -101,13 +139,22 @@ fuzz:
 # run, and count as skipped elsewhere. Configured anew when this file changes.
 WINDOWS_BUILD ?= build-windows
 
-$(WINDOWS_BUILD)/build.ninja: Makefile
+# What the Windows build needs before it can be configured.
+windows-tools:
+	@command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || { \
+	  echo "make windows needs mingw-w64's C++ compiler (Debian: apt-get install g++-mingw-w64-x86-64)" >&2; exit 1; }
+	@test -f /usr/src/googletest/CMakeLists.txt || { \
+	  echo "make windows needs the GoogleTest sources (Debian: apt-get install googletest)" >&2; exit 1; }
+	@command -v groff >/dev/null 2>&1 || { \
+	  echo "make windows needs groff, for the manual as text (Debian: apt-get install groff-base)" >&2; exit 1; }
+
+$(WINDOWS_BUILD)/build.ninja: Makefile | windows-tools
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTALVENMARK_GTEST_FROM_SOURCE=ON -DTALVENMARK_BENCH=OFF \
 	  -DTALVENMARK_LINUX_PROGRAM=$(abspath $(BUILD))/talvenmark-stats
 	touch $@
 
-windows: program $(WINDOWS_BUILD)/build.ninja
+windows: windows-tools program $(WINDOWS_BUILD)/build.ninja
 	cmake --build $(WINDOWS_BUILD)
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure
 

@@ -1,6 +1,7 @@
 # What `make install` puts where, and the two packages made of the same:
 # `make package`, a Debian package for the small Linux machines many boards
-# run on, and `make package-windows`, a zip for a Windows board.
+# run on, and `make package-windows`, a zip for a Windows board. The target
+# installed_files builds all that is installed, and nothing more.
 include(GNUInstallDirs)
 
 set(CPACK_PACKAGE_NAME talvenmark-stats)
@@ -12,8 +13,8 @@ set(made_dir ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 
 if(WIN32)
   # One folder to unpack anywhere: the program, the example quendril.key with
-  # Windows paths, the README and the manual as text, with the CR LF line ends
-  # that every Windows editor shows as lines.
+  # Windows paths, the README, the licence and the manual as text, with the CR
+  # LF line ends that every Windows editor shows as lines.
   find_program(TALVENMARK_GROFF groff REQUIRED)
   set(windows_texts)
   # Adds made_dir/<name> to windows_texts: the file <input>, or with groff the
@@ -26,6 +27,7 @@ if(WIN32)
     set(windows_texts ${windows_texts} ${made_dir}/${name} PARENT_SCOPE)
   endfunction()
   windows_text(${CMAKE_CURRENT_SOURCE_DIR}/README.md README.txt)
+  windows_text(${CMAKE_CURRENT_SOURCE_DIR}/LICENSE LICENSE.txt)
   windows_text(${CMAKE_CURRENT_SOURCE_DIR}/docs/talvenmark-stats.1 talvenmark-stats.txt -DGROFF=${TALVENMARK_GROFF})
   # The program is linked with the toolchain's runtime, whose licences ask
   # that their notices go with it.
@@ -35,8 +37,10 @@ if(WIN32)
   endif()
   add_custom_target(windows_texts ALL DEPENDS ${windows_texts})
 
-  install(TARGETS talvenmark-stats RUNTIME DESTINATION .)
-  install(FILES ${windows_texts} ${packaging_dir}/windows/quendril.key DESTINATION .)
+  install(TARGETS talvenmark-stats RUNTIME DESTINATION . COMPONENT program)
+  install(FILES ${windows_texts} ${packaging_dir}/windows/quendril.key DESTINATION . COMPONENT program)
+  add_custom_target(installed_files)
+  add_dependencies(installed_files talvenmark-stats windows_texts)
 
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME talvenmark-stats-${PROJECT_VERSION}-windows-x64)
@@ -55,11 +59,13 @@ else()
   endforeach()
   add_custom_target(compressed_documents ALL DEPENDS ${compressed})
 
-  install(TARGETS talvenmark-stats RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${made_dir}/talvenmark-stats.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(TARGETS talvenmark-stats RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+  install(FILES ${made_dir}/talvenmark-stats.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
   install(FILES ${packaging_dir}/copyright ${made_dir}/changelog.gz ${made_dir}/README.md.gz
-    DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  install(FILES ${packaging_dir}/quendril.key DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+    DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
+  install(FILES ${packaging_dir}/quendril.key DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT program)
+  add_custom_target(installed_files)
+  add_dependencies(installed_files talvenmark-stats compressed_documents)
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGE_DESCRIPTION "A batch tool for BBS sysops: it reads the host's user base USER.DAT
@@ -70,4 +76,8 @@ birthdays, a modem speed chart, eight top-ten lists and a gender chart.")
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
+# The packages install the one component by its name, so that their install
+# lists it in install_manifest_program.txt and leaves install_manifest.txt,
+# make install's, as it was.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};program;/")
 include(CPack)

@@ -3,7 +3,7 @@
 # overstriking). Run as
 #   cmake -DINPUT=<file> -DOUTPUT=<file> [-DGROFF=<groff>] -P windows_text.cmake
 if(GROFF)
-  execute_process(COMMAND "${GROFF}" -man -Tascii -P-c -P-b -P-u "${INPUT}"
+  execute_process(COMMAND "${GROFF}" -man -Tascii -rW1 -P-c -P-b -P-u "${INPUT}"
                   OUTPUT_VARIABLE text COMMAND_ERROR_IS_FATAL ANY)
 else()
   file(READ "${INPUT}" text)

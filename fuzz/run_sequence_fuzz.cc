@@ -2,8 +2,9 @@
 // arbitrary USER.DAT. Whatever the user base holds, the run ends normally or
 // in the failure trap and nothing else. After a normal end both bulletins
 // are lines ended by CR LF with no control character but the program's own
-// colour sequences and host lines; after the trap last night's bulletins are
-// untouched and no temporary file is left behind.
+// colour sequences and host lines, and standard error holds no more than the
+// warning of a user base without a record; after the trap last night's
+// bulletins are untouched and no temporary file is left behind.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,7 +109,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(strayControlInText(line).empty(), "console:", strayControlInText(line));
   }
   if (status == 0) {
-    check(diagnostics.str().empty(), "a diagnostic after a normal end:", diagnostics.str());
+    // A good run says only that the user base held no record, when it did not.
+    const bool noRecord = size == 0 || data[0] == 0x1A;
+    const std::string warning = noRecord ? "talvenmark-stats: warning: no user record in data/USER.DAT: the lists are "
+                                           "all placeholders and the charts all zero\n"
+                                         : "";
+    check(diagnostics.str() == warning, "a diagnostic after a normal end:", diagnostics.str());
     std::string ansi = readFile("text/STATS.ANS");
     std::string plain = readFile("text/STATS.ASC");
     check(strayControlInBulletin(ansi, true).empty(), "STATS.ANS:", strayControlInBulletin(ansi, true));

@@ -5,9 +5,11 @@
 
 #include "run/command_tail.h"
 #include "console/console_factory.h"
+#include "console/plain_console.h"
 #include "base/date.h"
 #include "base/interruption.h"
 #include "base/standard_descriptors.h"
+#include "run/check.h"
 #include "run/run_sequence.h"
 #include "run/standalone_option.h"
 
@@ -23,6 +25,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   catchInterruptions();
+  if (option == StandaloneOption::check) {
+    // Lines to read, or to keep in a log, on a terminal as well.
+    PlainConsole lines(std::cout);
+    return runCheck(lines, std::cerr);
+  }
   std::unique_ptr<Console> console = makeConsole();
   if (option == StandaloneOption::help) return runHelp(*console);
   return runSequence(CommandTail::fromArguments(argc, argv), *console, Date::today(), std::cerr);

@@ -49,6 +49,7 @@ TEST(EndToEnd, EmptyCommandLineShowsTheUsageScreenEvenWithoutConfiguration) {
 
 TEST(EndToEnd, HelpAndVersionAloneReadAndWriteNoFile) {
   const std::string help = testing::printedLines(testing::helpScreenLines);
+  EXPECT_NE(help.find("\nman talvenmark-stats  for the whole manual\n"), std::string::npos) << help;
   struct Case {
     std::string argument;
     std::string out;
@@ -73,21 +74,66 @@ TEST(EndToEnd, HelpAndVersionAloneReadAndWriteNoFile) {
   }
 }
 
-TEST(EndToEnd, TailWithoutSelectorsLeavesExactlyTheHeader) {
-  Board board;
-  writeFile(board.file("text/STATS.ANS"), std::string(3000, 'x') + "\r\n");
-  writeFile(board.file("text/STATS.ASC"), std::string(3000, 'x') + "\r\n");
-  ProgramRun run = board.run({"hello"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "");
-  for (const char* name : {"text/STATS.ANS", "text/STATS.ASC"}) {
-    std::string bulletin = readFile(board.file(name));
-    EXPECT_EQ(lineCount(bulletin), 7u) << name;
-    EXPECT_EQ(bulletin.find('x'), std::string::npos) << name;
-    EXPECT_EQ(bulletin.substr(bulletin.size() - 4), "\r\n\r\n") << name;
+TEST(EndToEnd, TailWithoutSelectorsLeavesExactlyTheHeaderAndSaysSo) {
+  // What a sysop types who guesses at the switches.
+  const std::vector<std::vector<std::string>> commandLines = {
+      {"hello"}, {"/12"}, {"/0"}, {"-1"}, {"1"}, {"-v"}, {"help"}, {"/", "1"}, {"/1/2/"}};
+  for (const auto& arguments : commandLines) {
+    const std::string what = ::testing::PrintToString(arguments);
+    Board board;
+    writeFile(board.file("text/STATS.ANS"), std::string(3000, 'x') + "\r\n");
+    writeFile(board.file("text/STATS.ASC"), std::string(3000, 'x') + "\r\n");
+    ProgramRun run = board.run(arguments);
+    EXPECT_EQ(run.status, 0) << what;
+    EXPECT_EQ(run.out, "") << what;
+    EXPECT_EQ(run.err,
+              "talvenmark-stats: warning: no section switch (/1 to /11) on the command line: the bulletins hold "
+              "only their header\n")
+        << what;
+    for (const char* name : {"text/STATS.ANS", "text/STATS.ASC"}) {
+      std::string bulletin = readFile(board.file(name));
+      EXPECT_EQ(lineCount(bulletin), 7u) << name << " " << what;
+      EXPECT_EQ(bulletin.find('x'), std::string::npos) << name << " " << what;
+      EXPECT_EQ(bulletin.substr(bulletin.size() - 4), "\r\n\r\n") << name << " " << what;
+    }
+    EXPECT_EQ(fileNamesIn(board.file("text")), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"})) << what;
   }
-  EXPECT_EQ(fileNamesIn(board.file("text")), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
+}
+
+TEST(EndToEnd, RunsTheSysopSurelyDidNotMeanWarnAndRunAsEver) {
+  const std::string gender = " Getting Users Gender Statistics...\n Adding to Ansi and Ascii Bulletin...\n";
+  const std::string warning = "talvenmark-stats: warning: ";
+  std::string oneRecord = "NORA VAARA\r\n";
+  for (int line = 2; line <= 14; ++line) oneRecord += "\r\n";
+  struct Case {
+    std::string what;
+    std::string bulletinBase;  // line 6
+    std::string userBase;
+    std::vector<std::string> bulletins;  // the names the run writes in text/
+    std::string err;
+  } cases[] = {
+      {"a user base of 0 bytes", "text/STATS", "", {"STATS.ANS", "STATS.ASC"},
+       warning + "no user record in data/USER.DAT: the lists are all placeholders and the charts all zero\n"},
+      {"line 6 with a blank at its end", "text/STATS ", oneRecord,
+       {"STATS .ANS", "STATS .ASC"},
+       warning + "line 6 of quendril.key ends in a blank: the bulletins are \"text/STATS .ANS\" and "
+                 "\"text/STATS .ASC\"\n"},
+      {"line 6 with its extension, and a user base that ends before its first record", "text/STATS.ans", "\x1A",
+       {"STATS.ans.ANS", "STATS.ans.ASC"},
+       warning + "no user record in data/USER.DAT: the lists are all placeholders and the charts all zero\n" +
+           warning + "line 6 of quendril.key ends in .ans: the bulletins are \"text/STATS.ans.ANS\" and "
+                     "\"text/STATS.ans.ASC\"\n"},
+  };
+  for (const auto& c : cases) {
+    Board board;
+    writeFile(board.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\n" + c.bulletinBase + "\r\n");
+    writeFile(board.file("data/USER.DAT"), c.userBase);
+    ProgramRun run = board.run({"/11"});
+    EXPECT_EQ(run.status, 0) << c.what;
+    EXPECT_EQ(run.out, gender) << c.what;
+    EXPECT_EQ(run.err, c.err) << c.what;
+    EXPECT_EQ(fileNamesIn(board.file("text")), c.bulletins) << c.what;
+  }
 }
 
 TEST(EndToEnd, FailureExitsWithStatusOneAndKeepsThePreviousBulletins) {
@@ -99,6 +145,9 @@ TEST(EndToEnd, FailureExitsWithStatusOneAndKeepsThePreviousBulletins) {
   } cases[] = {
       {"configuration missing", "", {"/1"},
        "talvenmark-stats: cannot open quendril.key: No such file or directory\n"},
+      {"a key of five lines", "1\r\n2\r\n3\r\n4\r\ndata\r\n", {"/1"},
+       "talvenmark-stats: cannot read quendril.key: input past end of file (quendril.key has 5 lines; line 6 must "
+       "name the bulletins)\n"},
       {"bulletin directory missing", "1\r\n2\r\n3\r\n4\r\ndata\r\nnowhere/STATS\r\n", {"/1"},
        "talvenmark-stats: cannot create nowhere/STATS.ANS: No such file or directory\n"},
       {"user base missing after the pair was opened", "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS\r\n", {"/1"},

@@ -36,6 +36,7 @@ namespace fs = std::filesystem;
 using testing::fileNamesIn;
 using testing::ProgramRun;
 using testing::readFile;
+using testing::snapshot;
 using testing::writeFile;
 
 using testing::lastNightsAnsi;
@@ -158,22 +159,6 @@ class ServedUserBase {
   std::atomic<bool> done_ = false;
   std::thread writer_;
 };
-
-// What stands at `path`: each file's bytes by its name below `path` ("" for
-// `path` itself), each directory as "<directory>".
-std::map<std::string, std::string> snapshot(const fs::path& path) {
-  std::map<std::string, std::string> found;
-  if (!fs::is_directory(path)) {
-    found[""] = readFile(path.string());
-    return found;
-  }
-  found[""] = "<directory>";
-  for (const auto& entry : fs::recursive_directory_iterator(path)) {
-    std::string name = fs::relative(entry.path(), path).string();
-    found[name] = entry.is_directory() ? "<directory>" : readFile(entry.path().string());
-  }
-  return found;
-}
 
 // A failed run as the operator meets it the next morning: the trap's
 // screen, its reason on standard error, and the bulletin directory exactly

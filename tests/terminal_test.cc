@@ -241,8 +241,8 @@ TEST_F(TerminalScreen, RunsDrawTheirScreenAndGiveTheTerminalBack) {
        {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"},
        framedScreen({}, {bulletinsWritten, "exit 0"})},
       {"no arguments: the usage screen from row 1, unframed", "", {}, screenWith({{1, usageScreen}, {18, {"exit 0"}}})},
-      {"help: the usage screen and its three lines, the prompt still on the screen", "", {"/?"},
-       screenWith({{1, helpScreen}, {21, {"exit 0"}}})},
+      {"help: the usage screen and its four lines, the prompt still on the screen", "", {"/?"},
+       screenWith({{1, helpScreen}, {22, {"exit 0"}}})},
   };
   for (const auto& c : cases) {
     TempDir board;
@@ -267,6 +267,28 @@ TEST_F(TerminalScreen, BulletinPathFromTheConfigurationShowsNoControlCharacter) 
                     "control bytes in the bulletin base");
   EXPECT_EQ(testing::fileNamesIn(board.file("text")),
             (std::vector<std::string>{"S\x1b[2J\x9b" "1mT.ANS", "S\x1b[2J\x9b" "1mT.ASC"}));
+}
+
+TEST_F(TerminalScreen, ALongBulletinPathBelowTheFrameFitsItsRow) {
+  const std::string directory = "text/" + std::string(60, 'd');
+  const std::string line = "talvenmark-stats: wrote " + directory + "/STATS.ANS and STATS.ASC";
+  struct Case {
+    std::string what;
+    PaneSize size;
+    std::string belowFrame;
+  } cases[] = {
+      {"cut in the middle on the PC's width", pcScreen, line.substr(0, 38) + "..." + line.substr(line.size() - 39)},
+      {"whole on a wider terminal", {120, 30}, line},
+  };
+  for (const auto& c : cases) {
+    TempDir board;
+    makeBoard(board, oneWholeRecord());
+    fs::create_directory(board.file(directory));
+    writeFile(board.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\n" + directory + "/STATS\r\n");
+    expectTerminalRun(board, {TALVENMARK_BINARY, "/1"},
+                      screenWith({{1, frameTop}, {21, frameBottom}, {24, {c.belowFrame, "exit 0"}}}, c.size.rows),
+                      c.what, c.size);
+  }
 }
 
 TEST_F(TerminalScreen, SmallTerminalsGetThePlainLines) {

@@ -1,7 +1,7 @@
 # The Windows program on the top-ten board of tests/fixtures, run under wine:
 # the bulletins must be, byte for byte, the header followed by the
 # hand-written lists that the POSIX build is held to, and the work file the
-# same. Run by ctest as
+# same; and its --help. Run by ctest as
 #   cmake -DPROGRAM=<exe> -DWINE_PREFIX=<dir> -DFIXTURE=<dir> -DWORK=<dir> -P windows_program_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/wine.cmake")
@@ -16,6 +16,14 @@ execute_process(COMMAND "${wine}" "${PROGRAM}" /10 /9 /8 /7 /6 /5 /4 /3
                 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "exit status ${status}: ${errors}")
+endif()
+
+# --help names the manual that the zip puts beside the program; Windows has
+# no man.
+execute_process(COMMAND "${wine}" "${PROGRAM}" --help
+                WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status OUTPUT_VARIABLE help ERROR_VARIABLE errors)
+if(NOT status EQUAL 0 OR NOT help MATCHES "\ntalvenmark-stats\\.txt  for the whole manual\r?\n" OR help MATCHES "man talvenmark-stats")
+  message(FATAL_ERROR "--help, exit status ${status}, does not name talvenmark-stats.txt:\n${help}${errors}")
 endif()
 
 # In hexadecimal, so that every byte, CR and LF above all, is compared as it is.

@@ -22,9 +22,9 @@ std::unique_ptr<Console> makeConsole() {
   const TerminalOutput output = readyTerminalOutput();
   switch (chooseConsole(output.isTerminal, output.size, output.term, std::getenv("NO_COLOR"))) {
     case ConsoleKind::terminal:
-      return std::make_unique<TerminalConsole>(std::cout, true);
+      return std::make_unique<TerminalConsole>(std::cout, true, output.size.columns);
     case ConsoleKind::terminalWithoutColours:
-      return std::make_unique<TerminalConsole>(std::cout, false);
+      return std::make_unique<TerminalConsole>(std::cout, false, output.size.columns);
     case ConsoleKind::plain:
       break;
   }

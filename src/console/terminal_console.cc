@@ -34,11 +34,23 @@ std::string ansiColours(int foreground, int background) {
 
 std::string cursorTo(int row) { return "\x1b[" + std::to_string(row) + ";1H"; }
 
+// `text` in at most `columns` characters, each byte one of them: the start
+// and the end of a longer one around "...".
+std::string elidedMiddle(std::string_view text, int columns) {
+  const std::size_t width = static_cast<std::size_t>(columns);
+  if (text.size() <= width) return std::string(text);
+  constexpr std::string_view ellipsis = "...";
+  const std::size_t head = (width - ellipsis.size()) / 2;
+  const std::size_t tail = width - ellipsis.size() - head;
+  return std::string(text.substr(0, head)) + std::string(ellipsis) + std::string(text.substr(text.size() - tail));
+}
+
 }  // namespace
 
-TerminalConsole::TerminalConsole(std::ostream& out, bool showColours)
+TerminalConsole::TerminalConsole(std::ostream& out, bool showColours, int columns)
     : out_(out),
       showColours_(showColours),
+      columns_(columns),
       colours_(ansiColours(7, 0)),  // the PC's colours at start
       windowTop_(1),
       windowBottom_(screenRows) {}
@@ -127,6 +139,8 @@ void TerminalConsole::restore() {
   if (!sequence.empty()) emit(sequence);
 }
 
-void TerminalConsole::writeBelowFrame(std::string_view text) { emit(codePage437ToUtf8(text) + "\r\n"); }
+void TerminalConsole::writeBelowFrame(std::string_view text) {
+  emit(codePage437ToUtf8(elidedMiddle(text, columns_)) + "\r\n");
+}
 
 }  // namespace talvenmark

@@ -19,8 +19,9 @@ namespace talvenmark {
 class TerminalConsole : public Console {
  public:
   // With `showColours` false (the operator set NO_COLOR) the same screen is
-  // drawn without a single colour or blink sequence.
-  TerminalConsole(std::ostream& out, bool showColours);
+  // drawn without a single colour or blink sequence. `columns` is the
+  // terminal's width, at least the screen's.
+  TerminalConsole(std::ostream& out, bool showColours, int columns = screenColumns);
   // Restores the terminal if the run did not get to it: a scrolling region
   // left behind would trap the shell in rows 5 to 20.
   ~TerminalConsole() override;
@@ -37,7 +38,9 @@ class TerminalConsole : public Console {
   // been drawn, leaves the cursor in row 24, below the frame, for the shell
   // prompt. Calling it again does nothing more.
   void restore() override;
-  // The terminal is the shell's again: the line goes in its own colours.
+  // The terminal is the shell's again: the line goes in its own colours. One
+  // wider than the terminal loses its middle to "...", so that it ends in
+  // its own row and the prompt after it does not scroll the frame away.
   void writeBelowFrame(std::string_view text) override;
 
  private:
@@ -46,6 +49,7 @@ class TerminalConsole : public Console {
 
   std::ostream& out_;
   bool showColours_;
+  int columns_;
   // The attributes of the current colours, and whether the terminal is set to
   // them: they are sent only before something is drawn in them.
   std::string colours_;

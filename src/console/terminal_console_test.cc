@@ -173,6 +173,28 @@ TEST(TerminalConsole, WritesBelowTheFrameInTheTerminalsOwnColours) {
   EXPECT_EQ(out.substr(out.find(restored) + restored.size()), "wrote text/S\xE2\x86\x90[2J\xC2\xA2" "1m\r\n");
 }
 
+TEST(TerminalConsole, BelowTheFrameALineWiderThanTheTerminalLosesItsMiddle) {
+  const std::string eighty = "talvenmark-stats: wrote " + std::string(52, 'd') + ".ASC";
+  struct Case {
+    int columns;
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {80, eighty, eighty},
+      {80, eighty + "X", eighty.substr(0, 38) + "..." + (eighty + "X").substr(81 - 39)},
+      {81, eighty + "X", eighty + "X"},
+      {100, std::string(250, 'a') + "bc", std::string(48, 'a') + "..." + std::string(47, 'a') + "bc"},
+      // Each byte is one column, whatever its UTF-8 form takes.
+      {80, std::string(80, '\xCD'), codePage437ToUtf8(std::string(80, '\xCD'))},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out;
+    TerminalConsole console(out, true, c.columns);
+    console.writeBelowFrame(c.text);
+    EXPECT_EQ(out.str(), c.shown + "\r\n") << c.columns << " columns: " << c.text;
+  }
+}
+
 TEST(TerminalConsole, RestoresWhatTheRunChangedOnce) {
   struct Case {
     const char* name;

@@ -47,14 +47,26 @@ TEST(RunConfig, TakesLinesFiveAndSixAsTheyStand) {
 TEST(RunConfig, FailsWhenMissingOrShort) {
   struct Case {
     bool present;
-    std::string_view file;
+    std::string file;
     std::string reason;
   } cases[] = {
       {false, "", "No such file or directory"},
-      {true, "1\r\n2\r\n3\r\n4\r\ndata\r\n", "input past end of file"},
-      {true, "1\r\n2\r\n3\r\n4\r\ndata\r\n\x1Aout\r\n", "input past end of file"},
-      {true, "", "input past end of file"},
-      {true, "1\n2\n3\n4\ndata\n", "input past end of file"},
+      {true, "1\r\n2\r\n3\r\n4\r\ndata\r\n",
+       "input past end of file (quendril.key has 5 lines; line 6 must name the bulletins)"},
+      {true, "1\r\n2\r\n3\r\n4\r\ndata\r\n\x1Aout\r\n",
+       "input past end of file (quendril.key has 5 lines; line 6 must name the bulletins)"},
+      {true, "1\n2\n3\n4\ndata",
+       "input past end of file (quendril.key has 5 lines; line 6 must name the bulletins)"},
+      {true, "1\r\n2\r\n3\r\n4\r\n",
+       "input past end of file (quendril.key has 4 lines; line 5 must name the user base's directory and line 6 "
+       "the bulletins)"},
+      {true, "1\r\n",
+       "input past end of file (quendril.key has 1 line; line 5 must name the user base's directory and line 6 "
+       "the bulletins)"},
+      {true, "",
+       "input past end of file (quendril.key has 0 lines; line 5 must name the user base's directory and line 6 "
+       "the bulletins)"},
+      {true, "1\r\n2\r\n3\r\n" + std::string(40000, 'x') + "\r\n", "line longer than 32767 characters"},
   };
   for (const auto& c : cases) {
     TempDir dir;

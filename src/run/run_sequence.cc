@@ -1,21 +1,22 @@
 #include "run/run_sequence.h"
 
 #include <exception>
-#include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bulletin/bulletin_header.h"
 #include "bulletin/bulletin_pair.h"
 #include "run/command_tail.h"
 #include "console/console.h"
 #include "run/console_screens.h"
+#include "run/failure_line.h"
 #include "base/date.h"
-#include "base/failure.h"
 #include "base/path_name.h"
 #include "base/shown_path.h"
 #include "run/run_config.h"
+#include "run/run_warnings.h"
 #include "sections/section_context.h"
 #include "run/section_table.h"
 #include "userbase/user_base.h"
@@ -32,8 +33,16 @@ std::string bulletinsWrittenLine(const std::string& bulletinBase) {
   return "talvenmark-stats: wrote " + base + ".ANS and " + name + ".ASC";
 }
 
-// Returns the line below the frame.
-std::string runSections(const CommandTail& tail, Console& console, const Date& today) {
+// What a good run leaves for the operator once the console is restored.
+struct RunEnd {
+  std::string belowFrame;
+  std::vector<std::string> warnings;
+};
+
+RunEnd runSections(const CommandTail& tail, Console& console, const Date& today) {
+  RunEnd end;
+  const bool sectionSelected = selectsAnySection(tail);
+  if (!sectionSelected) end.warnings.emplace_back(noSectionSwitchWarning);
   drawConsoleFrame(console);
   const RunConfig config = readConfig();
   BulletinPair bulletins(config.bulletinBase);
@@ -47,6 +56,12 @@ std::string runSections(const CommandTail& tail, Console& console, const Date& t
     section.procedure(context);
     ownColoursAtEnd = ownColoursAtEnd || section.endsRunInOwnColours;
   }
+  // Looked at once more rather than told by the sections: the file the
+  // last of them read, moments ago.
+  if (sectionSelected && holdsNoUserRecord(config.userBasePath)) {
+    end.warnings.push_back(noUserRecordWarning(config.userBasePath));
+  }
+  if (auto warning = bulletinBaseWarning(config.bulletinBase)) end.warnings.push_back(*warning);
 
   // Only a complete pair replaces the bulletins the callers see now.
   bulletins.commit();
@@ -58,20 +73,14 @@ std::string runSections(const CommandTail& tail, Console& console, const Date& t
   } else {
     console.clearWindow();
   }
-  return bulletinsWrittenLine(config.bulletinBase);
-}
-
-int endInFailureTrap(Console& console, std::ostream& diagnostics, std::string_view failure) {
-  showFailureScreen(console);
-  console.restore();
-  diagnostics << "talvenmark-stats: " << failure << std::endl;
-  return 1;
+  end.belowFrame = bulletinsWrittenLine(config.bulletinBase);
+  return end;
 }
 
 }  // namespace
 
 int runSequence(const CommandTail& tail, Console& console, const Date& today, std::ostream& diagnostics) {
-  std::string belowFrame;
+  RunEnd end;
   // The failure trap: every failure of the run comes here, and only here. A
   // std::exception of the library (memory that ran out) is one as well.
   try {
@@ -80,18 +89,17 @@ int runSequence(const CommandTail& tail, Console& console, const Date& today, st
     if (tail.empty()) {
       showUsageScreen(console);
     } else {
-      belowFrame = runSections(tail, console, today);
+      end = runSections(tail, console, today);
     }
-  } catch (const Failure& failure) {
-    return endInFailureTrap(console, diagnostics, failure.what());
-  } catch (const std::bad_alloc&) {
-    // What held the memory was let go on the way here; the line asks for none.
-    return endInFailureTrap(console, diagnostics, "cannot compute: out of memory");
-  } catch (const std::exception& error) {
-    return endInFailureTrap(console, diagnostics, std::string("cannot compute: ") + error.what());
+  } catch (const std::exception&) {
+    showFailureScreen(console);
+    console.restore();
+    writeFailureLine(diagnostics);
+    return 1;
   }
   console.restore();
-  if (!belowFrame.empty()) console.writeBelowFrame(belowFrame);
+  if (!end.belowFrame.empty()) console.writeBelowFrame(end.belowFrame);
+  writeWarnings(diagnostics, end.warnings);
   return 0;
 }
 

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <sstream>
 
 #include "run/command_tail.h"
+#include "run/run_warnings.h"
 #include "base/date.h"
 #include "base/path_name.h"
 #include "support/recording_console.h"
@@ -97,19 +99,19 @@ TEST_F(RunSequenceTest, EmptyTailShowsTheUsageScreenAndTouchesNoFile) {
   EXPECT_EQ(diagnostics_.str(), "");
 }
 
-TEST_F(RunSequenceTest, HelpIsTheUsageScreenWithThreeLinesMore) {
+TEST_F(RunSequenceTest, HelpIsTheUsageScreenWithFourLinesMore) {
   std::filesystem::remove("quendril.key");
   EXPECT_EQ(runHelp(console_), 0);
   const std::vector<std::string>& help = testing::helpScreenLines;
-  const std::vector<Line> extra = inColours(7, 0, {help.end() - 3, help.end()});
-  const std::vector<Line> printed(console_.lines().begin(), console_.lines().end() - 3);
+  const std::vector<Line> extra = inColours(7, 0, {help.end() - 4, help.end()});
+  const std::vector<Line> printed(console_.lines().begin(), console_.lines().end() - 4);
 
   EXPECT_EQ(console_.lineTexts(), help);
-  EXPECT_EQ(std::vector<Line>(console_.lines().end() - 3, console_.lines().end()), extra);
-  // Row 20 at the most, so the prompt finds room on the screen without a scroll.
+  EXPECT_EQ(std::vector<Line>(console_.lines().end() - 4, console_.lines().end()), extra);
+  // Row 21 at the most, so the prompt finds room on the screen without a scroll.
   const std::vector<Line> screen = console_.screen();
-  EXPECT_EQ(std::vector<Line>(screen.begin() + 17, screen.begin() + 20), extra);
-  EXPECT_EQ(std::vector<Line>(screen.begin() + 20, screen.end()), blankRows(5, 7, 0));
+  EXPECT_EQ(std::vector<Line>(screen.begin() + 17, screen.begin() + 21), extra);
+  EXPECT_EQ(std::vector<Line>(screen.begin() + 21, screen.end()), blankRows(4, 7, 0));
   for (const Line& line : console_.lines()) EXPECT_LE(line.text.size(), 80u) << line.text;
   EXPECT_TRUE(console_.restored());
 
@@ -136,6 +138,42 @@ TEST_F(RunSequenceTest, TailWithoutSelectorsWritesOnlyTheHeader) {
     EXPECT_EQ(bulletin.find('x'), std::string::npos) << name;
   }
   EXPECT_EQ(testing::fileNamesIn("text"), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
+  EXPECT_EQ(diagnostics_.str(),
+            "talvenmark-stats: warning: no section switch (/1 to /11) on the command line: the bulletins hold only "
+            "their header\n");
+}
+
+TEST_F(RunSequenceTest, WarningsComeAfterAGoodRunOnly) {
+  const std::string warning = "talvenmark-stats: warning: ";
+  const std::string noSwitch = warning + std::string(noSectionSwitchWarning) + "\n";
+  const std::string noRecord = warning + noUserRecordWarning("data/USER.DAT") + "\n";
+  const std::string blankEnd = warning + *bulletinBaseWarning("text/STATS ") + "\n";
+  std::string oneRecord = "NORA VAARA\r\n";
+  for (int line = 2; line <= 14; ++line) oneRecord += "\r\n";
+  struct Case {
+    std::string_view what;
+    std::string_view tail;
+    std::string bulletinBase;
+    std::optional<std::string> userBase;  // none: no USER.DAT
+    int status;
+    std::string diagnostics;
+  } cases[] = {
+      {"a record", "/11 ", "text/STATS", oneRecord, 0, ""},
+      {"no record", "/3 /11 ", "text/STATS", "", 0, noRecord},
+      {"no section, so the user base is not looked at", "HELLO ", "text/STATS ", "", 0, noSwitch + blankEnd},
+      {"no record and a blank after line 6", "/2 ", "text/STATS ", "\x1A", 0, noRecord + blankEnd},
+      {"a failure says only what failed", "/1 ", "text/STATS ", std::nullopt, 1,
+       "talvenmark-stats: cannot open data/USER.DAT: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    RecordingConsole console;
+    std::ostringstream diagnostics;
+    writeFile("quendril.key", "1\r\n2\r\n3\r\n4\r\ndata\r\n" + c.bulletinBase + "\r\n");
+    std::filesystem::remove("data/USER.DAT");
+    if (c.userBase) writeFile("data/USER.DAT", *c.userBase);
+    EXPECT_EQ(runSequence(CommandTail(c.tail), console, someDay, diagnostics), c.status) << c.what;
+    EXPECT_EQ(diagnostics.str(), c.diagnostics) << c.what;
+  }
 }
 
 TEST_F(RunSequenceTest, BelowTheFrameNamesTheBulletinsWritten) {
@@ -175,7 +213,8 @@ TEST_F(RunSequenceTest, FailureShowsTheTrapScreenAndKeepsTheOldBulletins) {
       {"missing configuration", "",
        "talvenmark-stats: cannot open quendril.key: No such file or directory\n"},
       {"five lines", "1\r\n2\r\n3\r\n4\r\ndata\r\n",
-       "talvenmark-stats: cannot read quendril.key: input past end of file\n"},
+       "talvenmark-stats: cannot read quendril.key: input past end of file (quendril.key has 5 lines; line 6 must "
+       "name the bulletins)\n"},
       {"missing bulletin directory", "1\r\n2\r\n3\r\n4\r\ndata\r\nnowhere/STATS\r\n",
        "talvenmark-stats: cannot create nowhere/STATS.ANS: No such file or directory\n"},
   };

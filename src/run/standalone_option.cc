@@ -7,6 +7,7 @@ StandaloneOption standaloneOption(int argc, const char* const* argv) {
   const std::string_view word = argv[1];
   if (word == "--help" || word == "-h" || word == "-?" || word == "/?") return StandaloneOption::help;
   if (word == "--version") return StandaloneOption::version;
+  if (word == "--check") return StandaloneOption::check;
   return StandaloneOption::none;
 }
 

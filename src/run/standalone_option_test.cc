@@ -29,6 +29,9 @@ TEST(StandaloneOption, CountsOnlyAsTheWholeCommandLine) {
       {{"talvenmark-stats", "/? "}, StandaloneOption::none},
       {{"talvenmark-stats", "-help"}, StandaloneOption::none},
       {{"talvenmark-stats", "--versions"}, StandaloneOption::none},
+      {{"talvenmark-stats", "--check"}, StandaloneOption::check},
+      {{"talvenmark-stats", "--check", "/1"}, StandaloneOption::none},
+      {{"talvenmark-stats", "/CHECK"}, StandaloneOption::none},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(standaloneOption(static_cast<int>(c.argv.size()), c.argv.data()), c.option)

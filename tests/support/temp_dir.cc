@@ -69,4 +69,19 @@ std::vector<std::string> fileNamesIn(const std::filesystem::path& directory) {
   return names;
 }
 
+std::map<std::string, std::string> snapshot(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> found;
+  if (!fs::is_directory(path)) {
+    found[""] = readFile(path.string());
+    return found;
+  }
+  found[""] = "<directory>";
+  for (const auto& entry : fs::recursive_directory_iterator(path)) {
+    std::string name = fs::relative(entry.path(), path).string();
+    found[name] = entry.is_directory() ? "<directory>" : readFile(entry.path().string());
+  }
+  return found;
+}
+
 }  // namespace talvenmark::testing

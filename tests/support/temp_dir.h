@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,5 +40,8 @@ void writeFile(const std::string& path, std::string_view bytes);
 std::string readFile(const std::string& path);
 // The names of the entries of `directory`, sorted.
 std::vector<std::string> fileNamesIn(const std::filesystem::path& directory);
+// What stands at `path`: each file's bytes by its name below `path` ("" for
+// `path` itself), each directory as "<directory>".
+std::map<std::string, std::string> snapshot(const std::filesystem::path& path);
 
 }  // namespace talvenmark::testing

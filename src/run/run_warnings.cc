@@ -1,0 +1,71 @@
+#include "run/run_warnings.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+
+#include "base/failure.h"
+#include "base/interruption.h"
+#include "base/shown_path.h"
+#include "lines/text_line_reader.h"
+#include "run/command_tail.h"
+#include "run/section_table.h"
+
+namespace talvenmark {
+
+namespace {
+
+bool endsInExtension(std::string_view base, std::string_view extension) {
+  if (base.size() < extension.size()) return false;
+  return std::equal(extension.begin(), extension.end(), base.end() - extension.size(), [](char wanted, char c) {
+    return wanted == (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  });
+}
+
+}  // namespace
+
+bool selectsAnySection(const CommandTail& tail) {
+  return std::any_of(sectionTable.begin(), sectionTable.end(),
+                     [&tail](const SectionSwitch& section) { return tail.selects(section.selector); });
+}
+
+std::string noUserRecordWarning(const std::string& userBasePath) {
+  return "no user record in " + shownPath(userBasePath) + ": the lists are all placeholders and the charts all zero";
+}
+
+bool holdsNoUserRecord(const std::string& userBasePath) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(userBasePath, error)) return false;
+  try {
+    TextLineReader reader(userBasePath);
+    return reader.atEnd();
+  } catch (const Failure&) {
+    failIfInterrupted();
+    return false;
+  }
+}
+
+std::optional<std::string> bulletinBaseWarning(const std::string& bulletinBase) {
+  std::string ending;
+  if (bulletinBase.ends_with(' ')) {
+    ending = "a blank";
+  } else if (bulletinBase.ends_with('\t')) {
+    ending = "a tab";
+  } else if (endsInExtension(bulletinBase, ".ANS") || endsInExtension(bulletinBase, ".ASC")) {
+    ending = bulletinBase.substr(bulletinBase.size() - 4);
+  } else {
+    return std::nullopt;
+  }
+  const std::string shown = shownPath(bulletinBase);
+  return "line 6 of quendril.key ends in " + ending + ": the bulletins are \"" + shown + ".ANS\" and \"" + shown +
+         ".ASC\"";
+}
+
+std::string warningLine(std::string_view warning) { return "talvenmark-stats: warning: " + std::string(warning); }
+
+void writeWarnings(std::ostream& diagnostics, const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) diagnostics << warningLine(warning) << '\n';
+  diagnostics.flush();
+}
+
+}  // namespace talvenmark

@@ -1,0 +1,62 @@
+#include "run/run_warnings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/temp_dir.h"
+
+namespace talvenmark {
+namespace {
+
+using testing::TempDir;
+
+TEST(RunWarnings, BulletinBaseTheHostNeverShows) {
+  struct Case {
+    std::string base;
+    std::optional<std::string> warning;
+  } cases[] = {
+      {"text/STATS", std::nullopt},
+      {"STATS.AN", std::nullopt},
+      {"text/STATS.ANSI", std::nullopt},
+      {"text/ANS", std::nullopt},
+      {" text/STATS", std::nullopt},
+      {"text/STATS ",
+       "line 6 of quendril.key ends in a blank: the bulletins are \"text/STATS .ANS\" and \"text/STATS .ASC\""},
+      {"text/STATS\t",
+       "line 6 of quendril.key ends in a tab: the bulletins are \"text/STATS\\x09.ANS\" and \"text/STATS\\x09.ASC\""},
+      {"text/STATS.ANS",
+       "line 6 of quendril.key ends in .ANS: the bulletins are \"text/STATS.ANS.ANS\" and \"text/STATS.ANS.ASC\""},
+      {"stats.asc", "line 6 of quendril.key ends in .asc: the bulletins are \"stats.asc.ANS\" and \"stats.asc.ASC\""},
+      {".Ans", "line 6 of quendril.key ends in .Ans: the bulletins are \".Ans.ANS\" and \".Ans.ASC\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(bulletinBaseWarning(c.base), c.warning) << ::testing::PrintToString(c.base);
+}
+
+TEST(RunWarnings, NoUserRecordByTheWalksOwnEndTest) {
+  using namespace std::string_view_literals;
+  struct Case {
+    std::string_view bytes;
+    bool noRecord;
+  } cases[] = {
+      {"", true},
+      {"\x1A", true},
+      {"\x1A" "NORA VAARA\r\n", true},
+      {"\r\n", false},
+      {"NORA VAARA", false},
+      {"\0"sv, false},  // a line of nothing, which the walk reads and fails on
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    testing::writeFile(dir.file("USER.DAT"), c.bytes);
+    EXPECT_EQ(holdsNoUserRecord(dir.file("USER.DAT")), c.noRecord) << ::testing::PrintToString(c.bytes);
+  }
+  // What cannot be read is left to the sections, which read it or fail.
+  TempDir dir;
+  EXPECT_FALSE(holdsNoUserRecord(dir.file("USER.DAT")));
+  std::filesystem::create_directory(dir.file("USER.DAT"));
+  EXPECT_FALSE(holdsNoUserRecord(dir.file("USER.DAT")));
+}
+
+}  // namespace
+}  // namespace talvenmark

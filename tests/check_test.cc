@@ -1,0 +1,184 @@
+// talvenmark-stats --check on boards in temporary directories, each set
+// beside the run it stands for: it says what the run would read and write,
+// fails where the run fails with the run's own line, and changes nothing.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <sstream>
+
+#include "support/board.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace talvenmark {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Board;
+using testing::ProgramRun;
+using testing::readFile;
+using testing::snapshot;
+using testing::writeFile;
+
+std::string userRecord(const std::string& name) {
+  std::string record = name + "\r\n";
+  for (int line = 2; line <= 14; ++line) record += "\r\n";
+  return record;
+}
+
+const std::string twoRecords = userRecord("NORA VAARA\x03\x03\x03") + userRecord("OSKU PURO");
+
+// Where the program may run as nobody beside root's files.
+bool runAsRoot() { return ::geteuid() == 0; }
+
+ProgramRun runOn(const Board& board, const std::vector<std::string>& arguments, bool asNobody) {
+  std::vector<std::string> command = {TALVENMARK_BINARY};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  if (asNobody) command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  return testing::RunningProgram(board.path(), command).wait();
+}
+
+// The lines of `text` that begin with `start`.
+std::string linesStartingWith(const std::string& text, const std::string& start) {
+  std::istringstream lines(text);
+  std::string found;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(start)) found += line + "\n";
+  }
+  return found;
+}
+
+TEST(Check, FailsWhereTheRunFailsWithItsLineAndTouchesNothing) {
+  const std::string tooLong = "text/" + std::string(244, 'S');
+  struct Case {
+    std::string what;
+    std::function<void(const Board&)> breakBoard;
+    bool asNobody;
+    std::string diagnostic;  // the run's, and so --check's
+  } cases[] = {
+      {"a good board", [](const Board&) {}, false, ""},
+      {"no quendril.key", [](const Board& b) { fs::remove(b.file("quendril.key")); }, false,
+       "talvenmark-stats: cannot open quendril.key: No such file or directory\n"},
+      {"a key of four lines", [](const Board& b) { writeFile(b.file("quendril.key"), "1\n2\n3\n4\n"); }, false,
+       "talvenmark-stats: cannot read quendril.key: input past end of file (quendril.key has 4 lines; line 5 must "
+       "name the user base's directory and line 6 the bulletins)\n"},
+      {"no bulletin directory",
+       [](const Board& b) { writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\nnowhere/STATS\r\n"); },
+       false, "talvenmark-stats: cannot create nowhere/STATS.ANS: No such file or directory\n"},
+      {"a file where the bulletin directory should be",
+       [](const Board& b) { writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ndata/USER.DAT/STATS\r\n"); },
+       false, "talvenmark-stats: cannot create data/USER.DAT/STATS.ANS: Not a directory\n"},
+      {"a bulletin base too long for the hidden temporaries",
+       [&](const Board& b) { writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\n" + tooLong + "\r\n"); },
+       false, "talvenmark-stats: cannot create " + tooLong + ".ANS: File name too long\n"},
+      {"a bulletin directory the runner may not write",
+       [](const Board& b) { fs::permissions(b.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write); },
+       true, "talvenmark-stats: cannot create text/STATS.ANS: Permission denied\n"},
+      {"a directory in the plain bulletin's place",
+       [](const Board& b) {
+         fs::remove(b.file("text/STATS.ASC"));
+         fs::create_directory(b.file("text/STATS.ASC"));
+       },
+       false, "talvenmark-stats: cannot replace text/STATS.ASC: Is a directory\n"},
+      {"no user base", [](const Board& b) { fs::remove(b.file("data/USER.DAT")); }, false,
+       "talvenmark-stats: cannot open data/USER.DAT: No such file or directory\n"},
+      {"no user base and no bulletin directory: the run opens the bulletins first",
+       [](const Board& b) {
+         fs::remove(b.file("data/USER.DAT"));
+         writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\nnowhere/STATS\r\n");
+       },
+       false, "talvenmark-stats: cannot create nowhere/STATS.ANS: No such file or directory\n"},
+      {"a user base cut short", [](const Board& b) { writeFile(b.file("data/USER.DAT"), "NORA VAARA\r\n\r\n"); },
+       false, "talvenmark-stats: cannot read data/USER.DAT: input past end of file\n"},
+      {"a user base in LF lines",
+       [](const Board& b) { writeFile(b.file("data/USER.DAT"), "NORA VAARA" + std::string(14, '\n')); }, false,
+       "talvenmark-stats: cannot read data/USER.DAT: input past end of file (the lines end in LF alone; the host "
+       "writes CR LF)\n"},
+      {"another account's scores.fmt",
+       [](const Board& b) {
+         writeFile(b.file("scores.fmt"), "root's\r\n");
+         fs::permissions(b.path(), fs::perms::all);
+         fs::permissions(b.file("text"), fs::perms::all);
+       },
+       true, "talvenmark-stats: cannot create scores.fmt: Permission denied\n"},
+      {"warnings only: a user base of no record and a blank after line 6",
+       [](const Board& b) {
+         writeFile(b.file("data/USER.DAT"), "");
+         writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS \r\n");
+       },
+       false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.asNobody && !runAsRoot()) {
+      std::cout << "skipped \"" << c.what << "\": it needs root, to run the program as nobody\n";
+      continue;
+    }
+    Board board;
+    writeFile(board.file("data/USER.DAT"), twoRecords);
+    writeFile(board.file("text/STATS.ANS"), testing::lastNightsAnsi);
+    writeFile(board.file("text/STATS.ASC"), testing::lastNightsPlain);
+    c.breakBoard(board);
+    const auto before = snapshot(board.path());
+
+    const ProgramRun check = runOn(board, {"--check"}, c.asNobody);
+    EXPECT_EQ(snapshot(board.path()), before) << "--check wrote something";
+    const ProgramRun run = runOn(board, {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"},
+                                 c.asNobody);
+
+    EXPECT_EQ(run.err.starts_with("talvenmark-stats: warning: ") ? "" : run.err, c.diagnostic);
+    EXPECT_EQ(check.status, run.status);
+    EXPECT_EQ(check.err, c.diagnostic);
+    // A good run's warnings are --check's last lines.
+    EXPECT_EQ(linesStartingWith(check.out, "talvenmark-stats: warning: "), run.status == 0 ? run.err : "");
+  }
+}
+
+TEST(Check, SaysWhatARunWouldReadAndWrite) {
+  Board board;
+  writeFile(board.file("data/USER.DAT"), twoRecords);
+  writeFile(board.file("text/STATS.ANS"), testing::lastNightsAnsi);
+  const ProgramRun check = board.run({"--check"});
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.err, "");
+  EXPECT_EQ(check.out, "key file: " + (fs::canonical(board.path()) / "quendril.key").string() +
+                           "\n"
+                           "line 5, the user base's directory: data\n"
+                           "line 6, the bulletins' base: text/STATS\n"
+                           "bulletin directory: text/; a run may write in it\n"
+                           "bulletin text/STATS.ANS: a regular file; a run replaces it\n"
+                           "bulletin text/STATS.ASC: no file yet; a run makes it\n"
+                           "user base data/USER.DAT: " +
+                           std::to_string(twoRecords.size()) +
+                           " bytes, 2 records, lines ending in CR LF\n"
+                           "first record: \"NORA VAARA\", the sysop's, left out of every top-ten list\n"
+                           "work file scores.fmt of the top-ten lists: a run may write it\n");
+}
+
+TEST(Check, AUserBaseThatIsAPipeIsReadOnce) {
+  Board board;
+  const std::string pipe = board.file("data/USER.DAT");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  testing::RunningProgram check(board.path(), {TALVENMARK_BINARY, "--check"});
+  // The name goes before the walk reaches the end: an open after the
+  // walk's own, which on a board would wait for ever for a writer, finds
+  // nothing.
+  const int fd = ::open(pipe.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  const std::string record = userRecord("NORA VAARA");
+  EXPECT_EQ(::write(fd, record.data(), record.size()), static_cast<ssize_t>(record.size()));
+  fs::remove(pipe);
+  ::close(fd);
+  const ProgramRun run = check.wait();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\nuser base data/USER.DAT: not a regular file, 1 record\n"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace talvenmark
