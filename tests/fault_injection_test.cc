@@ -255,6 +255,14 @@ TEST(FaultInjection, FailuresEndInTheTrapAndKeepLastNightsBulletins) {
        {},
        // Shown, not obeyed, by the terminal the line reaches.
        "talvenmark-stats: cannot create text\\x1b[2J/STATS.ANS: No such file or directory\n"},
+      {"a bulletin base with eight-bit controls in it, alone and in UTF-8",
+       [](const Board& board) {
+         writeFile(board.file("quendril.key"),
+                   "1\r\n2\r\n3\r\n4\r\ndata\r\ntext\x9b" "2J\xc2\x9b" "2J/M\xc3\xbc/STATS\r\n");
+       },
+       {"/1"},
+       {},
+       "talvenmark-stats: cannot create text\\x9b2J\\xc2\\x9b2J/M\xc3\xbc/STATS.ANS: No such file or directory\n"},
       {"a data directory with a bell and a delete in it",
        [](const Board& board) {
          writeFile(board.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\nda\x07ta\x7f\r\ntext/STATS\r\n");
