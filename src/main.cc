@@ -5,6 +5,7 @@
 
 #include "run/command_tail.h"
 #include "console/console_factory.h"
+#include "base/cpu_time_limit.h"
 #include "base/date.h"
 #include "base/interruption.h"
 #include "base/standard_descriptors.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   catchInterruptions();
+  lowerSoftCpuLimitBelowHard();
   std::unique_ptr<Console> console = makeConsole();
   if (option == StandaloneOption::help) return runHelp(*console);
   return runSequence(CommandTail::fromArguments(argc, argv), *console, Date::today(), std::cerr);

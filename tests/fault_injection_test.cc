@@ -543,17 +543,26 @@ TEST(FaultInjection, ASignalIgnoredAtTheStartStaysIgnored) {
 }
 
 TEST(FaultInjection, ACpuTimeLimitEndsTheRunThroughTheTrap) {
-  // A scheduler's limit on processor time (ulimit -S -t 1) that the run
-  // reaches while it reads.
-  Board board;
-  const auto lastNight = snapshot(board.file("text"));
-  ProgramRun run;
-  {
-    ServedUserBase userBase = endlessUserBase(board);
-    run = testing::runProgram(board.path(), {"/1", "/2"}, {.cpuSeconds = 1});
+  // A scheduler's limit on processor time that the run reaches while it
+  // reads: a soft one alone (ulimit -S -t 1), and the soft and the hard one
+  // together, as ulimit -t sets them, where the system would kill the run
+  // at once when it reached the hard one.
+  struct Case {
+    std::string what;
+    rlim_t seconds;
+    bool hardToo;
+  } cases[] = {{"ulimit -S -t 1", 1, false}, {"ulimit -t 2", 2, true}};
+  for (const Case& c : cases) {
+    Board board;
+    const auto lastNight = snapshot(board.file("text"));
+    ProgramRun run;
+    {
+      ServedUserBase userBase = endlessUserBase(board);
+      run = testing::runProgram(board.path(), {"/1", "/2"}, {.cpuSeconds = c.seconds, .cpuHardLimitToo = c.hardToo});
+    }
+    expectTrapKeepingLastNight(board, lastNight, run, "talvenmark-stats: interrupted: CPU time limit exceeded\n",
+                               c.what);
   }
-  expectTrapKeepingLastNight(board, lastNight, run, "talvenmark-stats: interrupted: CPU time limit exceeded\n",
-                             "CPU time limit");
 }
 
 TEST(FaultInjection, SignalsThatEndTheProcessStillTakeItsTemporariesAway) {

@@ -34,6 +34,7 @@ namespace {
     struct rlimit limit;
     ready = ::getrlimit(RLIMIT_CPU, &limit) == 0;
     limit.rlim_cur = *limits.cpuSeconds;
+    if (limits.cpuHardLimitToo) limit.rlim_max = *limits.cpuSeconds;
     if (ready) ready = ::setrlimit(RLIMIT_CPU, &limit) == 0;
   }
   // A program that a test ends with a signal leaves no core in the board.

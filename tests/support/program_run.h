@@ -32,6 +32,9 @@ struct ChildLimits {
   std::optional<rlim_t> dataBytes = {};
   // The processor time it may take, in seconds, before SIGXCPU (ulimit -S -t).
   std::optional<rlim_t> cpuSeconds = {};
+  // The same as the hard limit too, at which the system kills it (ulimit -t
+  // sets both).
+  bool cpuHardLimitToo = false;
   // Standard descriptors closed when it starts (`>&-`, `<&-`).
   std::vector<int> closedDescriptors = {};
   // Signals it starts with ignored (nohup); every other one has its default
