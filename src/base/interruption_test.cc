@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,6 +78,24 @@ TEST(Interruption, AFaultEndsTheProcessWithoutItsTemporaries) {
   });
   EXPECT_EQ(end, -SIGSEGV);
   EXPECT_FALSE(child.temporaryIsThere());
+}
+
+// What the terminal console hands over is written to standard output as the
+// process dies, the last bytes handed in place of those before.
+TEST(Interruption, ADyingSignalWritesWhatItWasHandedOnTheWayOut) {
+  ChildWithTemporary child;
+  testing::TempDir output;
+  const std::string written = output.file("standard output");
+  const int end = child.run([&] {
+    const int fd = ::open(written.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0) return 1;
+    writeOnTheWayOut("\x1b[r");
+    writeOnTheWayOut("\x1b[r\x1b[0m\x1b[24;1H");
+    ::abort();
+  });
+  EXPECT_EQ(end, -SIGABRT);
+  EXPECT_FALSE(child.temporaryIsThere());
+  EXPECT_EQ(testing::readFile(written), "\x1b[r\x1b[0m\x1b[24;1H");
 }
 #endif
 

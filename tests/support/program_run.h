@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -40,6 +41,9 @@ struct ChildLimits {
   // Signals it starts with ignored (nohup); every other one has its default
   // action, whatever the test's own process does with it.
   std::vector<int> ignoredSignals = {};
+  // Where its standard output goes instead of the captured file, such as a
+  // terminal's device; ProgramRun::out is empty then.
+  std::string standardOutput = {};
 };
 
 // `command` (its first word looked up on PATH unless it holds a slash)
@@ -56,10 +60,19 @@ class RunningProgram {
   pid_t pid() const { return pid_; }
   // Waits for the end of the program.
   ProgramRun wait();
+  // The same for at most `limit`: a program still running then is killed
+  // (SIGKILL), a failure of the test.
+  ProgramRun wait(std::chrono::seconds limit);
+  // Whether it has ended; it is waited for all the same.
+  bool ended();
 
  private:
+  ProgramRun collect(int waitStatus, const struct rusage& usage);
+
   TempDir capture_;
   pid_t pid_;
+  std::optional<int> endedWith_;
+  struct rusage usage_ = {};
 };
 
 // The built talvenmark-stats with `arguments`, run to its end.
