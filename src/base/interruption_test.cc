@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "base/directory.h"
 #include "base/failure.h"
 #include "base/temporary_file_list.h"
 #include "support/temp_dir.h"
@@ -27,25 +28,26 @@ namespace {
 // ended it.
 class ChildWithTemporary {
  public:
-  ChildWithTemporary() { testing::writeFile(temporary_, "half a bulletin"); }
+  ChildWithTemporary() { testing::writeFile(dir_.file(temporary_), "half a bulletin"); }
 
   int run(const std::function<int()>& body) {
     const pid_t child = ::fork();
     if (child == 0) {
       catchInterruptions();
+      const Directory directory(dir_.file(""));
       ListedTemporaryFile listed;
-      listed.list(temporary_);
+      listed.list(directory, temporary_);
       ::_exit(body());
     }
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
   }
-  bool temporaryIsThere() const { return std::filesystem::exists(temporary_); }
+  bool temporaryIsThere() const { return std::filesystem::exists(dir_.file(temporary_)); }
 
  private:
   testing::TempDir dir_;
-  std::string temporary_ = dir_.file(".STATS.ANS.XXXXXX");
+  std::string temporary_ = ".STATS.ANS.XXXXXX";
 };
 
 TEST(Interruption, TheFirstSignalIsNotedAndTheSecondEndsTheProcessWithoutItsTemporaries) {

@@ -1,12 +1,35 @@
 #include "bulletin/bulletin_pair.h"
 
 #include "base/failure.h"
+#include "base/path_name.h"
+#include "base/shown_path.h"
 #include "bulletin/replacement_lock.h"
 
 namespace talvenmark {
 
-BulletinPair::BulletinPair(const std::string& bulletinBase)
-    : bulletinBase_(bulletinBase), ansi_(bulletinBase + ".ANS"), plain_(bulletinBase + ".ASC") {}
+namespace {
+
+std::string directoryOf(const std::string& bulletinBase) { return bulletinBase.substr(0, nameStart(bulletinBase)); }
+
+PairTargets checkTargets(const Directory& directory, const std::string& bulletinBase) {
+  const std::string name = bulletinBase.substr(nameStart(bulletinBase));
+  return {ReplacementFile::checkTarget(directory, name + ".ANS", bulletinBase + ".ANS"),
+          ReplacementFile::checkTarget(directory, name + ".ASC", bulletinBase + ".ASC")};
+}
+
+}  // namespace
+
+PairTargets checkBulletinPair(const std::string& bulletinBase) {
+  const Directory directory(directoryOf(bulletinBase));
+  return checkTargets(directory, bulletinBase);
+}
+
+BulletinPair::BulletinPair(const std::string& bulletinBase) : directory_(directoryOf(bulletinBase)) {
+  checkTargets(directory_, bulletinBase);
+  const std::string name = bulletinBase.substr(nameStart(bulletinBase));
+  ansi_.emplace(directory_, name + ".ANS", bulletinBase + ".ANS");
+  plain_.emplace(directory_, name + ".ASC", bulletinBase + ".ASC");
+}
 
 void BulletinPair::writeLine(std::string_view ansiText, std::string_view plainText) {
   ansi().writeLine(ansiText);
@@ -14,18 +37,19 @@ void BulletinPair::writeLine(std::string_view ansiText, std::string_view plainTe
 }
 
 void BulletinPair::commit() {
-  ansi_.close();
-  plain_.close();
-  ReplacementLock lock(bulletinBase_);
-  ansi_.keepTarget();
-  ansi_.rename();
+  ansi_->close();
+  plain_->close();
+  const ReplacementLock lock(directory_);
+  ansi_->replaceKeepingTheOld();
   try {
-    plain_.rename();
-  } catch (const Failure&) {
-    ansi_.undo();
-    throw;
+    plain_->replace();
+  } catch (const Failure& failure) {
+    if (ansi_->undo()) throw;
+    throw Failure(failure.action(), failure.path(),
+                  failure.reason() + "; the new " + shownPathOnStandardError(ansi_->target()) +
+                      " stays, and the old one is kept as " + shownPathOnStandardError(ansi_->keptPath()));
   }
-  ansi_.dropKept();
+  ansi_->dropKept();
 }
 
 }  // namespace talvenmark

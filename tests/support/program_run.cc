@@ -131,6 +131,21 @@ ProgramRun RunningProgram::collect(int waitStatus, const struct rusage& usage) {
   return run;
 }
 
+std::vector<std::string> withPreloaded(const std::string& library, const std::vector<std::string>& settings,
+                                       const std::vector<std::string>& command) {
+  std::vector<std::string> preloaded = {"env", "LD_PRELOAD=" + library};
+#if defined(__SANITIZE_ADDRESS__)
+  preloaded.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+#endif
+  preloaded.insert(preloaded.end(), settings.begin(), settings.end());
+  preloaded.insert(preloaded.end(), command.begin(), command.end());
+  return preloaded;
+}
+
+std::vector<std::string> withRefusedCalls(const std::string& refusals, const std::vector<std::string>& command) {
+  return withPreloaded(TALVENMARK_REFUSING_CALLS, {"TALVENMARK_REFUSE=" + refusals}, command);
+}
+
 ProgramRun runProgram(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
                       const ChildLimits& limits) {
   std::vector<std::string> command = {TALVENMARK_BINARY};

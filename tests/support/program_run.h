@@ -75,6 +75,17 @@ class RunningProgram {
   struct rusage usage_ = {};
 };
 
+// `command` with the shared library `library` loaded into it first
+// (LD_PRELOAD) and the environment `settings` ("NAME=value") added. Under
+// the sanitizers, whose runtime would otherwise insist on being first, the
+// program is told to let it.
+std::vector<std::string> withPreloaded(const std::string& library, const std::vector<std::string>& settings,
+                                       const std::vector<std::string>& command);
+
+// `command` with the calls `refusals` names refused, as the rules of
+// tests/support/refusing_calls.cc read them.
+std::vector<std::string> withRefusedCalls(const std::string& refusals, const std::vector<std::string>& command);
+
 // The built talvenmark-stats with `arguments`, run to its end.
 ProgramRun runProgram(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
                       const ChildLimits& limits = {});
