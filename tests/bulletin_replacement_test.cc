@@ -1,11 +1,12 @@
 // How the real program puts a new pair of bulletins in the place of last
 // night's: in the bulletin directory it opened, never through a link; both
 // or neither, whatever stops the second and whatever the file system allows;
-// one pair at a time when two runs end together; with the old files' owner
-// and permissions.
+// one pair at a time when two runs end together, whichever lock the board
+// allows; with the old files' owner and permissions.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -129,6 +130,19 @@ bool waitFor(testing::RunningProgram& program, const std::function<bool()>& foun
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return true;
+}
+
+// Whether the system lists a process waiting for a lock on `path` (by its
+// inode: a lock of the other kind shows no process).
+bool aRunWaitsToLock(const std::string& path) {
+  const std::string inode = ":" + std::to_string(statusOf(path).st_ino) + " ";
+  const std::string locks = readFile("/proc/locks");
+  std::size_t start = 0;
+  for (std::size_t end; (end = locks.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = locks.substr(start, end - start);
+    if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) return true;
+  }
+  return false;
 }
 
 // The program held at its user base, a pipe that the test writes when it
@@ -437,6 +451,82 @@ TEST(BulletinReplacement, ABulletinBaseTooLongForTheTemporariesFailsBeforeReplac
   EXPECT_EQ(readFile(board.ansi()), lastNightsAnsi);
   EXPECT_EQ(readFile(board.plain()), lastNightsPlain);
   EXPECT_EQ(hiddenNamesIn(board.file("text")), std::vector<std::string>{});
+}
+
+// Whoever holds the lock of the pair, a run waits for it before it replaces
+// anything, and then finishes: held here by the test, the way another run
+// would hold it, as a shared lock, which an exclusive one must wait for. The
+// lock is the bulletin directory's where it can be, else a lock file's, of
+// either kind; where no lock can be had the run goes on, and says so.
+TEST(BulletinReplacement, TheLockKeepsARunWaitingUntilItIsLetGo) {
+  if (!runAsRoot()) GTEST_SKIP() << "needs root, to run the program as an account that may not read the directory";
+  enum class LockFile { none, readable, othersOnly };
+  enum class Holding { nothing, directory, lockFile, recordOfLockFile };
+  struct Case {
+    std::string what;
+    bool asNobody;  // in a bulletin directory that nobody may write but not read
+    LockFile lockFile;
+    std::string refused;
+    Holding holding;
+    std::string err;
+  } cases[] = {
+      {"the bulletin directory", false, LockFile::none, "", Holding::directory, ""},
+      {"an existing lock file too", false, LockFile::readable, "", Holding::lockFile, ""},
+      {"a lock file, where the runner may not read the directory", true, LockFile::readable, "", Holding::lockFile, ""},
+      {"a lock file made, where there is none", true, LockFile::none, "", Holding::nothing, ""},
+      {"a record lock on the lock file, where flock() is refused", false, LockFile::readable, "flock=37",
+       Holding::recordOfLockFile, ""},
+      {"none, where the lock file may not be opened", true, LockFile::othersOnly, "", Holding::nothing,
+       "talvenmark-stats: warning: cannot lock text/.STATS.lock: Permission denied; runs at the same time may mix "
+       "their bulletins\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board board;
+    const std::string lockFile = board.file("text/.STATS.lock");
+    if (c.lockFile != LockFile::none) {
+      writeFile(lockFile, "");
+      ::chmod(lockFile.c_str(), c.lockFile == LockFile::readable ? 0644 : 0600);
+    }
+    std::vector<std::string> command = board.command();
+    if (!c.refused.empty()) command = testing::withRefusedCalls(c.refused, command);
+    if (c.asNobody) {
+      board.openToOthers();
+      ::chmod(board.file("text").c_str(), 0733);
+      command = asAccount(nobody, "", command);
+    }
+    const std::string held = c.holding == Holding::directory ? board.file("text") : lockFile;
+    int holder = -1;
+    if (c.holding != Holding::nothing) {
+      holder = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(holder, 0);
+      if (c.holding == Holding::recordOfLockFile) {
+        struct flock shared = {};
+        shared.l_type = F_RDLCK;
+        shared.l_whence = SEEK_SET;
+        ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &shared), 0);
+      } else {
+        ASSERT_EQ(::flock(holder, LOCK_SH), 0);
+      }
+    }
+    testing::RunningProgram program(board.path(), command);
+    if (holder >= 0) {
+      EXPECT_TRUE(waitFor(program, [&] { return aRunWaitsToLock(held); })) << "the run did not wait for the lock";
+      EXPECT_EQ(readFile(board.ansi()), lastNightsAnsi);
+      EXPECT_EQ(readFile(board.plain()), lastNightsPlain);
+      ::close(holder);
+    }
+    ProgramRun run = program.wait(patience);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_NE(readFile(board.ansi()), lastNightsAnsi);
+    EXPECT_NE(readFile(board.plain()), lastNightsPlain);
+    // A lock file only where a run could not lock the directory.
+    std::vector<std::string> names = {"STATS.ANS", "STATS.ASC"};
+    if (c.lockFile != LockFile::none || c.asNobody) names.insert(names.begin(), ".STATS.lock");
+    ::chmod(board.file("text").c_str(), 0755);
+    EXPECT_EQ(fileNamesIn(board.file("text")), names);
+  }
 }
 
 // Two runs started together on one board, such as a nightly event and an

@@ -104,6 +104,9 @@ class Directory {
   // file system without such locks). A signal that ends the run ends the
   // wait with its Failure.
   DirectoryLock lock() const;
+  // The same on the file `name` in it, made where `create` and it is
+  // missing: where the directory itself cannot be locked.
+  DirectoryLock lockFile(const std::string& name, bool create) const;
 
   // Where a signal handler finds `name` with removeEntryAtOnce(), without
   // this object: the directory's descriptor and the name's spelling.

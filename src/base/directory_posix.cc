@@ -77,6 +77,25 @@ bool waitForLock(int fd) {
   return true;
 }
 
+// The same with a lock of the other kind, for a file system that refuses
+// flock(); it takes a descriptor open for writing.
+bool waitForRecordLock(int fd) {
+  struct flock whole;
+  std::memset(&whole, 0, sizeof whole);
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+#ifdef F_OFD_SETLKW
+  constexpr int command = F_OFD_SETLKW;
+#else
+  constexpr int command = F_SETLKW;
+#endif
+  while (::fcntl(fd, command, &whole) != 0) {
+    if (errno != EINTR) return false;
+    failIfInterrupted();
+  }
+  return true;
+}
+
 }  // namespace
 
 Directory::Directory(std::string path) : path_(std::move(path)) {
@@ -202,6 +221,23 @@ DirectoryLock Directory::lock() const {
     return lock;
   }
   lock.held_ = std::make_unique<DirectoryLock::Held>(std::move(readable));
+  return lock;
+}
+
+DirectoryLock Directory::lockFile(const std::string& name, bool create) const {
+  DirectoryLock lock;
+  // Not waiting to open: a pipe planted by that name must not hang the run.
+  const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0);
+  Descriptor fd(::openat(fd_.get(), name.c_str(), O_RDWR | flags, 0666));
+  const bool forWriting = fd.valid();
+  // Another account's lock file, which this one may read but not write,
+  // still takes the first kind of lock.
+  if (!fd.valid() && errno == EACCES) fd = Descriptor(::openat(fd_.get(), name.c_str(), O_RDONLY | flags, 0666));
+  if (!fd.valid() || !(waitForLock(fd.get()) || (forWriting && waitForRecordLock(fd.get())))) {
+    lock.refusal_ = std::strerror(errno);
+    return lock;
+  }
+  lock.held_ = std::make_unique<DirectoryLock::Held>(std::move(fd));
   return lock;
 }
 

@@ -177,6 +177,13 @@ DirectoryLock Directory::lock() const {
   return lock;
 }
 
+// A named mutex needs no file; this is never wanted.
+DirectoryLock Directory::lockFile(const std::string&, bool) const {
+  DirectoryLock lock;
+  lock.refusal_ = "not supported";
+  return lock;
+}
+
 int Directory::descriptor() const { return -1; }
 
 std::string Directory::spelling(const std::string& name) const { return path_ + name; }

@@ -1,5 +1,7 @@
 #include "bulletin/bulletin_pair.h"
 
+#include <ostream>
+
 #include "base/failure.h"
 #include "base/path_name.h"
 #include "base/shown_path.h"
@@ -24,11 +26,11 @@ PairTargets checkBulletinPair(const std::string& bulletinBase) {
   return checkTargets(directory, bulletinBase);
 }
 
-BulletinPair::BulletinPair(const std::string& bulletinBase) : directory_(directoryOf(bulletinBase)) {
+BulletinPair::BulletinPair(const std::string& bulletinBase, std::ostream& notes)
+    : baseName_(bulletinBase.substr(nameStart(bulletinBase))), notes_(notes), directory_(directoryOf(bulletinBase)) {
   checkTargets(directory_, bulletinBase);
-  const std::string name = bulletinBase.substr(nameStart(bulletinBase));
-  ansi_.emplace(directory_, name + ".ANS", bulletinBase + ".ANS");
-  plain_.emplace(directory_, name + ".ASC", bulletinBase + ".ASC");
+  ansi_.emplace(directory_, baseName_ + ".ANS", bulletinBase + ".ANS");
+  plain_.emplace(directory_, baseName_ + ".ASC", bulletinBase + ".ASC");
 }
 
 void BulletinPair::writeLine(std::string_view ansiText, std::string_view plainText) {
@@ -39,7 +41,11 @@ void BulletinPair::writeLine(std::string_view ansiText, std::string_view plainTe
 void BulletinPair::commit() {
   ansi_->close();
   plain_->close();
-  const ReplacementLock lock(directory_);
+  const ReplacementLock lock(directory_, baseName_);
+  if (!lock.held()) {
+    notes_ << "talvenmark-stats: warning: cannot lock " << lock.refusal()
+           << "; runs at the same time may mix their bulletins" << std::endl;
+  }
   ansi_->replaceKeepingTheOld();
   try {
     plain_->replace();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,8 +19,9 @@ namespace talvenmark {
 class BulletinPair {
  public:
   // Checks that both names can be replaced (checkBulletinPair), then opens
-  // the ANSI bulletin, then the plain one.
-  explicit BulletinPair(const std::string& bulletinBase);
+  // the ANSI bulletin, then the plain one. `notes` gets a line if the pair
+  // cannot be locked.
+  BulletinPair(const std::string& bulletinBase, std::ostream& notes);
 
   OutputFile& ansi() { return ansi_->file(); }
   OutputFile& plain() { return plain_->file(); }
@@ -37,6 +39,8 @@ class BulletinPair {
   void commit();
 
  private:
+  std::string baseName_;  // the last name of the bulletin base
+  std::ostream& notes_;
   Directory directory_;
   std::optional<ReplacementFile> ansi_;
   std::optional<ReplacementFile> plain_;

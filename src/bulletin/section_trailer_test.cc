@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 
 #include "bulletin/bulletin_pair.h"
@@ -37,7 +38,7 @@ TEST(SectionTrailer, EndsEachKindOfSectionWithItsOwnBlankLines) {
     RecordingConsole console;
     console.setColours(9, 0);
     {
-      BulletinPair bulletins(dir.file("STATS"));
+      BulletinPair bulletins(dir.file("STATS"), std::cerr);
       writeSectionTrailer(bulletins, console, c.kind);
       bulletins.commit();
     }

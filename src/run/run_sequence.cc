@@ -33,10 +33,10 @@ std::string bulletinsWrittenLine(const std::string& bulletinBase) {
 }
 
 // Returns the line below the frame.
-std::string runSections(const CommandTail& tail, Console& console, const Date& today) {
+std::string runSections(const CommandTail& tail, Console& console, const Date& today, std::ostream& diagnostics) {
   drawConsoleFrame(console);
   const RunConfig config = readConfig();
-  BulletinPair bulletins(config.bulletinBase);
+  BulletinPair bulletins(config.bulletinBase, diagnostics);
   writeBulletinHeader(bulletins);
 
   const UserBase userBase(config.userBasePath);
@@ -78,7 +78,7 @@ int runSequence(const CommandTail& tail, Console& console, const Date& today, st
     if (tail.empty()) {
       showUsageScreen(console);
     } else {
-      belowFrame = runSections(tail, console, today);
+      belowFrame = runSections(tail, console, today, diagnostics);
     }
   } catch (const Failure& failure) {
     return endInFailureTrap(console, diagnostics, failure.what());
