@@ -2,7 +2,8 @@
 // night's: in the bulletin directory it opened, never through a link; both
 // or neither, whatever stops the second and whatever the file system allows;
 // one pair at a time when two runs end together, whichever lock the board
-// allows; with the old files' owner and permissions.
+// allows; with the old files' owner and permissions; and what runs that
+// were killed left behind, removed once it is an hour old.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -591,6 +592,65 @@ TEST(BulletinReplacement, TwoRunsAtOnceLeaveOneRunsPair) {
   EXPECT_EQ(failedRuns, 0) << "of " << tries << " pairs of runs";
   EXPECT_EQ(mixed, 0) << "of " << tries << " pairs of runs";
   EXPECT_EQ(leftOver, 0) << "of " << tries << " pairs of runs left a file beside the pair";
+}
+
+// A run killed outright (SIGKILL, the OOM killer, a power cut) leaves its
+// temporaries, and at the wrong moment last night's ANSI bulletin under its
+// kept name. A later run removes them once they are an hour old, under the
+// lock, before it writes anything, and says what it removed; younger ones
+// may be a run's still at work, and names of other kinds are nobody's to
+// remove.
+TEST(BulletinReplacement, WhatAKilledRunLeftIsRemovedOnceItIsAnHourOld) {
+  Board board;
+  {
+    HeldRun killed(board, board.command());
+    ASSERT_TRUE(killed.atTheUserBase());
+    ::kill(killed.program().pid(), SIGKILL);
+    killed.program().wait();
+  }
+  fs::remove(board.file("data/USER.DAT"));
+  fs::copy_file(TALVENMARK_EXAMPLES "/board/data/USER.DAT", board.file("data/USER.DAT"));
+  const std::vector<std::string> temporaries = hiddenNamesIn(board.file("text"));
+  ASSERT_EQ(temporaries.size(), 2u);
+  const std::vector<std::string> others = {".OTHER.ANS.Ab12Cd", ".STATS.ANS.Ab12Cd.old", ".STATS.ANS~Ab1"};
+  for (const std::string& name : others) writeFile(board.file("text/" + name), "");
+  writeFile(board.file("text/.STATS.ANS~Zy98Xw"), lastNightsAnsi);
+
+  auto lastModified = [&](std::time_t minutesAgo) {
+    const std::time_t then = std::time(nullptr) - minutesAgo * 60;
+    for (const std::string& name : hiddenNamesIn(board.file("text"))) {
+      const struct timespec times[2] = {{then, 0}, {then, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, board.file("text/" + name).c_str(), times, 0), 0);
+    }
+  };
+
+  // Younger than an hour: they stay.
+  lastModified(59);
+  ProgramRun young = board.run({"/1"});
+  ASSERT_EQ(young.status, 0) << young.err;
+  EXPECT_EQ(young.err, "");
+  EXPECT_EQ(hiddenNamesIn(board.file("text")).size(), 6u);
+
+  lastModified(61);
+  const std::vector<std::string> old = hiddenNamesIn(board.file("text"));
+  int holder = ::open(board.file("text").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(holder, LOCK_SH), 0);
+  testing::RunningProgram program(board.path(), board.command());
+  EXPECT_TRUE(waitFor(program, [&] { return aRunWaitsToLock(board.file("text")); }))
+      << "the run removed without the lock";
+  EXPECT_EQ(hiddenNamesIn(board.file("text")), old) << "the run wrote before it removed";
+  ::close(holder);
+  ProgramRun run = program.wait(patience);
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::string removed;
+  for (const std::string& name : {temporaries[0], std::string(".STATS.ANS~Zy98Xw"), temporaries[1]}) {
+    removed += "talvenmark-stats: removed text/" + name + ", left behind by a run that did not end\n";
+  }
+  EXPECT_EQ(run.err, removed);
+  std::vector<std::string> left = others;
+  left.insert(left.end(), {"STATS.ANS", "STATS.ASC"});
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(fileNamesIn(board.file("text")), left);
 }
 
 TEST(BulletinReplacement, NewBulletinsKeepTheOldOnesPermissionBitsOnly) {

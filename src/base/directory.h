@@ -3,6 +3,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/descriptor.h"
 
@@ -71,6 +72,8 @@ class Directory {
   // What stands at `name`: kind none where nothing does. False where that
   // cannot be told.
   bool entry(const std::string& name, Entry& found) const;
+  // Every name in it but "." and "..". False where it may not be read.
+  bool names(std::vector<std::string>& found) const;
 
   // A new file `name`, open for writing: never one that was there, never
   // through a link.

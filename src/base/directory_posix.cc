@@ -1,5 +1,6 @@
 #include "base/directory.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -133,6 +134,22 @@ bool Directory::entry(const std::string& name, Entry& found) const {
   }
   found = Entry();
   return errno == ENOENT || refused();
+}
+
+bool Directory::names(std::vector<std::string>& found) const {
+  Descriptor readable(::openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  DIR* stream = readable.valid() ? ::fdopendir(readable.get()) : nullptr;
+  if (stream == nullptr) return refused();
+  readable.release();
+  errno = 0;
+  while (const dirent* entry = ::readdir(stream)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") found.push_back(name);
+  }
+  const int error = errno;
+  ::closedir(stream);
+  errno = error;
+  return error == 0 || refused();
 }
 
 Descriptor Directory::create(const std::string& name) const {

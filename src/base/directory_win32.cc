@@ -97,6 +97,20 @@ bool Directory::entry(const std::string& name, Entry& found) const {
   return true;
 }
 
+bool Directory::names(std::vector<std::string>& found) const {
+  WIN32_FIND_DATAA data;
+  HANDLE search = FindFirstFileA(spelling("*").c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return refused();
+  do {
+    const std::string name = data.cFileName;
+    if (name != "." && name != "..") found.push_back(name);
+  } while (FindNextFileA(search, &data));
+  const DWORD error = GetLastError();
+  FindClose(search);
+  SetLastError(error);
+  return error == ERROR_NO_MORE_FILES || refused();
+}
+
 Descriptor Directory::create(const std::string& name) const {
   Descriptor fd(::open(spelling(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | systemFileFlags, 0600));
   if (!fd.valid()) refusedByLibrary();

@@ -1,6 +1,8 @@
 #include "bulletin/bulletin_pair.h"
 
+#include <ctime>
 #include <ostream>
+#include <vector>
 
 #include "base/failure.h"
 #include "base/path_name.h"
@@ -19,6 +21,9 @@ PairTargets checkTargets(const Directory& directory, const std::string& bulletin
           ReplacementFile::checkTarget(directory, name + ".ASC", bulletinBase + ".ASC")};
 }
 
+// A leftover younger than this may belong to a run still at work.
+constexpr std::time_t leftoverAge = 60 * 60;
+
 }  // namespace
 
 PairTargets checkBulletinPair(const std::string& bulletinBase) {
@@ -29,8 +34,33 @@ PairTargets checkBulletinPair(const std::string& bulletinBase) {
 BulletinPair::BulletinPair(const std::string& bulletinBase, std::ostream& notes)
     : baseName_(bulletinBase.substr(nameStart(bulletinBase))), notes_(notes), directory_(directoryOf(bulletinBase)) {
   checkTargets(directory_, bulletinBase);
+  removeLeftovers();
   ansi_.emplace(directory_, baseName_ + ".ANS", bulletinBase + ".ANS");
   plain_.emplace(directory_, baseName_ + ".ASC", bulletinBase + ".ASC");
+}
+
+void BulletinPair::removeLeftovers() {
+  auto leftovers = [&] {
+    const std::time_t before = std::time(nullptr) - leftoverAge;
+    std::vector<std::string> found = ReplacementFile::leftovers(directory_, baseName_ + ".ANS", before);
+    for (std::string& name : ReplacementFile::leftovers(directory_, baseName_ + ".ASC", before)) {
+      found.push_back(std::move(name));
+    }
+    return found;
+  };
+  // Most nights there is nothing to remove, and nothing to wait for.
+  if (leftovers().empty()) return;
+  // Another run may be replacing its pair, its kept file beside it: what is
+  // there once the lock is had is what no run still at work needs. Without
+  // the lock nothing is removed; commit() says why.
+  const ReplacementLock lock(directory_, baseName_);
+  if (!lock.held()) return;
+  for (const std::string& name : leftovers()) {
+    if (directory_.remove(name)) {
+      notes_ << "talvenmark-stats: removed " << shownPathOnStandardError(directory_.path() + name)
+             << ", left behind by a run that did not end" << std::endl;
+    }
+  }
 }
 
 void BulletinPair::writeLine(std::string_view ansiText, std::string_view plainText) {

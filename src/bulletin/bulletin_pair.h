@@ -18,9 +18,10 @@ namespace talvenmark {
 // run.
 class BulletinPair {
  public:
-  // Checks that both names can be replaced (checkBulletinPair), then opens
-  // the ANSI bulletin, then the plain one. `notes` gets a line if the pair
-  // cannot be locked.
+  // Checks that both names can be replaced (checkBulletinPair), removes what
+  // runs that were killed left of this pair more than an hour ago, then
+  // opens the ANSI bulletin, then the plain one. `notes` gets a line for
+  // each file removed, and one if the pair cannot be locked.
   BulletinPair(const std::string& bulletinBase, std::ostream& notes);
 
   OutputFile& ansi() { return ansi_->file(); }
@@ -39,6 +40,8 @@ class BulletinPair {
   void commit();
 
  private:
+  void removeLeftovers();
+
   std::string baseName_;  // the last name of the bulletin base
   std::ostream& notes_;
   Directory directory_;

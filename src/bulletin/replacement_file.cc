@@ -1,5 +1,6 @@
 #include "bulletin/replacement_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -27,6 +28,18 @@ std::string temporaryPattern(const std::string& name) { return "." + name + ".XX
 std::string keptName(std::string temporary) {
   temporary[temporary.size() - uniqueLength - 1] = '~';
   return temporary;
+}
+
+// A temporary's name or a kept file's, of a replacement of `name`.
+bool madeFor(const std::string& found, const std::string& name) {
+  if (found.size() != name.size() + 2 + uniqueLength || found[0] != '.' || found.compare(1, name.size(), name) != 0) {
+    return false;
+  }
+  const char separator = found[name.size() + 1];
+  const auto unique = found.end() - uniqueLength;
+  return (separator == '.' || separator == '~') && std::all_of(unique, found.end(), [](char c) {
+           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+         });
 }
 
 [[noreturn]] void failAsNotAFile(const std::string& target) {
@@ -199,6 +212,23 @@ EntryKind ReplacementFile::checkTarget(const Directory& directory, const std::st
   Entry hidden;
   if (!directory.entry(temporaryPattern(name), hidden)) directory.fail("cannot create", target);
   return found.kind;
+}
+
+std::vector<std::string> ReplacementFile::leftovers(const Directory& directory, const std::string& name,
+                                                    std::time_t before) {
+  std::vector<std::string> names;
+  std::vector<std::string> left;
+  // A directory that may not be read keeps what it holds.
+  if (!directory.names(names)) return left;
+  for (const std::string& found : names) {
+    Entry entry;
+    if (madeFor(found, name) && directory.entry(found, entry) &&
+        (entry.kind == EntryKind::file || entry.kind == EntryKind::link) && entry.modified < before) {
+      left.push_back(found);
+    }
+  }
+  std::sort(left.begin(), left.end());
+  return left;
 }
 
 }  // namespace talvenmark

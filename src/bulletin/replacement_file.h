@@ -1,7 +1,9 @@
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/directory.h"
 #include "base/temporary_file_list.h"
@@ -61,6 +63,10 @@ class ReplacementFile {
   // a socket, cannot be replaced: a Failure naming `target`, and it is
   // never opened. Writes nothing.
   static EntryKind checkTarget(const Directory& directory, const std::string& name, const std::string& target);
+  // The files in `directory` that replacements of `name` make and a
+  // process that was killed leaves behind (temporaries and kept files),
+  // last modified before `before`.
+  static std::vector<std::string> leftovers(const Directory& directory, const std::string& name, std::time_t before);
 
  private:
   // Keeps the target under kept_ by a link or a copy, for the file

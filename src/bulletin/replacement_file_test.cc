@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "support/temp_dir.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -209,6 +211,34 @@ TEST(ReplacementFile, OnlyAFileOrALinkCanBeReplaced) {
   }
 }
 
+TEST(ReplacementFile, LeftoversAreTheOldTemporariesAndKeptFilesOfTheirNameAlone) {
+  TempDir dir;
+  const std::time_t now = std::time(nullptr);
+  struct Case {
+    std::string name;
+    std::time_t age;
+    bool leftover;
+  } cases[] = {
+      {".STATS.ANS.Ab12Cd", 7200, true},     {".STATS.ANS~Zz09aA", 7200, true},
+      {".STATS.ANS.youngr", 600, false},     {".STATS.ANS.Ab12C", 7200, false},
+      {".STATS.ANS.Ab12Cde", 7200, false},   {".STATS.ANS.Ab_2Cd", 7200, false},
+      {".STATS.ASC.Ab12Cd", 7200, false},    {"STATS.ANS.Ab12Cd", 7200, false},
+      {".OTHER.ANS.Ab12Cd", 7200, false},    {".STATS.ANSxAb12Cd", 7200, false},
+  };
+  for (const Case& c : cases) {
+    writeFile(dir.file(c.name), "");
+    const struct timespec times[2] = {{now - c.age, 0}, {now - c.age, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.file(c.name).c_str(), times, 0), 0);
+  }
+  // A directory by such a name is nobody's temporary.
+  fs::create_directory(dir.file(".STATS.ANS.Dir123"));
+  const struct timespec old[2] = {{now - 7200, 0}, {now - 7200, 0}};
+  ::utimensat(AT_FDCWD, dir.file(".STATS.ANS.Dir123").c_str(), old, 0);
+
+  const Directory directory(dir.file(""));
+  EXPECT_EQ(ReplacementFile::leftovers(directory, "STATS.ANS", now - 3600),
+            (std::vector<std::string>{".STATS.ANS.Ab12Cd", ".STATS.ANS~Zz09aA"}));
+}
 #endif
 
 TEST(ReplacementFile, FailsNamingTheTargetWhenItsDirectoryIsMissing) {
