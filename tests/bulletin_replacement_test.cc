@@ -676,24 +676,42 @@ TEST(BulletinReplacement, NewBulletinsKeepTheOldOnesPermissionBitsOnly) {
 constexpr uid_t hostUser = 1234;
 constexpr gid_t hostGroup = 5678;
 
-// A root run over the host's bulletins must leave files the host can still
-// read and write.
-TEST(BulletinReplacement, ARootRunKeepsTheOldBulletinsOwnerAndGroup) {
-  if (!runAsRoot()) GTEST_SKIP() << "only root may give a file to another user";
-  Board board;
-  for (const std::string& bulletin : {board.ansi(), board.plain()}) {
-    ASSERT_EQ(::chown(bulletin.c_str(), hostUser, hostGroup), 0);
-    ASSERT_EQ(::chmod(bulletin.c_str(), 0600), 0);
-  }
-  ProgramRun run = board.run({"/1"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  for (const std::string& bulletin : {board.ansi(), board.plain()}) {
-    SCOPED_TRACE(bulletin);
-    struct stat status = statusOf(bulletin);
-    EXPECT_NE(readFile(bulletin), lastNightsAnsi);
-    EXPECT_EQ(status.st_uid, hostUser);
-    EXPECT_EQ(status.st_gid, hostGroup);
-    EXPECT_EQ(status.st_mode & 07777, 0600u);
+// A run over the host's bulletins must leave files the host can still read
+// and write: a root run gives them the old owner and group, a board
+// account's run, which may give a file no other owner, keeps their group,
+// which it is in.
+TEST(BulletinReplacement, ARunKeepsTheOldBulletinsOwnerOrGroup) {
+  if (!runAsRoot()) GTEST_SKIP() << "needs root, to give files away and to run as a board account";
+  struct Case {
+    std::string what;
+    std::vector<std::string> as;  // before the program: who runs it
+    uid_t owner;                  // of the new bulletins
+  } cases[] = {
+      {"root", {}, hostUser},
+      {"a board account in the host's group", asAccount(4321, std::to_string(hostGroup), {}), 4321},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board board;
+    board.openToOthers();
+    ASSERT_EQ(::chown(board.file("text").c_str(), 0, hostGroup), 0);
+    ASSERT_EQ(::chmod(board.file("text").c_str(), 0775), 0);
+    for (const std::string& bulletin : {board.ansi(), board.plain()}) {
+      ASSERT_EQ(::chown(bulletin.c_str(), hostUser, hostGroup), 0);
+      ASSERT_EQ(::chmod(bulletin.c_str(), 0660), 0);
+    }
+    std::vector<std::string> command = c.as;
+    for (const std::string& word : board.command()) command.push_back(word);
+    ProgramRun run = testing::RunningProgram(board.path(), command).wait(patience);
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const std::string& bulletin : {board.ansi(), board.plain()}) {
+      SCOPED_TRACE(bulletin);
+      struct stat status = statusOf(bulletin);
+      EXPECT_NE(readFile(bulletin), lastNightsAnsi);
+      EXPECT_EQ(status.st_uid, c.owner);
+      EXPECT_EQ(status.st_gid, hostGroup);
+      EXPECT_EQ(status.st_mode & 07777, 0660u);
+    }
   }
 }
 
