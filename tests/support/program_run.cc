@@ -146,6 +146,19 @@ std::vector<std::string> withRefusedCalls(const std::string& refusals, const std
   return withPreloaded(TALVENMARK_REFUSING_CALLS, {"TALVENMARK_REFUSE=" + refusals}, command);
 }
 
+std::vector<std::string> onTheDate(const std::string& date, const std::vector<std::string>& command) {
+  // faketime sets the preload itself; the sanitizers' runtime is told
+  // beforehand to let it come first. The clock runs on from noon, so a run
+  // never meets midnight.
+  std::vector<std::string> faked = {"env"};
+#if defined(__SANITIZE_ADDRESS__)
+  faked.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+#endif
+  faked.insert(faked.end(), {"faketime", "-m", date + " 12:00:00"});
+  faked.insert(faked.end(), command.begin(), command.end());
+  return faked;
+}
+
 ProgramRun runProgram(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
                       const ChildLimits& limits) {
   std::vector<std::string> command = {TALVENMARK_BINARY};

@@ -86,6 +86,9 @@ std::vector<std::string> withPreloaded(const std::string& library, const std::ve
 // tests/support/refusing_calls.cc read them.
 std::vector<std::string> withRefusedCalls(const std::string& refusals, const std::vector<std::string>& command);
 
+// `command` run on a clock that starts at noon of `date` ("YYYY-MM-DD").
+std::vector<std::string> onTheDate(const std::string& date, const std::vector<std::string>& command);
+
 // The built talvenmark-stats with `arguments`, run to its end.
 ProgramRun runProgram(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
                       const ChildLimits& limits = {});
