@@ -6,6 +6,7 @@
 #include "run/command_tail.h"
 #include "console/console_factory.h"
 #include "console/plain_console.h"
+#include "base/cpu_time_limit.h"
 #include "base/date.h"
 #include "base/interruption.h"
 #include "base/standard_descriptors.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   catchInterruptions();
+  lowerSoftCpuLimitBelowHard();
   if (option == StandaloneOption::check) {
     // Lines to read, or to keep in a log, on a terminal as well.
     PlainConsole lines(std::cout);

@@ -1,25 +1,36 @@
 // How the real program puts a new pair of bulletins in the place of last
-// night's: both or neither, whatever stops the second; one pair at a time
-// when two runs end together; with the old files' owner and permissions; and
-// through a bulletin name that is a symbolic link.
+// night's: in the bulletin directory it opened, never through a link; both
+// or neither, whatever stops the second and whatever the file system allows;
+// one pair at a time when two runs end together, whichever lock the board
+// allows; with the old files' owner and permissions; and what runs that
+// were killed left behind, removed once it is an hour old.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
-#include <chrono>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/board.h"
 #include "support/program_run.h"
+#include "support/screens.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark {
@@ -34,6 +45,8 @@ using testing::writeFile;
 using testing::lastNightsAnsi;
 using testing::lastNightsPlain;
 
+constexpr std::chrono::seconds patience{60};
+
 // The sample board's user base with last night's bulletins under
 // `bulletinBase` (as line 6 of quendril.key names it).
 class Board : public testing::Board {
@@ -46,12 +59,34 @@ class Board : public testing::Board {
   }
   std::string ansi() const { return file(base_ + ".ANS"); }
   std::string plain() const { return file(base_ + ".ASC"); }
+  // The program with `arguments`, as the command of a test that starts it.
+  std::vector<std::string> command(const std::vector<std::string>& arguments = {"/1"}) const {
+    std::vector<std::string> command = {TALVENMARK_BINARY};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
+  }
+  // The board open to the accounts that tests run the program as.
+  void openToOthers() const {
+    fs::permissions(path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
+  }
 
  private:
   std::string base_;
 };
 
 bool runAsRoot() { return ::geteuid() == 0; }
+
+// Another account of the board's host, which plants links.
+constexpr uid_t plantingUser = 2345;
+
+// The program as another account: `user`, in its group and in `groups`.
+std::vector<std::string> asAccount(uid_t user, const std::string& groups, const std::vector<std::string>& command) {
+  std::vector<std::string> as = {"setpriv", "--reuid=" + std::to_string(user), "--regid=" + std::to_string(user)};
+  as.push_back(groups.empty() ? "--clear-groups" : "--groups=" + groups);
+  as.insert(as.end(), command.begin(), command.end());
+  return as;
+}
+constexpr uid_t nobody = 65534;
 
 std::vector<std::string> hiddenNamesIn(const fs::path& directory) {
   std::vector<std::string> hidden;
@@ -67,66 +102,344 @@ struct stat statusOf(const std::string& path) {
   return status;
 }
 
-// The host's own account, which is not the one the test runs as.
-constexpr uid_t hostUser = 1234;
-constexpr gid_t hostGroup = 5678;
+// Each name in `directory` with what it is: a file's bytes, a link's text,
+// a directory's or any other entry's kind; and each file's mode bits.
+std::map<std::string, std::string> contentsOf(const fs::path& directory) {
+  std::map<std::string, std::string> found;
+  for (const std::string& name : fileNamesIn(directory)) {
+    const std::string path = (directory / name).string();
+    const struct stat status = statusOf(path);
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+    if (S_ISLNK(status.st_mode)) {
+      found[name] = "link to " + fs::read_symlink(path).string();
+    } else if (S_ISREG(status.st_mode)) {
+      found[name] = std::string(mode) + " " + readFile(path);
+    } else {
+      found[name] = S_ISDIR(status.st_mode) ? "<directory>" : "<other>";
+    }
+  }
+  return found;
+}
 
-// Where the old ANSI bulletin cannot be linked, the new one must not take
-// its place unless the old one is kept some other way: when the plain
-// bulletin then cannot follow, the callers would see a new ANSI bulletin
-// beside last night's plain one.
-TEST(BulletinReplacement, APlainBulletinThatCannotFollowLeavesLastNightsPair) {
-  // The longest bulletin base whose hidden temporaries fit the 255-byte
-  // limit of a name: a name just one byte longer does not.
-  const std::string longBase = "text/" + std::string(243, 'S');
+// Waits until `found` says yes, or the program has ended, or time is up;
+// says which came first.
+bool waitFor(testing::RunningProgram& program, const std::function<bool()>& found) {
+  const auto giveUp = std::chrono::steady_clock::now() + patience;
+  while (!found()) {
+    if (program.ended() || std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// Whether the system lists a process waiting for a lock on `path` (by its
+// inode: a lock of the other kind shows no process).
+bool aRunWaitsToLock(const std::string& path) {
+  const std::string inode = ":" + std::to_string(statusOf(path).st_ino) + " ";
+  const std::string locks = readFile("/proc/locks");
+  std::size_t start = 0;
+  for (std::size_t end; (end = locks.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = locks.substr(start, end - start);
+    if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The program held at its user base, a pipe that the test writes when it
+// chooses: by then the pair is open in the bulletin directory and nothing
+// is replaced yet.
+class HeldRun {
+ public:
+  HeldRun(const Board& board, const std::vector<std::string>& command) : userBase_(board.file("data/USER.DAT")) {
+    fs::remove(userBase_);
+    if (::mkfifo(userBase_.c_str(), 0644) != 0) throw std::runtime_error("cannot make " + userBase_);
+    program_.emplace(board.path(), command);
+    // The pipe opens for writing once the program has it open for reading.
+    waitFor(*program_, [&] { return (writing_ = ::open(userBase_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; });
+  }
+  ~HeldRun() {
+    if (writing_ >= 0) ::close(writing_);
+  }
+  HeldRun(const HeldRun&) = delete;
+  HeldRun& operator=(const HeldRun&) = delete;
+
+  bool atTheUserBase() const { return writing_ >= 0; }
+  testing::RunningProgram& program() { return *program_; }
+
+  // Lets the program read the sample board's user base, and waits for its end.
+  ProgramRun finish() {
+    if (writing_ >= 0) {
+      const std::string users = readFile(TALVENMARK_EXAMPLES "/board/data/USER.DAT");
+      ::fcntl(writing_, F_SETFL, 0);
+      (void)!::write(writing_, users.data(), users.size());
+      ::close(writing_);
+      writing_ = -1;
+    }
+    return program_->wait(patience);
+  }
+
+ private:
+  std::string userBase_;
+  std::optional<testing::RunningProgram> program_;
+  int writing_ = -1;
+};
+
+// A bulletin name that is a link, planted by whoever may write in the
+// bulletin directory: the new bulletin takes the link's place, and the file
+// it points to, another account's, is neither written nor made.
+TEST(BulletinReplacement, ALinkInABulletinsPlaceIsReplacedAndWhatItPointsToIsNot) {
   struct Case {
     std::string what;
-    std::string bulletinBase;
-    bool asNobody;  // under protected hard links nobody may not link root's bulletin
-    std::string diagnostic;
+    std::string ansiLink;  // what text/STATS.ANS holds, "<board>" the board's path
+    std::string plainLink;
   } cases[] = {
-      {"a bulletin base of 243 characters", longBase, false,
-       "talvenmark-stats: cannot replace " + longBase + ".ASC: Is a directory\n"},
-      {"last night's ANSI bulletin belongs to another user", "text/STATS", true,
-       "talvenmark-stats: cannot replace text/STATS.ASC: Is a directory\n"},
+      {"links to another account's files", "../private/secret", "../private/profile"},
+      {"absolute links", "<board>/private/secret", "<board>/private/profile"},
+      {"links to files not yet there", "../private/NEW.ANS", "../private/NEW.ASC"},
+      {"links to links", "../private/LINK", "../private/LINK"},
+      {"links that go round in a circle", "STATS.ASC", "STATS.ANS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.asNobody && !(runAsRoot() && readFile("/proc/sys/fs/protected_hardlinks") == "1\n")) {
-      std::cout << "skipped \"" << c.what << "\": it needs root and protected hard links\n";
-      continue;
+    Board board;
+    fs::create_directory(board.file("private"));
+    writeFile(board.file("private/secret"), "root's own\n");
+    writeFile(board.file("private/profile"), "PATH=/bin\n");
+    ::chmod(board.file("private/secret").c_str(), 0600);
+    fs::create_symlink("secret", board.file("private/LINK"));
+    ::chmod(board.file("private").c_str(), 0700);
+    for (const auto& [bulletin, link] : {std::pair{board.ansi(), c.ansiLink}, std::pair{board.plain(), c.plainLink}}) {
+      std::string target = link;
+      if (target.starts_with("<board>")) target = board.path().string() + target.substr(7);
+      fs::remove(bulletin);
+      fs::create_symlink(target, bulletin);
+      // The link is whoever planted it's: its owner and its mode bits (all
+      // of them) are nobody's to give the bulletin.
+      if (runAsRoot()) {
+        ASSERT_EQ(::lchown(bulletin.c_str(), plantingUser, plantingUser), 0);
+      }
     }
-    Board board(c.bulletinBase);
-    fs::remove(board.plain());
-    fs::create_directory(board.plain());
-    std::vector<std::string> command = {TALVENMARK_BINARY, "/1"};
-    if (c.asNobody) {
-      fs::permissions(board.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
-      fs::permissions(board.file("text"), fs::perms::all);
-      command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    const auto privateBefore = contentsOf(board.file("private"));
+
+    ProgramRun run = board.run({"/1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    for (const std::string& bulletin : {board.ansi(), board.plain()}) {
+      const struct stat status = statusOf(bulletin);
+      EXPECT_TRUE(S_ISREG(status.st_mode)) << bulletin;
+      EXPECT_EQ(status.st_uid, ::geteuid()) << bulletin;
+      EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask) << bulletin;
+      EXPECT_NE(readFile(bulletin).find("Talvenmark Users With BirthDays Today"), std::string::npos) << bulletin;
     }
-    ProgramRun run = testing::RunningProgram(board.path(), command).wait();
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, c.diagnostic);
-    EXPECT_EQ(readFile(board.ansi()), lastNightsAnsi);
-    EXPECT_EQ(hiddenNamesIn(board.file("text")), std::vector<std::string>{});
+    EXPECT_EQ(contentsOf(board.file("private")), privateBefore);
+    EXPECT_EQ(fileNamesIn(board.file("text")), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
   }
 }
 
-TEST(BulletinReplacement, AnOldBulletinThatCannotBeLinkedIsStillReplaced) {
-  if (!(runAsRoot() && readFile("/proc/sys/fs/protected_hardlinks") == "1\n")) {
-    GTEST_SKIP() << "needs root, to run the program as nobody beside root's bulletins, and protected hard links";
-  }
+// The bulletin directory is resolved once, when the pair is opened: one
+// swapped for a link while the run works sends nothing elsewhere.
+TEST(BulletinReplacement, ABulletinDirectorySwappedForALinkDuringTheRunRedirectsNothing) {
   Board board;
-  fs::permissions(board.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
+  fs::create_directory(board.file("elsewhere"));
+  writeFile(board.file("elsewhere/STATS.ANS"), "someone else's\r\n");
+  const auto elsewhere = contentsOf(board.file("elsewhere"));
+  HeldRun held(board, board.command());
+  ASSERT_TRUE(held.atTheUserBase());
+  fs::rename(board.file("text"), board.file("opened"));
+  fs::create_directory_symlink("elsewhere", board.file("text"));
+  ProgramRun run = held.finish();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(contentsOf(board.file("elsewhere")), elsewhere);
+  EXPECT_EQ(fileNamesIn(board.file("opened")), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
+  EXPECT_NE(readFile(board.file("opened/STATS.ASC")), lastNightsPlain);
+}
+
+// A pipe, a socket or a device where a bulletin should be is never opened:
+// a pipe would hold the run, and the next one waiting for it, for ever. The
+// run fails before any section has read the user base.
+TEST(BulletinReplacement, ABulletinNameTakenByAnythingButAFileOrALinkFailsFirst) {
+  struct Case {
+    std::string what;
+    std::function<bool(const std::string&)> make;  // false: the system does not let the test
+    std::string reason;
+  } cases[] = {
+      {"a pipe", [](const std::string& path) { return ::mkfifo(path.c_str(), 0644) == 0; }, "not a regular file"},
+      {"a socket",
+       [](const std::string& path) {
+         const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address = {};
+         address.sun_family = AF_UNIX;
+         if (path.size() >= sizeof address.sun_path) return false;
+         path.copy(address.sun_path, path.size());
+         const bool bound = ::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+         ::close(listening);
+         return bound;
+       },
+       "not a regular file"},
+      {"a device", [](const std::string& path) { return ::mknod(path.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0; },
+       "not a regular file"},
+      {"a directory", [](const std::string& path) { return fs::create_directory(path); }, "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string extension : {".ANS", ".ASC"}) {
+      SCOPED_TRACE(c.what + " as STATS" + extension);
+      Board board;
+      const std::string bulletin = board.file("text/STATS" + extension);
+      fs::remove(bulletin);
+      if (!c.make(bulletin)) {
+        std::cout << "skipped \"" << c.what << "\": the system does not let the test make one\n";
+        break;
+      }
+      const std::string kind = contentsOf(board.file("text"))["STATS" + extension];
+      testing::RunningProgram program(board.path(), board.command());
+      ProgramRun run = program.wait(patience);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "talvenmark-stats: cannot replace text/STATS" + extension + ": " + c.reason + "\n");
+      EXPECT_NE(run.out.find(testing::printedLines(testing::failureScreenLines)), std::string::npos) << run.out;
+      EXPECT_EQ(run.out.find("Birthdays"), std::string::npos) << run.out;
+      EXPECT_EQ(contentsOf(board.file("text"))["STATS" + extension], kind);
+      EXPECT_EQ(hiddenNamesIn(board.file("text")), std::vector<std::string>{});
+    }
+  }
+}
+
+// Last night's ANSI bulletin is kept until the plain one stands, so that
+// the ANSI one can go back if the plain one cannot follow: traded out in one
+// step where the file system can, else linked, else copied. Each way, a good
+// run leaves the new pair alone, and a plain bulletin that cannot follow
+// leaves last night's pair.
+TEST(BulletinReplacement, LastNightsAnsiIsKeptWhicheverWayTheFileSystemAllows) {
+  const std::string longBase = "text/" + std::string(243, 'S');
+  struct Case {
+    std::string what;
+    std::string refused;  // the calls refused, as tests/support/refusing_calls.cc reads them
+    std::string bulletinBase = "text/STATS";
+    bool ansiIsALink = false;
+  } cases[] = {
+      {"traded out", ""},
+      {"linked, where two names cannot be traded", "renameat2=22"},
+      {"copied, where it cannot be linked either", "renameat2=22,linkat=1"},
+      {"a link, copied as a link", "renameat2=22,linkat=1", "text/STATS", true},
+      {"a bulletin base of 243 characters, the longest that leaves room for the hidden names", "", longBase},
+  };
+  for (const Case& c : cases) {
+    for (bool plainFollows : {true, false}) {
+      SCOPED_TRACE(c.what + (plainFollows ? "" : ", the plain bulletin refused"));
+      Board board(c.bulletinBase);
+      if (c.ansiIsALink) {
+        writeFile(board.file("text/HOST.ANS"), lastNightsAnsi);
+        fs::remove(board.ansi());
+        fs::create_symlink("HOST.ANS", board.ansi());
+      }
+      const auto lastNight = contentsOf(board.file("text"));
+      std::string refused = c.refused;
+      if (!plainFollows) {
+        refused += (refused.empty() ? "renameat@" : ",renameat@") + fs::path(board.plain()).filename().string() + "=5";
+      }
+      ProgramRun run =
+          testing::RunningProgram(board.path(), testing::withRefusedCalls(refused, board.command())).wait(patience);
+      if (plainFollows) {
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(S_ISREG(statusOf(board.ansi()).st_mode));
+        EXPECT_NE(readFile(board.ansi()), lastNightsAnsi);
+        EXPECT_NE(readFile(board.plain()), lastNightsPlain);
+        auto expected = lastNight;
+        expected.erase(fs::path(board.ansi()).filename().string());
+        expected.erase(fs::path(board.plain()).filename().string());
+        auto left = contentsOf(board.file("text"));
+        left.erase(fs::path(board.ansi()).filename().string());
+        left.erase(fs::path(board.plain()).filename().string());
+        EXPECT_EQ(left, expected);
+      } else {
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "talvenmark-stats: cannot replace " + c.bulletinBase + ".ASC: Input/output error\n");
+        EXPECT_EQ(contentsOf(board.file("text")), lastNight);
+      }
+    }
+  }
+}
+
+// Where the plain bulletin cannot follow and the ANSI one cannot go back
+// either, last night's ANSI bulletin is the only copy left: it stays where
+// it was kept, and the line on standard error says where.
+TEST(BulletinReplacement, WhereLastNightsAnsiCannotGoBackItStaysWhereTheLineSays) {
+  Board board;
+  const std::vector<std::string> command =
+      testing::withRefusedCalls("renameat@STATS.ASC=5,renameat@STATS.ANS=5", board.command());
+  ProgramRun run = testing::RunningProgram(board.path(), command).wait(patience);
+  EXPECT_EQ(run.status, 1);
+  std::smatch kept;
+  ASSERT_TRUE(std::regex_match(run.err, kept,
+                               std::regex("talvenmark-stats: cannot replace text/STATS.ASC: Input/output error; the "
+                                          "new text/STATS.ANS stays, and the old one is kept as "
+                                          "text/(\\.STATS\\.ANS~[A-Za-z0-9]{6})\n")))
+      << run.err;
+  EXPECT_EQ(readFile(board.file("text/" + kept[1].str())), lastNightsAnsi);
+  EXPECT_NE(readFile(board.ansi()), lastNightsAnsi);
+  EXPECT_EQ(readFile(board.plain()), lastNightsPlain);
+  EXPECT_EQ(fileNamesIn(board.file("text")), (std::vector<std::string>{kept[1].str(), "STATS.ANS", "STATS.ASC"}));
+}
+
+// The old ANSI bulletin belongs to the host, readable by nobody else, and
+// protected hard links keep the runner from linking it: the two names are
+// traded all the same, whoever owns it.
+TEST(BulletinReplacement, LastNightsAnsiIsKeptWhoeverOwnsIt) {
+  if (!runAsRoot()) GTEST_SKIP() << "needs root, to run the program as nobody beside root's bulletins";
+  Board board;
+  board.openToOthers();
   fs::permissions(board.file("text"), fs::perms::all);
-  ProgramRun run = testing::RunningProgram(board.path(), {"setpriv", "--reuid=65534", "--regid=65534",
-                                                          "--clear-groups", TALVENMARK_BINARY, "/1"})
-                       .wait();
+  ::chmod(board.ansi().c_str(), 0600);
+  ProgramRun run = testing::RunningProgram(board.path(), asAccount(nobody, "", board.command())).wait(patience);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(readFile(board.ansi()), lastNightsAnsi);
   EXPECT_NE(readFile(board.plain()), lastNightsPlain);
   EXPECT_EQ(fileNamesIn(board.file("text")), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
+}
+
+// Where neither trading names nor a link is possible, the old ANSI bulletin
+// is copied, a piece at a time: a scheduler's SIGTERM ends the copy, however
+// large the file, and the run in the trap.
+TEST(BulletinReplacement, ACopyOfLastNightsAnsiEndsOnASignal) {
+  Board board;
+  // Eight gigabytes that take no room; a copy that did not stop would end at
+  // the file size limit, a gigabyte on.
+  constexpr off_t huge = off_t{8} << 30;
+  ASSERT_EQ(::truncate(board.ansi().c_str(), huge), 0);
+  const ino_t lastNight = statusOf(board.ansi()).st_ino;
+  testing::RunningProgram program(board.path(), testing::withRefusedCalls("renameat2=22,linkat=1", board.command()),
+                                  {.fileSizeBytes = rlim_t{1} << 30});
+  ASSERT_TRUE(waitFor(program, [&] {
+    for (const std::string& name : hiddenNamesIn(board.file("text"))) {
+      if (name.starts_with(".STATS.ANS~")) return true;
+    }
+    return false;
+  })) << "no copy was begun";
+  ::kill(program.pid(), SIGTERM);
+  ProgramRun run = program.wait(patience);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "talvenmark-stats: interrupted: Terminated\n");
+  EXPECT_EQ(statusOf(board.ansi()).st_ino, lastNight);
+  EXPECT_EQ(statusOf(board.ansi()).st_size, huge);
+  EXPECT_EQ(fileNamesIn(board.file("text")), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
+}
+
+// A copy is made of a regular file only: a pipe that took the old
+// bulletin's name while the run worked is not opened.
+TEST(BulletinReplacement, APipeInLastNightsPlaceAtTheEndIsNotCopied) {
+  Board board;
+  HeldRun held(board, testing::withRefusedCalls("renameat2=22,linkat=1", board.command()));
+  ASSERT_TRUE(held.atTheUserBase());
+  fs::remove(board.ansi());
+  ASSERT_EQ(::mkfifo(board.ansi().c_str(), 0644), 0);
+  ProgramRun run = held.finish();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "talvenmark-stats: cannot replace text/STATS.ANS: not a regular file\n");
+  EXPECT_EQ(readFile(board.plain()), lastNightsPlain);
+  EXPECT_EQ(hiddenNamesIn(board.file("text")), std::vector<std::string>{});
 }
 
 TEST(BulletinReplacement, ABulletinBaseTooLongForTheTemporariesFailsBeforeReplacingAnything) {
@@ -135,9 +448,86 @@ TEST(BulletinReplacement, ABulletinBaseTooLongForTheTemporariesFailsBeforeReplac
   ProgramRun run = board.run({"/1"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "talvenmark-stats: cannot create " + base + ".ANS: File name too long\n");
+  EXPECT_EQ(run.out.find("Birthdays"), std::string::npos) << run.out;
   EXPECT_EQ(readFile(board.ansi()), lastNightsAnsi);
   EXPECT_EQ(readFile(board.plain()), lastNightsPlain);
   EXPECT_EQ(hiddenNamesIn(board.file("text")), std::vector<std::string>{});
+}
+
+// Whoever holds the lock of the pair, a run waits for it before it replaces
+// anything, and then finishes: held here by the test, the way another run
+// would hold it, as a shared lock, which an exclusive one must wait for. The
+// lock is the bulletin directory's where it can be, else a lock file's, of
+// either kind; where no lock can be had the run goes on, and says so.
+TEST(BulletinReplacement, TheLockKeepsARunWaitingUntilItIsLetGo) {
+  if (!runAsRoot()) GTEST_SKIP() << "needs root, to run the program as an account that may not read the directory";
+  enum class LockFile { none, readable, othersOnly };
+  enum class Holding { nothing, directory, lockFile, recordOfLockFile };
+  struct Case {
+    std::string what;
+    bool asNobody;  // in a bulletin directory that nobody may write but not read
+    LockFile lockFile;
+    std::string refused;
+    Holding holding;
+    std::string err;
+  } cases[] = {
+      {"the bulletin directory", false, LockFile::none, "", Holding::directory, ""},
+      {"an existing lock file too", false, LockFile::readable, "", Holding::lockFile, ""},
+      {"a lock file, where the runner may not read the directory", true, LockFile::readable, "", Holding::lockFile, ""},
+      {"a lock file made, where there is none", true, LockFile::none, "", Holding::nothing, ""},
+      {"a record lock on the lock file, where flock() is refused", false, LockFile::readable, "flock=37",
+       Holding::recordOfLockFile, ""},
+      {"none, where the lock file may not be opened", true, LockFile::othersOnly, "", Holding::nothing,
+       "talvenmark-stats: warning: cannot lock text/.STATS.lock: Permission denied; runs at the same time may mix "
+       "their bulletins\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board board;
+    const std::string lockFile = board.file("text/.STATS.lock");
+    if (c.lockFile != LockFile::none) {
+      writeFile(lockFile, "");
+      ::chmod(lockFile.c_str(), c.lockFile == LockFile::readable ? 0644 : 0600);
+    }
+    std::vector<std::string> command = board.command();
+    if (!c.refused.empty()) command = testing::withRefusedCalls(c.refused, command);
+    if (c.asNobody) {
+      board.openToOthers();
+      ::chmod(board.file("text").c_str(), 0733);
+      command = asAccount(nobody, "", command);
+    }
+    const std::string held = c.holding == Holding::directory ? board.file("text") : lockFile;
+    int holder = -1;
+    if (c.holding != Holding::nothing) {
+      holder = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(holder, 0);
+      if (c.holding == Holding::recordOfLockFile) {
+        struct flock shared = {};
+        shared.l_type = F_RDLCK;
+        shared.l_whence = SEEK_SET;
+        ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &shared), 0);
+      } else {
+        ASSERT_EQ(::flock(holder, LOCK_SH), 0);
+      }
+    }
+    testing::RunningProgram program(board.path(), command);
+    if (holder >= 0) {
+      EXPECT_TRUE(waitFor(program, [&] { return aRunWaitsToLock(held); })) << "the run did not wait for the lock";
+      EXPECT_EQ(readFile(board.ansi()), lastNightsAnsi);
+      EXPECT_EQ(readFile(board.plain()), lastNightsPlain);
+      ::close(holder);
+    }
+    ProgramRun run = program.wait(patience);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_NE(readFile(board.ansi()), lastNightsAnsi);
+    EXPECT_NE(readFile(board.plain()), lastNightsPlain);
+    // A lock file only where a run could not lock the directory.
+    std::vector<std::string> names = {"STATS.ANS", "STATS.ASC"};
+    if (c.lockFile != LockFile::none || c.asNobody) names.insert(names.begin(), ".STATS.lock");
+    ::chmod(board.file("text").c_str(), 0755);
+    EXPECT_EQ(fileNamesIn(board.file("text")), names);
+  }
 }
 
 // Two runs started together on one board, such as a nightly event and an
@@ -204,6 +594,65 @@ TEST(BulletinReplacement, TwoRunsAtOnceLeaveOneRunsPair) {
   EXPECT_EQ(leftOver, 0) << "of " << tries << " pairs of runs left a file beside the pair";
 }
 
+// A run killed outright (SIGKILL, the OOM killer, a power cut) leaves its
+// temporaries, and at the wrong moment last night's ANSI bulletin under its
+// kept name. A later run removes them once they are an hour old, under the
+// lock, before it writes anything, and says what it removed; younger ones
+// may be a run's still at work, and names of other kinds are nobody's to
+// remove.
+TEST(BulletinReplacement, WhatAKilledRunLeftIsRemovedOnceItIsAnHourOld) {
+  Board board;
+  {
+    HeldRun killed(board, board.command());
+    ASSERT_TRUE(killed.atTheUserBase());
+    ::kill(killed.program().pid(), SIGKILL);
+    killed.program().wait();
+  }
+  fs::remove(board.file("data/USER.DAT"));
+  fs::copy_file(TALVENMARK_EXAMPLES "/board/data/USER.DAT", board.file("data/USER.DAT"));
+  const std::vector<std::string> temporaries = hiddenNamesIn(board.file("text"));
+  ASSERT_EQ(temporaries.size(), 2u);
+  const std::vector<std::string> others = {".OTHER.ANS.Ab12Cd", ".STATS.ANS.Ab12Cd.old", ".STATS.ANS~Ab1"};
+  for (const std::string& name : others) writeFile(board.file("text/" + name), "");
+  writeFile(board.file("text/.STATS.ANS~Zy98Xw"), lastNightsAnsi);
+
+  auto lastModified = [&](std::time_t minutesAgo) {
+    const std::time_t then = std::time(nullptr) - minutesAgo * 60;
+    for (const std::string& name : hiddenNamesIn(board.file("text"))) {
+      const struct timespec times[2] = {{then, 0}, {then, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, board.file("text/" + name).c_str(), times, 0), 0);
+    }
+  };
+
+  // Younger than an hour: they stay.
+  lastModified(59);
+  ProgramRun young = board.run({"/1"});
+  ASSERT_EQ(young.status, 0) << young.err;
+  EXPECT_EQ(young.err, "");
+  EXPECT_EQ(hiddenNamesIn(board.file("text")).size(), 6u);
+
+  lastModified(61);
+  const std::vector<std::string> old = hiddenNamesIn(board.file("text"));
+  int holder = ::open(board.file("text").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(holder, LOCK_SH), 0);
+  testing::RunningProgram program(board.path(), board.command());
+  EXPECT_TRUE(waitFor(program, [&] { return aRunWaitsToLock(board.file("text")); }))
+      << "the run removed without the lock";
+  EXPECT_EQ(hiddenNamesIn(board.file("text")), old) << "the run wrote before it removed";
+  ::close(holder);
+  ProgramRun run = program.wait(patience);
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::string removed;
+  for (const std::string& name : {temporaries[0], std::string(".STATS.ANS~Zy98Xw"), temporaries[1]}) {
+    removed += "talvenmark-stats: removed text/" + name + ", left behind by a run that did not end\n";
+  }
+  EXPECT_EQ(run.err, removed);
+  std::vector<std::string> left = others;
+  left.insert(left.end(), {"STATS.ANS", "STATS.ASC"});
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(fileNamesIn(board.file("text")), left);
+}
+
 TEST(BulletinReplacement, NewBulletinsKeepTheOldOnesPermissionBitsOnly) {
   struct Case {
     mode_t old;
@@ -223,67 +672,46 @@ TEST(BulletinReplacement, NewBulletinsKeepTheOldOnesPermissionBitsOnly) {
   }
 }
 
-// A root run over the host's bulletins must leave files the host can still
-// read and write.
-TEST(BulletinReplacement, ARootRunKeepsTheOldBulletinsOwnerAndGroup) {
-  if (!runAsRoot()) GTEST_SKIP() << "only root may give a file to another user";
-  Board board;
-  for (const std::string& bulletin : {board.ansi(), board.plain()}) {
-    ASSERT_EQ(::chown(bulletin.c_str(), hostUser, hostGroup), 0);
-    ASSERT_EQ(::chmod(bulletin.c_str(), 0600), 0);
-  }
-  ProgramRun run = board.run({"/1"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  for (const std::string& bulletin : {board.ansi(), board.plain()}) {
-    SCOPED_TRACE(bulletin);
-    struct stat status = statusOf(bulletin);
-    EXPECT_NE(readFile(bulletin), lastNightsAnsi);
-    EXPECT_EQ(status.st_uid, hostUser);
-    EXPECT_EQ(status.st_gid, hostGroup);
-    EXPECT_EQ(status.st_mode & 07777, 0600u);
-  }
-}
+// The host's own account and group, which are not the ones the test runs as.
+constexpr uid_t hostUser = 1234;
+constexpr gid_t hostGroup = 5678;
 
-// A bulletin name that is a symbolic link, to where the host keeps its
-// files: the file it points to is replaced and the link stays.
-TEST(BulletinReplacement, ABulletinThatIsASymbolicLinkReplacesTheFileItPointsTo) {
+// A run over the host's bulletins must leave files the host can still read
+// and write: a root run gives them the old owner and group, a board
+// account's run, which may give a file no other owner, keeps their group,
+// which it is in.
+TEST(BulletinReplacement, ARunKeepsTheOldBulletinsOwnerOrGroup) {
+  if (!runAsRoot()) GTEST_SKIP() << "needs root, to give files away and to run as a board account";
   struct Case {
     std::string what;
-    std::string link;  // what text/STATS.ANS and text/STATS.ASC hold, "<board>" the board's path
-    bool pointsAtAFile;
+    std::vector<std::string> as;  // before the program: who runs it
+    uid_t owner;                  // of the new bulletins
   } cases[] = {
-      {"a relative link", "../shared/HOST", true},
-      {"an absolute link", "<board>/shared/HOST", true},
-      {"a link to a file not yet written", "../shared/HOST", false},
-      {"a link to a link", "../shared/LINK", true},
+      {"root", {}, hostUser},
+      {"a board account in the host's group", asAccount(4321, std::to_string(hostGroup), {}), 4321},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Board board;
-    fs::create_directory(board.file("shared"));
-    std::map<std::string, std::string> links;
-    for (std::string extension : {".ANS", ".ASC"}) {
-      std::string link = c.link + extension;
-      if (link.starts_with("<board>")) link = board.path().string() + link.substr(7);
-      if (c.pointsAtAFile) writeFile(board.file("shared/HOST" + extension), "last night\r\n");
-      fs::create_symlink("HOST" + extension, board.file("shared/LINK" + extension));
-      fs::remove(board.file("text/STATS" + extension));
-      fs::create_symlink(link, board.file("text/STATS" + extension));
-      links[extension] = link;
+    board.openToOthers();
+    ASSERT_EQ(::chown(board.file("text").c_str(), 0, hostGroup), 0);
+    ASSERT_EQ(::chmod(board.file("text").c_str(), 0775), 0);
+    for (const std::string& bulletin : {board.ansi(), board.plain()}) {
+      ASSERT_EQ(::chown(bulletin.c_str(), hostUser, hostGroup), 0);
+      ASSERT_EQ(::chmod(bulletin.c_str(), 0660), 0);
     }
-    ProgramRun run = board.run({"/1"});
+    std::vector<std::string> command = c.as;
+    for (const std::string& word : board.command()) command.push_back(word);
+    ProgramRun run = testing::RunningProgram(board.path(), command).wait(patience);
     ASSERT_EQ(run.status, 0) << run.err;
-    for (std::string extension : {".ANS", ".ASC"}) {
-      SCOPED_TRACE(extension);
-      std::error_code notALink;
-      EXPECT_EQ(fs::read_symlink(board.file("text/STATS" + extension), notALink).string(), links[extension])
-          << notALink.message();
-      EXPECT_TRUE(fs::is_symlink(board.file("shared/LINK" + extension)));
-      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(board.file("shared/HOST" + extension))));
-      EXPECT_NE(readFile(board.file("shared/HOST" + extension)), "last night\r\n");
+    for (const std::string& bulletin : {board.ansi(), board.plain()}) {
+      SCOPED_TRACE(bulletin);
+      struct stat status = statusOf(bulletin);
+      EXPECT_NE(readFile(bulletin), lastNightsAnsi);
+      EXPECT_EQ(status.st_uid, c.owner);
+      EXPECT_EQ(status.st_gid, hostGroup);
+      EXPECT_EQ(status.st_mode & 07777, 0660u);
     }
-    EXPECT_EQ(hiddenNamesIn(board.file("text")), std::vector<std::string>{});
-    EXPECT_EQ(hiddenNamesIn(board.file("shared")), std::vector<std::string>{});
   }
 }
 

@@ -86,6 +86,12 @@ TEST(Check, FailsWhereTheRunFailsWithItsLineAndTouchesNothing) {
          fs::create_directory(b.file("text/STATS.ASC"));
        },
        false, "talvenmark-stats: cannot replace text/STATS.ASC: Is a directory\n"},
+      {"a named pipe in the ANSI bulletin's place, which neither opens",
+       [](const Board& b) {
+         fs::remove(b.file("text/STATS.ANS"));
+         ASSERT_EQ(::mkfifo(b.file("text/STATS.ANS").c_str(), 0644), 0);
+       },
+       false, "talvenmark-stats: cannot replace text/STATS.ANS: not a regular file\n"},
       {"no user base", [](const Board& b) { fs::remove(b.file("data/USER.DAT")); }, false,
        "talvenmark-stats: cannot open data/USER.DAT: No such file or directory\n"},
       {"no user base and no bulletin directory: the run opens the bulletins first",

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "base/date.h"
 #include "support/bulletin_text.h"
 #include "support/board.h"
 #include "support/program_run.h"
@@ -171,29 +170,53 @@ TEST(EndToEnd, FailureExitsWithStatusOneAndKeepsThePreviousBulletins) {
   }
 }
 
-TEST(EndToEnd, BirthdaySectionListsTodaysBirthdays) {
-  const Date today = Date::today();
-  char line6[64];
-  std::snprintf(line6, sizeof line6, "28800 V.34\x03\x03\x03\x03\x03\x03\x03\x03\x03\x03%02d/%02d/%02d", today.month,
-                today.day, (today.year - 30) % 100);
-  std::string userBase = "NORA VAARA" + std::string(15, '\x03') + "\r\n";
-  for (int line = 2; line <= 14; ++line) userBase += (line == 6 ? std::string(line6) : "") + "\r\n";
-
-  Board board;
-  writeFile(board.file("data/USER.DAT"), userBase);
-  ProgramRun run = board.run({"/1"});
-  if (Date::today().day != today.day) GTEST_SKIP() << "the date changed during the run";
-
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, " Getting Users That Have Birthdays Today....\n Making Ansi and Ascii Bulletin....\n");
-  const std::string line = "                   NORA VAARA                is  30 Years Old!\r\n";
-  std::string plain = readFile(board.file("text/STATS.ASC"));
-  std::string ansi = readFile(board.file("text/STATS.ANS"));
-  EXPECT_NE(plain.find("\r\n\r\n" + line + "\r\n"), std::string::npos) << plain;
-  EXPECT_NE(ansi.find("\r\n\r\n\x1B[1;37;40m" + line + "\r\n\x1B[1;35;40m"), std::string::npos) << ansi;
-  EXPECT_EQ(plain.substr(plain.size() - 8), "\x01P\r\n\x01L\r\n");
-  EXPECT_EQ(ansi.substr(ansi.size() - 8), "\x01P\r\n\x01L\r\n");
-  EXPECT_EQ(lineCount(plain), 7u + 3 + 1 + 1 + 1 + 2);
+// The program reads today's date from the clock; the clock here is a fixed
+// one of the test's, so a wrong "today" in the program cannot hide behind
+// the same wrong "today" in the test. The days around the turn of a month
+// and of a year.
+TEST(EndToEnd, BirthdaySectionListsTheBirthdaysOfTheDay) {
+  struct User {
+    std::string name;
+    std::string born;  // MM/DD/YY, columns 21 to 28 of line 6
+  } users[] = {
+      {"NORA VAARA", "12/31/93"},
+      {"EERO KUUSI", "01/01/04"},
+      {"AINO LEPPA", "01/31/80"},
+      {"OLLI LAMPI", "02/01/79"},
+  };
+  std::string userBase;
+  for (const User& user : users) {
+    userBase += user.name + std::string(25 - user.name.size(), '\x03') + "\r\n";
+    for (int line = 2; line <= 14; ++line) {
+      userBase += (line == 6 ? "28800 V.34" + std::string(10, '\x03') + user.born : "") + "\r\n";
+    }
+  }
+  struct Case {
+    std::string date;
+    std::string listed;  // the one birthday line of the plain bulletin
+  } cases[] = {
+      {"2023-12-31", "NORA VAARA                is  30 Years Old!"},
+      {"2024-01-01", "EERO KUUSI                is  20 Years Old!"},
+      {"2024-01-31", "AINO LEPPA                is  44 Years Old!"},
+      {"2024-02-01", "OLLI LAMPI                is  45 Years Old!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    Board board;
+    writeFile(board.file("data/USER.DAT"), userBase);
+    ProgramRun run = board.runOn(c.date, {"/1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, " Getting Users That Have Birthdays Today....\n Making Ansi and Ascii Bulletin....\n");
+    const std::string line = std::string(19, ' ') + c.listed + "\r\n";
+    std::string plain = readFile(board.file("text/STATS.ASC"));
+    std::string ansi = readFile(board.file("text/STATS.ANS"));
+    EXPECT_NE(plain.find("\r\n\r\n" + line + "\r\n"), std::string::npos) << plain;
+    EXPECT_NE(ansi.find("\r\n\r\n\x1B[1;37;40m" + line + "\r\n\x1B[1;35;40m"), std::string::npos) << ansi;
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), '!'), 1) << plain;
+    EXPECT_EQ(plain.substr(plain.size() - 8), "\x01P\r\n\x01L\r\n");
+    EXPECT_EQ(ansi.substr(ansi.size() - 8), "\x01P\r\n\x01L\r\n");
+    EXPECT_EQ(lineCount(plain), 7u + 3 + 1 + 1 + 1 + 2);
+  }
 }
 
 TEST(EndToEnd, ModemAndGenderChartsOnASmallBoard) {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -240,6 +242,14 @@ TEST(FaultInjection, FailuresEndInTheTrapAndKeepLastNightsBulletins) {
        {},
        // Shown, not obeyed, by the terminal the line reaches.
        "talvenmark-stats: cannot create text\\x1b[2J/STATS.ANS: No such file or directory\n"},
+      {"a bulletin base with eight-bit controls in it, alone and in UTF-8",
+       [](const Board& board) {
+         writeFile(board.file("quendril.key"),
+                   "1\r\n2\r\n3\r\n4\r\ndata\r\ntext\x9b" "2J\xc2\x9b" "2J/M\xc3\xbc/STATS\r\n");
+       },
+       {"/1"},
+       {},
+       "talvenmark-stats: cannot create text\\x9b2J\\xc2\\x9b2J/M\xc3\xbc/STATS.ANS: No such file or directory\n"},
       {"a data directory with a bell and a delete in it",
        [](const Board& board) {
          writeFile(board.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\nda\x07ta\x7f\r\ntext/STATS\r\n");
@@ -520,17 +530,26 @@ TEST(FaultInjection, ASignalIgnoredAtTheStartStaysIgnored) {
 }
 
 TEST(FaultInjection, ACpuTimeLimitEndsTheRunThroughTheTrap) {
-  // A scheduler's limit on processor time (ulimit -S -t 1) that the run
-  // reaches while it reads.
-  Board board;
-  const auto lastNight = snapshot(board.file("text"));
-  ProgramRun run;
-  {
-    ServedUserBase userBase = endlessUserBase(board);
-    run = testing::runProgram(board.path(), {"/1", "/2"}, {.cpuSeconds = 1});
+  // A scheduler's limit on processor time that the run reaches while it
+  // reads: a soft one alone (ulimit -S -t 1), and the soft and the hard one
+  // together, as ulimit -t sets them, where the system would kill the run
+  // at once when it reached the hard one.
+  struct Case {
+    std::string what;
+    rlim_t seconds;
+    bool hardToo;
+  } cases[] = {{"ulimit -S -t 1", 1, false}, {"ulimit -t 2", 2, true}};
+  for (const Case& c : cases) {
+    Board board;
+    const auto lastNight = snapshot(board.file("text"));
+    ProgramRun run;
+    {
+      ServedUserBase userBase = endlessUserBase(board);
+      run = testing::runProgram(board.path(), {"/1", "/2"}, {.cpuSeconds = c.seconds, .cpuHardLimitToo = c.hardToo});
+    }
+    expectTrapKeepingLastNight(board, lastNight, run, "talvenmark-stats: interrupted: CPU time limit exceeded\n",
+                               c.what);
   }
-  expectTrapKeepingLastNight(board, lastNight, run, "talvenmark-stats: interrupted: CPU time limit exceeded\n",
-                             "CPU time limit");
 }
 
 TEST(FaultInjection, SignalsThatEndTheProcessStillTakeItsTemporariesAway) {
@@ -549,6 +568,82 @@ TEST(FaultInjection, SignalsThatEndTheProcessStillTakeItsTemporariesAway) {
       EXPECT_EQ(run.signal, signal);
     }
     EXPECT_EQ(snapshot(board.file("text")), lastNight);
+  }
+}
+
+// A terminal of 80 by 25 for the program's standard output, whose every
+// byte the test reads as the program writes it.
+class Terminal {
+ public:
+  Terminal() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) throw std::runtime_error("no terminal");
+    winsize size = {};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ::ioctl(master_, TIOCSWINSZ, &size);
+    device_ = ::ptsname(master_);
+    // Held open by the test as well, so that the terminal outlives the program.
+    slave_ = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    reader_ = std::thread([this] {
+      while (!stop_) read(10);
+      read(0);
+    });
+  }
+  ~Terminal() {
+    stop_ = true;
+    reader_.join();
+    ::close(slave_);
+    ::close(master_);
+  }
+  const std::string& device() const { return device_; }
+  // All the program wrote, once it has ended.
+  std::string shown() {
+    stop_ = true;
+    reader_.join();
+    reader_ = std::thread([] {});
+    return shown_;
+  }
+
+ private:
+  void read(int waitMilliseconds) {
+    pollfd ready = {master_, POLLIN, 0};
+    while (::poll(&ready, 1, waitMilliseconds) > 0 && (ready.revents & POLLIN)) {
+      char bytes[4096];
+      const ssize_t got = ::read(master_, bytes, sizeof bytes);
+      if (got <= 0) return;
+      shown_.append(bytes, static_cast<std::size_t>(got));
+    }
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  std::string device_;
+  std::string shown_;
+  std::atomic<bool> stop_ = false;
+  std::thread reader_;
+};
+
+// A signal that ends the program outright, while it draws its screen on a
+// terminal, gives the terminal back on the way out: the whole screen as the
+// scrolling region, its own colours, the cursor below the frame, so that the
+// shell does not scroll within rows 5 to 20.
+TEST(FaultInjection, ASignalThatEndsTheProcessGivesTheTerminalBack) {
+  for (int signal : {SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(strsignal(signal));
+    Board board;
+    Terminal terminal;
+    ServedUserBase userBase = endlessUserBase(board);
+    testing::RunningProgram program(board.path(),
+                                    {"env", "-u", "NO_COLOR", "TERM=xterm-256color", TALVENMARK_BINARY, "/1"},
+                                    {.standardOutput = terminal.device()});
+    waitForTemporaries(board);
+    ::kill(program.pid(), signal);
+    program.wait(std::chrono::seconds(60));
+    const std::string shown = terminal.shown();
+    EXPECT_NE(shown.find("\x1b[5;20r"), std::string::npos) << "the screen was not drawn";
+    EXPECT_TRUE(shown.ends_with("\x1b[r\x1b[0m\x1b[24;1H"))
+        << ::testing::PrintToString(shown.substr(shown.size() - std::min<std::size_t>(shown.size(), 80)));
   }
 }
 

@@ -14,7 +14,7 @@ std::string describe(const std::string& action, const std::string& path, const s
   std::string text = action;
   if (!path.empty()) {
     text += ' ';
-    text += shownPath(path);
+    text += shownPathOnStandardError(path);
   }
   return text + ": " + reason;
 }

@@ -16,8 +16,9 @@ TEST(Failure, ShowsThePathsControlBytesRatherThanSendingThem) {
       {"text/STATS.ANS", "cannot create text/STATS.ANS: reason"},
       {"text\x1b[2J/STATS.ANS", "cannot create text\\x1b[2J/STATS.ANS: reason"},
       {std::string("a\0b\x07\x1f\x7f", 6), "cannot create a\\x00b\\x07\\x1f\\x7f: reason"},
-      // A DOS path and the letters of other code pages are shown as they are.
-      {"C:\\BBS\\TEXT\\STATS\x84.ANS", "cannot create C:\\BBS\\TEXT\\STATS\x84.ANS: reason"},
+      // A DOS path and the letters of other code pages above the C1 controls
+      // are shown as they are.
+      {"C:\\BBS\\TEXT\\STATS\xe4.ANS", "cannot create C:\\BBS\\TEXT\\STATS\xe4.ANS: reason"},
       {"", "cannot create: reason"},
   };
   for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "base/directory.h"
 #include "base/failure.h"
 #include "base/temporary_file_list.h"
 #include "support/temp_dir.h"
@@ -26,25 +28,26 @@ namespace {
 // ended it.
 class ChildWithTemporary {
  public:
-  ChildWithTemporary() { testing::writeFile(temporary_, "half a bulletin"); }
+  ChildWithTemporary() { testing::writeFile(dir_.file(temporary_), "half a bulletin"); }
 
   int run(const std::function<int()>& body) {
     const pid_t child = ::fork();
     if (child == 0) {
       catchInterruptions();
+      const Directory directory(dir_.file(""));
       ListedTemporaryFile listed;
-      listed.list(temporary_);
+      listed.list(directory, temporary_);
       ::_exit(body());
     }
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
   }
-  bool temporaryIsThere() const { return std::filesystem::exists(temporary_); }
+  bool temporaryIsThere() const { return std::filesystem::exists(dir_.file(temporary_)); }
 
  private:
   testing::TempDir dir_;
-  std::string temporary_ = dir_.file(".STATS.ANS.XXXXXX");
+  std::string temporary_ = ".STATS.ANS.XXXXXX";
 };
 
 TEST(Interruption, TheFirstSignalIsNotedAndTheSecondEndsTheProcessWithoutItsTemporaries) {
@@ -77,6 +80,24 @@ TEST(Interruption, AFaultEndsTheProcessWithoutItsTemporaries) {
   });
   EXPECT_EQ(end, -SIGSEGV);
   EXPECT_FALSE(child.temporaryIsThere());
+}
+
+// What the terminal console hands over is written to standard output as the
+// process dies, the last bytes handed in place of those before.
+TEST(Interruption, ADyingSignalWritesWhatItWasHandedOnTheWayOut) {
+  ChildWithTemporary child;
+  testing::TempDir output;
+  const std::string written = output.file("standard output");
+  const int end = child.run([&] {
+    const int fd = ::open(written.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0) return 1;
+    writeOnTheWayOut("\x1b[r");
+    writeOnTheWayOut("\x1b[r\x1b[0m\x1b[24;1H");
+    ::abort();
+  });
+  EXPECT_EQ(end, -SIGABRT);
+  EXPECT_FALSE(child.temporaryIsThere());
+  EXPECT_EQ(testing::readFile(written), "\x1b[r\x1b[0m\x1b[24;1H");
 }
 #endif
 

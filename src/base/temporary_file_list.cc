@@ -1,13 +1,10 @@
 #include "base/temporary_file_list.h"
 
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <cstring>
 
+#include "base/directory.h"
 #include "base/signals_held.h"
-#include "base/system_file.h"
 
 namespace talvenmark {
 
@@ -17,13 +14,14 @@ namespace {
 // keeps while the pair is renamed.
 constexpr int slotCount = 16;
 // A longer name cannot be opened (PATH_MAX), so no such file can be there.
-constexpr std::size_t longestPath = 4095;
+constexpr std::size_t longestSpelling = 4095;
 
 enum SlotState : int { freeSlot, takenSlot, listedSlot };
 
 struct Slot {
   std::atomic<int> state{freeSlot};
-  char path[longestPath + 1];
+  int directory = -1;
+  char spelling[longestSpelling + 1];
 };
 static_assert(std::atomic<int>::is_always_lock_free);
 
@@ -31,22 +29,22 @@ Slot slots[slotCount];
 
 }  // namespace
 
-int ListedTemporaryFile::createListed(std::string& pattern) {
+Descriptor ListedTemporaryFile::createListed(const Directory& directory, std::string& pattern) {
   const SignalsHeld held(/*faults=*/true);
-  int fd = createUniqueFile(pattern);
-  int error = errno;
-  if (fd >= 0) list(pattern);
-  errno = error;
+  Descriptor fd = directory.createUnique(pattern);
+  if (fd.valid()) list(directory, pattern);
   return fd;
 }
 
-void ListedTemporaryFile::list(const std::string& path) {
+void ListedTemporaryFile::list(const Directory& directory, const std::string& name) {
   unlist();
-  if (path.size() > longestPath) return;
+  const std::string spelling = directory.spelling(name);
+  if (spelling.size() > longestSpelling) return;
   for (int slot = 0; slot < slotCount; ++slot) {
     int expected = freeSlot;
     if (!slots[slot].state.compare_exchange_strong(expected, takenSlot)) continue;
-    std::memcpy(slots[slot].path, path.c_str(), path.size() + 1);
+    slots[slot].directory = directory.descriptor();
+    std::memcpy(slots[slot].spelling, spelling.c_str(), spelling.size() + 1);
     slots[slot].state.store(listedSlot, std::memory_order_release);
     slot_ = slot;
     return;
@@ -61,7 +59,7 @@ void ListedTemporaryFile::unlist() {
 
 void removeListedTemporaryFiles() {
   for (Slot& slot : slots) {
-    if (slot.state.load(std::memory_order_acquire) == listedSlot) ::unlink(slot.path);
+    if (slot.state.load(std::memory_order_acquire) == listedSlot) removeEntryAtOnce(slot.directory, slot.spelling);
   }
 }
 

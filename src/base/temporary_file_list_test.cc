@@ -1,11 +1,11 @@
 #include "base/temporary_file_list.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "base/directory.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark {
@@ -17,27 +17,28 @@ using testing::writeFile;
 
 TEST(ListedTemporaryFile, RemovalTakesWhatIsListedAndNothingElse) {
   TempDir dir;
-  std::string pattern = dir.file(".STATS.ANS.XXXXXX");
+  const Directory directory(dir.file(""));
+  std::string pattern = ".STATS.ANS.XXXXXX";
   ListedTemporaryFile created;
-  const int fd = created.createListed(pattern);
-  ASSERT_GE(fd, 0);
-  ::close(fd);
-  EXPECT_NE(pattern, dir.file(".STATS.ANS.XXXXXX"));
+  Descriptor fd = created.createListed(directory, pattern);
+  ASSERT_TRUE(fd.valid());
+  fd.close();
+  EXPECT_NE(pattern, ".STATS.ANS.XXXXXX");
 
   for (const char* name : {"listed", "no longer listed", "listed first", "renamed into place"}) {
     writeFile(dir.file(name), "");
   }
   ListedTemporaryFile listed;
-  listed.list(dir.file("listed"));
+  listed.list(directory, "listed");
   {
     ListedTemporaryFile gone;
-    gone.list(dir.file("no longer listed"));
+    gone.list(directory, "no longer listed");
   }
   ListedTemporaryFile relisted;
-  relisted.list(dir.file("listed first"));
-  relisted.list(dir.file("listed second, not made yet"));
+  relisted.list(directory, "listed first");
+  relisted.list(directory, "listed second, not made yet");
   ListedTemporaryFile unlisted;
-  unlisted.list(dir.file("renamed into place"));
+  unlisted.list(directory, "renamed into place");
   unlisted.unlist();
 
   removeListedTemporaryFiles();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 
 #include "bulletin/bulletin_pair.h"
@@ -16,7 +17,7 @@ using testing::TempDir;
 TEST(BulletinHeader, WritesTheBoxIntoBothFiles) {
   TempDir dir;
   {
-    BulletinPair bulletins(dir.file("STATS"));
+    BulletinPair bulletins(dir.file("STATS"), std::cerr);
     writeBulletinHeader(bulletins);
     bulletins.commit();
   }

@@ -1,12 +1,67 @@
 #include "bulletin/bulletin_pair.h"
 
+#include <ctime>
+#include <ostream>
+#include <vector>
+
 #include "base/failure.h"
+#include "base/path_name.h"
+#include "base/shown_path.h"
 #include "bulletin/replacement_lock.h"
 
 namespace talvenmark {
 
-BulletinPair::BulletinPair(const std::string& bulletinBase)
-    : bulletinBase_(bulletinBase), ansi_(bulletinBase + ".ANS"), plain_(bulletinBase + ".ASC") {}
+namespace {
+
+std::string directoryOf(const std::string& bulletinBase) { return bulletinBase.substr(0, nameStart(bulletinBase)); }
+
+PairTargets checkTargets(const Directory& directory, const std::string& bulletinBase) {
+  const std::string name = bulletinBase.substr(nameStart(bulletinBase));
+  return {ReplacementFile::checkTarget(directory, name + ".ANS", bulletinBase + ".ANS"),
+          ReplacementFile::checkTarget(directory, name + ".ASC", bulletinBase + ".ASC")};
+}
+
+// A leftover younger than this may belong to a run still at work.
+constexpr std::time_t leftoverAge = 60 * 60;
+
+}  // namespace
+
+PairTargets checkBulletinPair(const std::string& bulletinBase) {
+  const Directory directory(directoryOf(bulletinBase));
+  return checkTargets(directory, bulletinBase);
+}
+
+BulletinPair::BulletinPair(const std::string& bulletinBase, std::ostream& notes)
+    : baseName_(bulletinBase.substr(nameStart(bulletinBase))), notes_(notes), directory_(directoryOf(bulletinBase)) {
+  checkTargets(directory_, bulletinBase);
+  removeLeftovers();
+  ansi_.emplace(directory_, baseName_ + ".ANS", bulletinBase + ".ANS");
+  plain_.emplace(directory_, baseName_ + ".ASC", bulletinBase + ".ASC");
+}
+
+void BulletinPair::removeLeftovers() {
+  auto leftovers = [&] {
+    const std::time_t before = std::time(nullptr) - leftoverAge;
+    std::vector<std::string> found = ReplacementFile::leftovers(directory_, baseName_ + ".ANS", before);
+    for (std::string& name : ReplacementFile::leftovers(directory_, baseName_ + ".ASC", before)) {
+      found.push_back(std::move(name));
+    }
+    return found;
+  };
+  // Most nights there is nothing to remove, and nothing to wait for.
+  if (leftovers().empty()) return;
+  // Another run may be replacing its pair, its kept file beside it: what is
+  // there once the lock is had is what no run still at work needs. Without
+  // the lock nothing is removed; commit() says why.
+  const ReplacementLock lock(directory_, baseName_);
+  if (!lock.held()) return;
+  for (const std::string& name : leftovers()) {
+    if (directory_.remove(name)) {
+      notes_ << "talvenmark-stats: removed " << shownPathOnStandardError(directory_.path() + name)
+             << ", left behind by a run that did not end" << std::endl;
+    }
+  }
+}
 
 void BulletinPair::writeLine(std::string_view ansiText, std::string_view plainText) {
   ansi().writeLine(ansiText);
@@ -14,18 +69,23 @@ void BulletinPair::writeLine(std::string_view ansiText, std::string_view plainTe
 }
 
 void BulletinPair::commit() {
-  ansi_.close();
-  plain_.close();
-  ReplacementLock lock(bulletinBase_);
-  ansi_.keepTarget();
-  ansi_.rename();
-  try {
-    plain_.rename();
-  } catch (const Failure&) {
-    ansi_.undo();
-    throw;
+  ansi_->close();
+  plain_->close();
+  const ReplacementLock lock(directory_, baseName_);
+  if (!lock.held()) {
+    notes_ << "talvenmark-stats: warning: cannot lock " << lock.refusal()
+           << "; runs at the same time may mix their bulletins" << std::endl;
   }
-  ansi_.dropKept();
+  ansi_->replaceKeepingTheOld();
+  try {
+    plain_->replace();
+  } catch (const Failure& failure) {
+    if (ansi_->undo()) throw;
+    throw Failure(failure.action(), failure.path(),
+                  failure.reason() + "; the new " + shownPathOnStandardError(ansi_->target()) +
+                      " stays, and the old one is kept as " + shownPathOnStandardError(ansi_->keptPath()));
+  }
+  ansi_->dropKept();
 }
 
 }  // namespace talvenmark

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/directory.h"
 #include "bulletin/output_file.h"
 #include "bulletin/replacement_file.h"
 
@@ -10,15 +13,19 @@ namespace talvenmark {
 
 // The two bulletins the host shows its callers: bulletinBase + ".ANS" with
 // colour sequences and bulletinBase + ".ASC" without. Both are written under
-// temporary names and replace the previous pair only at commit(), at the
-// normal end of the run.
+// temporary names in the bulletin directory, opened once for the whole run,
+// and replace the previous pair only at commit(), at the normal end of the
+// run.
 class BulletinPair {
  public:
-  // Opens the ANSI bulletin first, then the plain one.
-  explicit BulletinPair(const std::string& bulletinBase);
+  // Checks that both names can be replaced (checkBulletinPair), removes what
+  // runs that were killed left of this pair more than an hour ago, then
+  // opens the ANSI bulletin, then the plain one. `notes` gets a line for
+  // each file removed, and one if the pair cannot be locked.
+  BulletinPair(const std::string& bulletinBase, std::ostream& notes);
 
-  OutputFile& ansi() { return ansi_.file(); }
-  OutputFile& plain() { return plain_.file(); }
+  OutputFile& ansi() { return ansi_->file(); }
+  OutputFile& plain() { return plain_->file(); }
 
   // Writes one line into both files: `ansiText` into the ANSI bulletin,
   // `plainText` into the plain one.
@@ -28,13 +35,34 @@ class BulletinPair {
   // one run's pair at a time. If the plain bulletin cannot take its place,
   // the ANSI one is taken back, and if the old ANSI bulletin cannot be kept
   // for that, neither is replaced: the callers see either the new pair or
-  // the old one.
+  // the old one. Should the old ANSI bulletin then not go back, it stays
+  // where it was kept, and the Failure says where.
   void commit();
 
  private:
-  std::string bulletinBase_;
-  ReplacementFile ansi_;
-  ReplacementFile plain_;
+  void removeLeftovers();
+
+  std::string baseName_;  // the last name of the bulletin base
+  std::ostream& notes_;
+  Directory directory_;
+  std::optional<ReplacementFile> ansi_;
+  std::optional<ReplacementFile> plain_;
 };
+
+// What a bulletin name holds before the run: nothing, a regular file or a
+// symbolic link, which the new bulletin replaces as it is.
+struct PairTargets {
+  EntryKind ansi;
+  EntryKind plain;
+};
+
+// Whether a run can replace the pair of `bulletinBase`, by the checks that
+// opening the pair makes before it writes anything: the bulletin directory
+// is there and may be written, each bulletin name is free, a regular file
+// or a link (never a directory, a pipe, a device or a socket), and the
+// hidden names beside them fit. Writes nothing, opens no bulletin, takes no
+// lock. Throws the Failure a run would end with; "cannot replace
+// <path>: not a regular file", for instance.
+PairTargets checkBulletinPair(const std::string& bulletinBase);
 
 }  // namespace talvenmark

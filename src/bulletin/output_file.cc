@@ -8,34 +8,25 @@
 namespace talvenmark {
 
 OutputFile OutputFile::create(std::string path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | systemFileFlags, 0666);
-  if (fd < 0) failFromErrno("cannot create", path);
-  return OutputFile(std::move(path), fd);
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | systemFileFlags, 0666));
+  if (!fd.valid()) failFromErrno("cannot create", path);
+  return OutputFile(std::move(path), std::move(fd));
 }
 
 OutputFile OutputFile::overwrite(std::string path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | systemFileFlags, 0666);
-  if (fd < 0) failFromErrno("cannot create", path);
-  OutputFile file(std::move(path), fd);
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | systemFileFlags, 0666));
+  if (!fd.valid()) failFromErrno("cannot create", path);
+  OutputFile file(std::move(path), std::move(fd));
   file.cutAtClose_ = true;
   return file;
 }
 
-OutputFile::OutputFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {
+OutputFile::OutputFile(std::string path, Descriptor fd) : path_(std::move(path)), fd_(std::move(fd)) {
   buffer_.reserve(flushThreshold + 1024);
 }
 
-OutputFile::OutputFile(OutputFile&& other) noexcept
-    : path_(std::move(other.path_)),
-      fd_(other.fd_),
-      buffer_(std::move(other.buffer_)),
-      cutAtClose_(other.cutAtClose_),
-      written_(other.written_) {
-  other.fd_ = -1;
-}
-
 OutputFile::~OutputFile() {
-  if (fd_ < 0) return;
+  if (!fd_.valid()) return;
   // Closing on the way out of a failure writes what is buffered, as far as
   // it still can; a second failure here has nobody left to report to.
   try {
@@ -46,7 +37,6 @@ OutputFile::~OutputFile() {
     cutAfterWritten();
   } catch (const Failure&) {
   }
-  ::close(fd_);
 }
 
 void OutputFile::writeLine(std::string_view text) {
@@ -57,7 +47,7 @@ void OutputFile::writeLine(std::string_view text) {
 void OutputFile::flush() {
   std::size_t done = 0;
   while (done < buffer_.size()) {
-    ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    ssize_t wrote = ::write(fd_.get(), buffer_.data() + done, buffer_.size() - done);
     if (wrote < 0) {
       if (errno == EINTR) continue;
       buffer_.clear();
@@ -71,7 +61,7 @@ void OutputFile::flush() {
 
 void OutputFile::cutAfterWritten() {
   // A pipe or a device has no end to cut.
-  if (cutAtClose_ && ::ftruncate(fd_, written_) != 0 && errno != EINVAL) failFromErrno("cannot write", path_);
+  if (cutAtClose_ && ::ftruncate(fd_.get(), written_) != 0 && errno != EINVAL) failFromErrno("cannot write", path_);
 }
 
 void OutputFile::close(bool forceToDisk) {
@@ -79,19 +69,15 @@ void OutputFile::close(bool forceToDisk) {
   try {
     cutAfterWritten();
   } catch (const Failure&) {
-    ::close(fd_);
-    fd_ = -1;
+    fd_.close();
     throw;
   }
-  int fd = fd_;
-  fd_ = -1;
-  if (forceToDisk && syncToDisk(fd) != 0 && errno != EINVAL && errno != EROFS) {
-    int error = errno;
-    ::close(fd);
-    errno = error;
+  // Closed on the way out of a failure too.
+  Descriptor fd = std::move(fd_);
+  if (forceToDisk && syncToDisk(fd.get()) != 0 && errno != EINVAL && errno != EROFS) {
     failFromErrno("cannot write", path_);
   }
-  if (::close(fd) != 0) failFromErrno("cannot close", path_);
+  if (!fd.close()) failFromErrno("cannot close", path_);
 }
 
 }  // namespace talvenmark

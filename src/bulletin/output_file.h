@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/descriptor.h"
+
 namespace talvenmark {
 
 // A file written strictly in order, through a buffer. Every failure to
@@ -23,8 +25,8 @@ class OutputFile {
   static OutputFile overwrite(std::string path);
 
   // Takes over `fd`, already open for writing; `path` names it in failures.
-  OutputFile(std::string path, int fd);
-  OutputFile(OutputFile&& other) noexcept;
+  OutputFile(std::string path, Descriptor fd);
+  OutputFile(OutputFile&& other) noexcept = default;
   OutputFile& operator=(OutputFile&&) = delete;
   OutputFile(const OutputFile&) = delete;
   ~OutputFile();
@@ -52,7 +54,7 @@ class OutputFile {
   void cutAfterWritten();
 
   std::string path_;
-  int fd_;
+  Descriptor fd_;
   std::string buffer_;
   bool cutAtClose_ = false;
   off_t written_ = 0;

@@ -1,30 +1,24 @@
 #include "bulletin/replacement_file.h"
 
-#include <sys/stat.h>
-
+#include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
+#include <cstring>
 #include <new>
 
-#include "base/descriptor.h"
 #include "base/failure.h"
-#include "base/path_name.h"
+#include "base/interruption.h"
+#include "base/signals_held.h"
 #include "base/system_file.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace talvenmark {
 
 namespace {
 
-// A hidden name in the target's own directory, so the rename stays on one
-// file system and the host, listing its bulletins, does not see it.
-std::string temporaryPattern(const std::string& place) {
-  return place.substr(0, nameStart(place)) + "." + place.substr(nameStart(place)) + ".XXXXXX";
-}
+constexpr std::size_t uniqueLength = 6;  // the "XXXXXX" of a temporary's name
+
+// A hidden name beside the target, so the rename stays on one file system
+// and the host, listing its bulletins, does not see it.
+std::string temporaryPattern(const std::string& name) { return "." + name + ".XXXXXX"; }
 
 // The name the replaced file is kept under: the temporary's own, with "~"
 // for the dot before its unique part. No longer than the temporary's, it
@@ -32,8 +26,24 @@ std::string temporaryPattern(const std::string& place) {
 // bulletin base too long for both makes the temporary fail at the start of
 // the run, before anything is replaced.
 std::string keptName(std::string temporary) {
-  temporary[temporary.size() - 7] = '~';
+  temporary[temporary.size() - uniqueLength - 1] = '~';
   return temporary;
+}
+
+// A temporary's name or a kept file's, of a replacement of `name`.
+bool madeFor(const std::string& found, const std::string& name) {
+  if (found.size() != name.size() + 2 + uniqueLength || found[0] != '.' || found.compare(1, name.size(), name) != 0) {
+    return false;
+  }
+  const char separator = found[name.size() + 1];
+  const auto unique = found.end() - uniqueLength;
+  return (separator == '.' || separator == '~') && std::all_of(unique, found.end(), [](char c) {
+           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+         });
+}
+
+[[noreturn]] void failAsNotAFile(const std::string& target) {
+  throw Failure("cannot replace", target, "not a regular file");
 }
 
 bool writeAll(int fd, const char* bytes, std::size_t size) {
@@ -47,198 +57,178 @@ bool writeAll(int fd, const char* bytes, std::size_t size) {
   return true;
 }
 
-// Copies the open file `from` into `to`, to the disk.
+// Copies the open file `from` into `to`, to the disk, a piece at a time: a
+// signal that ends the run ends the copy too, however large the file.
 bool copyContent(int from, int to) {
-  char block[64 * 1024];
+  char piece[64 * 1024];
   for (;;) {
-    ssize_t got = ::read(from, block, sizeof block);
+    failIfInterrupted();
+    ssize_t got = ::read(from, piece, sizeof piece);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) break;
-    if (!writeAll(to, block, static_cast<std::size_t>(got))) return false;
+    if (!writeAll(to, piece, static_cast<std::size_t>(got))) return false;
   }
   return syncToDisk(to) == 0 || errno == EINVAL || errno == EROFS;
 }
 
-enum class Linked { yes, noTarget, no };
-
-#ifdef _WIN32
-
-// Symbolic links are rare on the file systems of Windows boards; the name
-// itself is replaced.
-std::string placeOf(const std::string& target) { return target; }
-
-// Windows has no file modes or owners to keep: the new file gets the
-// permissions of its directory, as a plainly created bulletin would.
-bool giveAttributesOfTarget(int, const std::string&) { return true; }
-bool giveAttributesOf(int, int) { return true; }
-
-// std::rename does not replace an existing file on Windows. Write-through, so
-// that the new bulletin is on the disk under its name when this returns.
-bool moveOver(const std::string& from, const std::string& to) {
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-}
-
-[[noreturn]] void failToReplace(const std::string& target) { failFromLastError("cannot replace", target); }
-
-// NTFS has hard links too; FAT, where many boards live, has not.
-Linked linkTo(const std::string& place, const std::string& kept) {
-  if (CreateHardLinkA(kept.c_str(), place.c_str(), nullptr)) return Linked::yes;
-  DWORD error = GetLastError();
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Linked::noTarget : Linked::no;
-}
-
-#else
-
-// How many links a chain may hold before it counts as a loop, as the
-// system counts them.
-constexpr int linkHopLimit = 40;
-
-// The file that writing through `target` reaches: `target` itself, or the
-// end of its chain of symbolic links, which need not exist yet.
-std::string placeOf(const std::string& target) {
-  std::string place = target;
-  for (int hops = 0;; ++hops) {
-    struct stat status;
-    if (::lstat(place.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return place;
-    char link[PATH_MAX];
-    ssize_t length = hops == linkHopLimit ? -1 : ::readlink(place.c_str(), link, sizeof link);
-    if (hops == linkHopLimit) errno = ELOOP;
-    if (length == static_cast<ssize_t>(sizeof link)) errno = ENAMETOOLONG;
-    if (length < 0 || length == static_cast<ssize_t>(sizeof link)) failFromErrno("cannot create", target);
-    std::string to(link, static_cast<std::size_t>(length));
-    place = to.starts_with("/") ? to : place.substr(0, nameStart(place)) + to;
-  }
-}
-
-// Only root may give a file away; anyone may give it a group of their own.
-// What the process may not do, the file does without: it stays the
-// runner's, as any file the runner creates.
-bool giveOwnerOf(int fd, const struct stat& old) {
-  if (::fchown(fd, old.st_uid, old.st_gid) == 0) return true;
-  if (errno != EPERM) return false;
-  return ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0 || errno == EPERM;
-}
-
-// The permission bits only: a bulletin is no program, and a setuid, setgid
-// or sticky bit that somebody set on the old one has no business on a file
-// that root may have written.
-bool giveAttributesOf(int fd, const struct stat& old) {
-  return giveOwnerOf(fd, old) && ::fchmod(fd, old.st_mode & 0777) == 0;
-}
-
-bool giveAttributesOf(int fd, int oldFd) {
-  struct stat old;
-  return ::fstat(oldFd, &old) == 0 && giveAttributesOf(fd, old);
-}
-
-// Those of the file it replaces, or the mode a plainly created file would
-// get, so the host can still read the bulletins it could read before.
-bool giveAttributesOfTarget(int fd, const std::string& place) {
-  struct stat old;
-  if (::stat(place.c_str(), &old) == 0) return giveAttributesOf(fd, old);
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return ::fchmod(fd, 0666 & ~mask) == 0;
-}
-
-bool moveOver(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
-
-[[noreturn]] void failToReplace(const std::string& target) { failFromErrno("cannot replace", target); }
-
-// Protected hard links (the old file is another user's) and file systems
-// without links refuse one.
-Linked linkTo(const std::string& place, const std::string& kept) {
-  if (::link(place.c_str(), kept.c_str()) == 0) return Linked::yes;
-  return errno == ENOENT ? Linked::noTarget : Linked::no;
-}
-
-#endif
-
 }  // namespace
 
-ReplacementFile::ReplacementFile(std::string target) : target_(std::move(target)) {
-  place_ = placeOf(target_);
-  temporary_ = temporaryPattern(place_);
+ReplacementFile::ReplacementFile(const Directory& directory, std::string name, std::string target)
+    : directory_(directory), name_(std::move(name)), target_(std::move(target)), temporary_(temporaryPattern(name_)) {
   // The temporary is created here, listed for a signal that ends the process,
-  // and removed by the destructor unless rename() has put it in the place of
-  // the target.
-  int fd = listedTemporary_.createListed(temporary_);
-  if (fd < 0) failFromErrno("cannot create", target_);
-  if (!giveAttributesOfTarget(fd, place_)) {
-    int error = errno;
-    ::close(fd);
-    ::unlink(temporary_.c_str());
-    errno = error;
-    failFromErrno("cannot create", target_);
-  }
-  // Failures name the bulletin, not its temporary name. The destructor does
-  // not run for a constructor that throws (memory for the buffer may run out).
+  // and removed by the destructor unless it has been put in the place of the
+  // target. The destructor does not run for a constructor that throws.
+  if (!directory_.opened()) directory_.fail("cannot create", target_);
+  Descriptor fd = listedTemporary_.createListed(directory_, temporary_);
+  if (!fd.valid()) directory_.fail("cannot create", target_);
   try {
-    file_.emplace(target_, fd);
+    // The attributes of the file it replaces, or those of a plainly created
+    // file, so the host can still read the bulletins it could read before;
+    // a link's own are nobody's to keep.
+    Entry old;
+    const bool given = directory_.entry(name_, old) && (old.kind == EntryKind::file
+                                                            ? directory_.giveAttributes(fd.get(), old)
+                                                            : directory_.giveNewFileAttributes(fd.get()));
+    if (!given) directory_.fail("cannot create", target_);
+    // Failures name the bulletin, not its temporary name.
+    file_.emplace(target_, std::move(fd));
+  } catch (const Failure&) {
+    directory_.remove(temporary_);
+    throw;
   } catch (const std::bad_alloc&) {
-    ::close(fd);
-    ::unlink(temporary_.c_str());
+    directory_.remove(temporary_);
     throw;
   }
 }
 
 ReplacementFile::~ReplacementFile() {
   file_.reset();
-  if (!renamed_) ::unlink(temporary_.c_str());
+  if (!replaced_) directory_.remove(temporary_);
   dropKept();
 }
 
 void ReplacementFile::close() { file_->close(/*forceToDisk=*/true); }
 
-void ReplacementFile::keepTarget() {
-  // A link, where it can be made: the target stays in place for the host to
-  // read until the rename swaps it, and nothing is copied.
-  kept_ = keptName(temporary_);
-  listedKept_.list(kept_);
-  Linked linked = linkTo(place_, kept_);
-  if (linked == Linked::noTarget) targetWasAbsent_ = true;
-  if (linked != Linked::no) {
-    holdsKept_ = linked == Linked::yes;
-    return;
-  }
-  // The kept copy is created here and removed by dropKept().
-  Descriptor from(::open(place_.c_str(), O_RDONLY | systemFileFlags));
-  if (from.get() < 0) failFromErrno("cannot replace", target_);
-  Descriptor to(::open(kept_.c_str(), O_WRONLY | O_CREAT | O_EXCL | systemFileFlags, 0600));
-  if (to.get() < 0) failFromErrno("cannot replace", target_);
-  holdsKept_ = true;
-  bool copied = giveAttributesOf(to.get(), from.get()) && copyContent(from.get(), to.get());
-  copied = ::close(to.release()) == 0 && copied;
-  if (!copied) {
-    int error = errno;
-    dropKept();
-    errno = error;
-    failFromErrno("cannot replace", target_);
-  }
-}
-
-void ReplacementFile::rename() {
-  if (!moveOver(temporary_, place_)) failToReplace(target_);
-  renamed_ = true;
+void ReplacementFile::replace() {
+  // The rename and what the handlers list go together.
+  const SignalsHeld held(/*faults=*/true);
+  if (!directory_.rename(temporary_, name_)) directory_.fail("cannot replace", target_);
+  replaced_ = true;
   listedTemporary_.unlist();
   // From here the kept file is the only copy of the old target: a process
   // that dies before the pair stands leaves it for the sysop to put back.
   listedKept_.unlist();
 }
 
-void ReplacementFile::undo() {
-  if (!renamed_) return;
-  if (holdsKept_) {
-    if (moveOver(kept_, place_)) holdsKept_ = false;
-  } else if (targetWasAbsent_) {
-    ::unlink(place_.c_str());
+void ReplacementFile::replaceKeepingTheOld() {
+  // What stands there now, not what stood there when the run began.
+  checkTarget(directory_, name_, target_);
+  kept_ = keptName(temporary_);
+  {
+    // Once the two have traded names the temporary's is the old file's: a
+    // signal between the steps must not have the handler remove it.
+    const SignalsHeld held(/*faults=*/true);
+    if (directory_.exchange(temporary_, name_)) {
+      replaced_ = holdsKept_ = true;
+      listedTemporary_.unlist();
+      if (!directory_.rename(temporary_, kept_)) kept_ = temporary_;
+      return;
+    }
+  }
+  keepTarget();
+  replace();
+}
+
+void ReplacementFile::keepTarget() {
+  // A link, where it can be made: the target stays in place for the host to
+  // read until the rename swaps it, and nothing is copied.
+  listedKept_.list(directory_, kept_);
+  if (directory_.link(name_, kept_)) {
+    holdsKept_ = true;
+  } else if (directory_.foundNothing()) {
+    targetWasAbsent_ = true;
+  } else {
+    // Protected hard links (the old file is another user's) and file systems
+    // without links refuse one.
+    copyTarget();
   }
 }
 
+void ReplacementFile::copyTarget() {
+  Entry old;
+  if (!directory_.entry(name_, old)) directory_.fail("cannot replace", target_);
+  if (old.kind == EntryKind::link) {
+    if (!directory_.copyLink(name_, kept_)) directory_.fail("cannot replace", target_);
+    holdsKept_ = true;
+    return;
+  }
+  // Only a regular file is read, and only as much of it as the file holds.
+  Descriptor from = directory_.openFile(name_, old);
+  if (old.kind == EntryKind::none) {
+    targetWasAbsent_ = true;
+    return;
+  }
+  if (old.kind != EntryKind::file) failAsNotAFile(target_);
+  if (!from.valid()) directory_.fail("cannot replace", target_);
+  // The kept copy is created here and removed by dropKept(), also on the
+  // way out of a failure.
+  Descriptor to = directory_.create(kept_);
+  if (!to.valid()) directory_.fail("cannot replace", target_);
+  holdsKept_ = true;
+  if (!directory_.giveAttributes(to.get(), old)) directory_.fail("cannot replace", target_);
+  if (!copyContent(from.get(), to.get()) || !to.close()) failFromErrno("cannot replace", target_);
+}
+
+bool ReplacementFile::undo() {
+  if (!replaced_) return true;
+  if (holdsKept_) {
+    if (!directory_.rename(kept_, name_)) {
+      keptStays_ = true;
+      return false;
+    }
+    holdsKept_ = false;
+  } else if (targetWasAbsent_) {
+    directory_.remove(name_);
+  }
+  return true;
+}
+
+std::string ReplacementFile::keptPath() const { return directory_.path() + kept_; }
+
 void ReplacementFile::dropKept() {
-  if (holdsKept_) ::unlink(kept_.c_str());
+  if (holdsKept_ && !keptStays_) directory_.remove(kept_);
   holdsKept_ = false;
+}
+
+EntryKind ReplacementFile::checkTarget(const Directory& directory, const std::string& name, const std::string& target) {
+  Entry found;
+  if (!directory.opened() || !directory.writable() || !directory.entry(name, found)) {
+    directory.fail("cannot create", target);
+  }
+  if (found.kind == EntryKind::directory) throw Failure("cannot replace", target, std::strerror(EISDIR));
+  if (found.kind == EntryKind::other) failAsNotAFile(target);
+  // A bulletin base too long for the hidden names fails here, not halfway.
+  Entry hidden;
+  if (!directory.entry(temporaryPattern(name), hidden)) directory.fail("cannot create", target);
+  return found.kind;
+}
+
+std::vector<std::string> ReplacementFile::leftovers(const Directory& directory, const std::string& name,
+                                                    std::time_t before) {
+  std::vector<std::string> names;
+  std::vector<std::string> left;
+  // A directory that may not be read keeps what it holds.
+  if (!directory.names(names)) return left;
+  for (const std::string& found : names) {
+    Entry entry;
+    if (madeFor(found, name) && directory.entry(found, entry) &&
+        (entry.kind == EntryKind::file || entry.kind == EntryKind::link) && entry.modified < before) {
+      left.push_back(found);
+    }
+  }
+  std::sort(left.begin(), left.end());
+  return left;
 }
 
 }  // namespace talvenmark

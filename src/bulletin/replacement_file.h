@@ -1,25 +1,34 @@
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "base/directory.h"
 #include "base/temporary_file_list.h"
 #include "bulletin/output_file.h"
 
 namespace talvenmark {
 
-// A file written under a temporary name beside `target` and renamed over it
-// only by rename(). Until then the old target stays exactly as it was, and a
-// replacement that is never renamed leaves no trace: a run that fails
-// halfway does not take the last good bulletin away from the callers.
+// A file written under a temporary name beside its target and put in the
+// target's place only by replace(). Until then the old target stays exactly
+// as it was, and a replacement that never replaces leaves no trace: a run
+// that fails halfway does not take the last good bulletin away from the
+// callers.
 //
-// A target that is a symbolic link stays one: the file it points to is
-// replaced, and the temporary is written beside that file. The new file has
-// the old one's permission bits and, where the process may give it away
-// (root), its owner and group, so the host reads and writes it as before.
+// Every step is taken in the directory opened once, on names in it. A
+// target that is a symbolic link is replaced as a name: the link goes, and
+// what it pointed to is never opened, written or looked at. The new file
+// has the old one's permission bits and, where the process may give it
+// away (root), its owner, and else its group where the process is in it,
+// so the host reads and writes it as before.
 class ReplacementFile {
  public:
-  explicit ReplacementFile(std::string target);
+  // The target `name` in `directory`, which outlives this object; `target`
+  // is the path as the configuration spells it, for failures. Throws where
+  // the temporary cannot be made.
+  ReplacementFile(const Directory& directory, std::string name, std::string target);
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -28,31 +37,52 @@ class ReplacementFile {
   const std::string& target() const { return target_; }
 
   // Closes the temporary file with its data on the disk. Separate from
-  // rename() so that a pair can finish writing both before either replaces
+  // replace() so that a pair can finish writing both before either replaces
   // its target.
   void close();
-  // Keeps the file that rename() will replace under a hidden name beside
-  // it, for undo(): a hard link where one can be made, a copy where it
-  // cannot. A Failure, with nothing replaced, where it can be neither.
-  void keepTarget();
   // Puts the closed temporary file in the place of the target.
-  void rename();
-  // Takes rename() back: the target is again the file keepTarget() kept, or
-  // no file if there was none. For a pair whose second file cannot replace
-  // its target, so that the callers never see one new bulletin beside an
-  // old one.
-  void undo();
+  void replace();
+  // The same, keeping the file it replaces under a hidden name for undo():
+  // the two trade names in one step where the file system can, else the
+  // old one is kept as a hard link, or as a copy where no link can be made.
+  // A Failure, with nothing replaced, where it cannot be kept.
+  void replaceKeepingTheOld();
+  // Takes replaceKeepingTheOld() back: the target is again the file it
+  // kept, or no file if there was none. For a pair whose second file cannot
+  // replace its target, so that the callers never see one new bulletin
+  // beside an old one. False where the system refuses: the kept file then
+  // stays, by keptPath(), the only copy of the old target.
+  bool undo();
+  // The kept file as the operator finds it.
+  std::string keptPath() const;
   // Lets the kept file go, once the replacement stands for good.
   void dropKept();
 
+  // What a replacement of `name` in `directory` finds there: nothing, a
+  // regular file or a link. Anything else, a directory, a pipe, a device,
+  // a socket, cannot be replaced: a Failure naming `target`, and it is
+  // never opened. Writes nothing.
+  static EntryKind checkTarget(const Directory& directory, const std::string& name, const std::string& target);
+  // The files in `directory` that replacements of `name` make and a
+  // process that was killed leaves behind (temporaries and kept files),
+  // last modified before `before`.
+  static std::vector<std::string> leftovers(const Directory& directory, const std::string& name, std::time_t before);
+
  private:
-  std::string target_;  // as the configuration names it, for failures
-  std::string place_;   // the file that is replaced: the target, or where its links lead
+  // Keeps the target under kept_ by a link or a copy, for the file
+  // systems that cannot exchange two names.
+  void keepTarget();
+  void copyTarget();
+
+  const Directory& directory_;
+  std::string name_;
+  std::string target_;  // as the configuration spells it, for failures
   std::string temporary_;
   std::string kept_;
   std::optional<OutputFile> file_;
-  bool renamed_ = false;
+  bool replaced_ = false;
   bool holdsKept_ = false;
+  bool keptStays_ = false;  // the only copy of the old target: never dropped
   bool targetWasAbsent_ = false;
   // For a signal that ends the process before the destructor can run.
   ListedTemporaryFile listedTemporary_;

@@ -2,31 +2,36 @@
 
 #include <string>
 
-#include "base/descriptor.h"
+#include "base/directory.h"
 
 namespace talvenmark {
 
-// Held while a run puts its pair of bulletins in the place of the old one,
-// so that two runs ending together on one board replace the pair one after
-// the other, never one's ANSI bulletin beside the other's plain one. On
-// POSIX an advisory lock on the bulletins' directory, on Windows a named
-// mutex: neither leaves a file behind. A directory that cannot be locked
-// (one the runner may not read, a file system without locks) is replaced
-// without, as before there was a lock.
+// Held while a run works on the names of its pair of bulletins, so that two
+// runs ending together on one board replace the pair one after the other,
+// never one's ANSI bulletin beside the other's plain one.
+// - A lock on the bulletins' directory itself, which leaves no file behind
+//   (on Windows a named mutex).
+// - Where the directory cannot be locked (the runner may write it but not
+//   read it, the file system refuses), a lock on the file ".<base>.lock"
+//   in it, made then and left for every later run; a run that locks the
+//   directory takes that file's lock too once it is there, so that runs of
+//   either kind keep each other out.
+// - Where neither can be had it is not held, and says why.
 class ReplacementLock {
  public:
-  // Waits for the lock of the directory that holds `bulletinBase`'s files.
-  explicit ReplacementLock(const std::string& bulletinBase);
-  ~ReplacementLock();
-  ReplacementLock(const ReplacementLock&) = delete;
-  ReplacementLock& operator=(const ReplacementLock&) = delete;
+  // Waits for the lock of the pair `baseName` (the bulletin base's last
+  // name) in `directory`. A signal that ends the run ends the wait with
+  // its Failure.
+  ReplacementLock(const Directory& directory, const std::string& baseName);
+
+  bool held() const { return refusal_.empty(); }
+  // Where not held: what could not be locked and the system's reason.
+  const std::string& refusal() const { return refusal_; }
 
  private:
-#ifdef _WIN32
-  void* mutex_ = nullptr;
-#else
-  Descriptor directory_;  // locked, where it could be
-#endif
+  DirectoryLock directory_;
+  DirectoryLock file_;
+  std::string refusal_;
 };
 
 }  // namespace talvenmark

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 
 #include "bulletin/bulletin_pair.h"
@@ -40,7 +41,7 @@ TEST(SectionTrailer, EndsASectionInTheLayoutItHands) {
     RecordingConsole console;
     console.setColours(9, 0);
     {
-      BulletinPair bulletins(dir.file("STATS"));
+      BulletinPair bulletins(dir.file("STATS"), std::cerr);
       writeSectionTrailer(bulletins, console, c.layout);
       bulletins.commit();
     }

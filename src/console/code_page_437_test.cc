@@ -7,19 +7,35 @@
 namespace talvenmark {
 namespace {
 
-TEST(CodePage437, ShowsTheGlyphsOfThePcScreen) {
-  struct Case {
-    unsigned char byte;
-    char32_t glyph;
-  } cases[] = {
-      {0xC9, 0x2554}, {0xCD, 0x2550}, {0xBA, 0x2551}, {0xBB, 0x2557}, {0xBC, 0x255D},
-      {0xC8, 0x255A}, {0xC4, 0x2500}, {0xB3, 0x2502}, {0xDB, 0x2588}, {0xB0, 0x2591},
-      {0x80, 0x00C7}, {0x9E, 0x20A7}, {0xE1, 0x00DF}, {0xFE, 0x25A0}, {0xFF, 0x00A0},
-      {0x01, 0x263A}, {0x02, 0x263B}, {0x07, 0x2022}, {0x0A, 0x25D9}, {0x0D, 0x266A},
-      {0x1A, 0x2192}, {0x1B, 0x2190}, {0x1F, 0x25BC}, {0x7F, 0x2302}, {0x00, U' '},
-      {'A', U'A'},    {' ', U' '},    {'~', U'~'},
+// The whole code page against a chart of it made apart from the table in
+// the code, as UTF-8 text, sixteen bytes to a row: rows 0 and 1 and byte 127
+// the PC screen's glyphs, rows 2 to 7 ASCII, rows 8 to F as the C library's
+// converter gives code page 437 (iconv -f CP437 -t UTF-8). Byte 0 shows as a
+// blank.
+TEST(CodePage437, EveryByteShowsItsGlyphOfThePcScreen) {
+  const char* const chart[16] = {
+      " \u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a\u266b\u263c",
+      "\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192\u2190\u221f\u2194\u25b2\u25bc",
+      " !\"#$%&'()*+,-./",
+      "0123456789:;<=>?",
+      "@ABCDEFGHIJKLMNO",
+      "PQRSTUVWXYZ[\\]^_",
+      "`abcdefghijklmno",
+      "pqrstuvwxyz{|}~\u2302",
+      "\u00c7\u00fc\u00e9\u00e2\u00e4\u00e0\u00e5\u00e7\u00ea\u00eb\u00e8\u00ef\u00ee\u00ec\u00c4\u00c5",
+      "\u00c9\u00e6\u00c6\u00f4\u00f6\u00f2\u00fb\u00f9\u00ff\u00d6\u00dc\u00a2\u00a3\u00a5\u20a7\u0192",
+      "\u00e1\u00ed\u00f3\u00fa\u00f1\u00d1\u00aa\u00ba\u00bf\u2310\u00ac\u00bd\u00bc\u00a1\u00ab\u00bb",
+      "\u2591\u2592\u2593\u2502\u2524\u2561\u2562\u2556\u2555\u2563\u2551\u2557\u255d\u255c\u255b\u2510",
+      "\u2514\u2534\u252c\u251c\u2500\u253c\u255e\u255f\u255a\u2554\u2569\u2566\u2560\u2550\u256c\u2567",
+      "\u2568\u2564\u2565\u2559\u2558\u2552\u2553\u256b\u256a\u2518\u250c\u2588\u2584\u258c\u2590\u2580",
+      "\u03b1\u00df\u0393\u03c0\u03a3\u03c3\u00b5\u03c4\u03a6\u0398\u03a9\u03b4\u221e\u03c6\u03b5\u2229",
+      "\u2261\u00b1\u2265\u2264\u2320\u2321\u00f7\u2248\u00b0\u2219\u00b7\u221a\u207f\u00b2\u25a0\u00a0",
   };
-  for (const auto& c : cases) EXPECT_EQ(codePage437Glyph(c.byte), c.glyph) << "byte " << int{c.byte};
+  for (int row = 0; row < 16; ++row) {
+    std::string bytes;
+    for (int column = 0; column < 16; ++column) bytes += static_cast<char>(row * 16 + column);
+    EXPECT_EQ(codePage437ToUtf8(bytes), chart[row]) << "row " << std::hex << row;
+  }
 }
 
 // A control character reaching the terminal would move its cursor or change

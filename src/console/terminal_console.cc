@@ -4,6 +4,7 @@
 #include <ostream>
 #include <utility>
 
+#include "base/interruption.h"
 #include "console/code_page_437.h"
 
 namespace talvenmark {
@@ -74,6 +75,12 @@ void TerminalConsole::appendColours(std::string& sequence) {
 void TerminalConsole::emit(const std::string& sequence) {
   out_ << sequence;
   out_.flush();
+  // A signal that ends the process at once gives the terminal back too.
+  std::string undoing = restoringSequence();
+  if (undoing != handedOver_) {
+    writeOnTheWayOut(undoing);
+    handedOver_ = std::move(undoing);
+  }
 }
 
 void TerminalConsole::clearWindow() {
@@ -128,11 +135,16 @@ void TerminalConsole::writeLine(std::string_view text) {
   emit(sequence);
 }
 
-void TerminalConsole::restore() {
+std::string TerminalConsole::restoringSequence() const {
   std::string sequence;
   if (scrollingRegionSet_) sequence += "\x1b[r";
   if (attributesOnTerminal_) sequence += "\x1b[0m";
   if (framed_) sequence += cursorTo(rowBelowFrame);
+  return sequence;
+}
+
+void TerminalConsole::restore() {
+  const std::string sequence = restoringSequence();
   scrollingRegionSet_ = attributesOnTerminal_ = framed_ = coloursSent_ = false;
   windowTop_ = 1;
   windowBottom_ = screenRows;

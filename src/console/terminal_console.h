@@ -46,6 +46,9 @@ class TerminalConsole : public Console {
  private:
   void appendColours(std::string& sequence);
   void emit(const std::string& sequence);
+  // What gives the terminal back as it is now, for restore() and for a
+  // signal that ends the process before restore() can run.
+  std::string restoringSequence() const;
 
   std::ostream& out_;
   bool showColours_;
@@ -61,6 +64,8 @@ class TerminalConsole : public Console {
   bool framed_ = false;
   int windowTop_;
   int windowBottom_;
+  // What a signal that ends the process writes on the way out.
+  std::string handedOver_;
 };
 
 }  // namespace talvenmark

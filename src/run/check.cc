@@ -14,8 +14,8 @@
 #include "base/path_name.h"
 #include "base/shown_path.h"
 #include "base/write_access.h"
+#include "bulletin/bulletin_pair.h"
 #include "console/console.h"
-#include "run/check_bulletin_place.h"
 #include "run/failure_line.h"
 #include "run/run_config.h"
 #include "run/run_warnings.h"
@@ -36,20 +36,11 @@ std::string keyFilePath() {
   return unknown ? std::string(configFileName) : (here / configFileName).string();
 }
 
-std::string bulletinLine(const std::string& bulletin) {
-  std::error_code unknown;
-  const fs::file_status status = fs::symlink_status(bulletin, unknown);
-  std::string standing;
-  if (!fs::exists(status)) {
-    standing = "no file yet; a run makes it";
-  } else if (fs::is_symlink(status)) {
-    standing = "a symbolic link; a run replaces it";
-  } else if (fs::is_regular_file(status)) {
-    standing = "a regular file; a run replaces it";
-  } else {
-    standing = "not a regular file; a run replaces it";
-  }
-  return "bulletin " + shownPath(bulletin) + ": " + standing;
+std::string bulletinLine(const std::string& bulletin, EntryKind standing) {
+  const char* what = standing == EntryKind::none   ? "no file yet; a run makes it"
+                     : standing == EntryKind::link ? "a symbolic link; a run replaces the link, not what it points to"
+                                                   : "a regular file; a run replaces it";
+  return "bulletin " + shownPath(bulletin) + ": " + what;
 }
 
 // What the walk of every section finds: its records, and the first one's
@@ -107,12 +98,13 @@ int runCheck(Console& console, std::ostream& diagnostics) {
     console.writeLine("line 5, the user base's directory: " + shownPath(config.dataDirectory));
     console.writeLine("line 6, the bulletins' base: " + shownPath(config.bulletinBase));
 
-    checkBulletinPlace(config.bulletinBase);
+    // The checks that opening the pair makes, and nothing that it writes.
+    const PairTargets targets = checkBulletinPair(config.bulletinBase);
     const std::string directory = config.bulletinBase.substr(0, nameStart(config.bulletinBase));
     console.writeLine("bulletin directory: " + (directory.empty() ? "the current one" : shownPath(directory)) +
                       "; a run may write in it");
-    console.writeLine(bulletinLine(config.bulletinBase + ".ANS"));
-    console.writeLine(bulletinLine(config.bulletinBase + ".ASC"));
+    console.writeLine(bulletinLine(config.bulletinBase + ".ANS", targets.ansi));
+    console.writeLine(bulletinLine(config.bulletinBase + ".ASC", targets.plain));
 
     const UserBase userBase(config.userBasePath);
     const UserRecords records = walkRecords(userBase);

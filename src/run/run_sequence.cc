@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,8 @@ std::string bulletinsWrittenLine(const std::string& bulletinBase) {
 struct RunEnd {
   std::string belowFrame;
   std::vector<std::string> warnings;
+  // What the bulletin pair said as it was opened and replaced, line by line.
+  std::string pairNotes;
 };
 
 RunEnd runSections(const CommandTail& tail, Console& console, const Date& today) {
@@ -45,7 +48,10 @@ RunEnd runSections(const CommandTail& tail, Console& console, const Date& today)
   if (!sectionSelected) end.warnings.emplace_back(noSectionSwitchWarning);
   drawConsoleFrame(console);
   const RunConfig config = readConfig();
-  BulletinPair bulletins(config.bulletinBase);
+  // Kept until the console is restored, as the warnings are; a failed run
+  // says only what failed.
+  std::ostringstream pairNotes;
+  BulletinPair bulletins(config.bulletinBase, pairNotes);
   writeBulletinHeader(bulletins);
 
   const UserBase userBase(config.userBasePath);
@@ -65,6 +71,7 @@ RunEnd runSections(const CommandTail& tail, Console& console, const Date& today)
 
   // Only a complete pair replaces the bulletins the callers see now.
   bulletins.commit();
+  end.pairNotes = pairNotes.str();
 
   if (ownColoursAtEnd) {
     console.setColours(28, 0);
@@ -99,6 +106,7 @@ int runSequence(const CommandTail& tail, Console& console, const Date& today, st
   }
   console.restore();
   if (!end.belowFrame.empty()) console.writeBelowFrame(end.belowFrame);
+  diagnostics << end.pairNotes;
   writeWarnings(diagnostics, end.warnings);
   return 0;
 }

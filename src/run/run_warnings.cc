@@ -30,7 +30,8 @@ bool selectsAnySection(const CommandTail& tail) {
 }
 
 std::string noUserRecordWarning(const std::string& userBasePath) {
-  return "no user record in " + shownPath(userBasePath) + ": the lists are all placeholders and the charts all zero";
+  return "no user record in " + shownPathOnStandardError(userBasePath) +
+         ": the lists are all placeholders and the charts all zero";
 }
 
 bool holdsNoUserRecord(const std::string& userBasePath) {
@@ -56,7 +57,7 @@ std::optional<std::string> bulletinBaseWarning(const std::string& bulletinBase) 
   } else {
     return std::nullopt;
   }
-  const std::string shown = shownPath(bulletinBase);
+  const std::string shown = shownPathOnStandardError(bulletinBase);
   return "line 6 of quendril.key ends in " + ending + ": the bulletins are \"" + shown + ".ANS\" and \"" + shown +
          ".ASC\"";
 }

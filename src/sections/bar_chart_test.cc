@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 Chart drawn(std::string_view chartTitle, const std::vector<ChartRow>& rows) {
   TempDir dir;
   {
-    BulletinPair bulletins(dir.file("STATS"));
+    BulletinPair bulletins(dir.file("STATS"), std::cerr);
     writeBarChart(bulletins, chartTitle, rows);
     bulletins.commit();
   }

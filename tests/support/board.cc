@@ -8,4 +8,10 @@ void makeBoard(const std::filesystem::path& directory) {
   writeFile((directory / "quendril.key").string(), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS\r\n");
 }
 
+ProgramRun Board::runOn(const std::string& date, const std::vector<std::string>& arguments) const {
+  std::vector<std::string> command = {TALVENMARK_BINARY};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return RunningProgram(dir_.path(), onTheDate(date, command)).wait();
+}
+
 }  // namespace talvenmark::testing

@@ -28,6 +28,8 @@ class Board {
   std::string file(std::string_view name) const { return dir_.file(name); }
   // The built talvenmark-stats with `arguments`, run in the board's directory.
   ProgramRun run(const std::vector<std::string>& arguments) const { return runProgram(dir_.path(), arguments); }
+  // The same on `date` ("YYYY-MM-DD"), whatever the day the test runs on.
+  ProgramRun runOn(const std::string& date, const std::vector<std::string>& arguments) const;
 
  private:
   TempDir dir_;

@@ -1,5 +1,7 @@
 #include "support/program_run.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -8,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <stdexcept>
+#include <thread>
 
 namespace talvenmark::testing {
 
@@ -18,7 +21,8 @@ namespace {
 [[noreturn]] void startChild(const char* directory, char* const* argv, const char* out, const char* err,
                              const ChildLimits& limits, int reportFd) {
   int in = ::open("/dev/null", O_RDONLY);
-  int outFd = ::open(out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int outFd = limits.standardOutput.empty() ? ::open(out, O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                                            : ::open(limits.standardOutput.c_str(), O_WRONLY | O_NOCTTY);
   int errFd = ::open(err, O_WRONLY | O_CREAT | O_TRUNC, 0600);
   bool ready = in >= 0 && outFd >= 0 && errFd >= 0 && ::dup2(in, 0) == 0 && ::dup2(outFd, 1) == 1 &&
                ::dup2(errFd, 2) == 2 && ::chdir(directory) == 0;
@@ -34,6 +38,7 @@ namespace {
     struct rlimit limit;
     ready = ::getrlimit(RLIMIT_CPU, &limit) == 0;
     limit.rlim_cur = *limits.cpuSeconds;
+    if (limits.cpuHardLimitToo) limit.rlim_max = *limits.cpuSeconds;
     if (ready) ready = ::setrlimit(RLIMIT_CPU, &limit) == 0;
   }
   // A program that a test ends with a signal leaves no core in the board.
@@ -85,17 +90,73 @@ RunningProgram::RunningProgram(const std::filesystem::path& directory, const std
   }
 }
 
-ProgramRun RunningProgram::wait() {
+bool RunningProgram::ended() {
+  if (endedWith_) return true;
   int waitStatus = 0;
-  struct rusage usage = {};
-  if (::wait4(pid_, &waitStatus, 0, &usage) != pid_) throw std::runtime_error("lost the program");
+  const pid_t waited = ::wait4(pid_, &waitStatus, WNOHANG, &usage_);
+  if (waited < 0) throw std::runtime_error("lost the program");
+  if (waited == pid_) endedWith_ = waitStatus;
+  return endedWith_.has_value();
+}
+
+ProgramRun RunningProgram::wait() {
+  if (!endedWith_) {
+    int waitStatus = 0;
+    if (::wait4(pid_, &waitStatus, 0, &usage_) != pid_) throw std::runtime_error("lost the program");
+    endedWith_ = waitStatus;
+  }
+  return collect(*endedWith_, usage_);
+}
+
+ProgramRun RunningProgram::wait(std::chrono::seconds limit) {
+  const auto giveUp = std::chrono::steady_clock::now() + limit;
+  while (!ended()) {
+    if (std::chrono::steady_clock::now() > giveUp) {
+      ::kill(pid_, SIGKILL);
+      ADD_FAILURE() << "the program still ran after " << limit.count() << " s";
+      return wait();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return wait();
+}
+
+ProgramRun RunningProgram::collect(int waitStatus, const struct rusage& usage) {
   ProgramRun run;
   run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
   run.signal = WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0;
-  run.out = readFile(capture_.file("out"));
+  run.out = std::filesystem::exists(capture_.file("out")) ? readFile(capture_.file("out")) : "";
   run.err = readFile(capture_.file("err"));
   run.peakResidentKilobytes = usage.ru_maxrss;
   return run;
+}
+
+std::vector<std::string> withPreloaded(const std::string& library, const std::vector<std::string>& settings,
+                                       const std::vector<std::string>& command) {
+  std::vector<std::string> preloaded = {"env", "LD_PRELOAD=" + library};
+#if defined(__SANITIZE_ADDRESS__)
+  preloaded.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+#endif
+  preloaded.insert(preloaded.end(), settings.begin(), settings.end());
+  preloaded.insert(preloaded.end(), command.begin(), command.end());
+  return preloaded;
+}
+
+std::vector<std::string> withRefusedCalls(const std::string& refusals, const std::vector<std::string>& command) {
+  return withPreloaded(TALVENMARK_REFUSING_CALLS, {"TALVENMARK_REFUSE=" + refusals}, command);
+}
+
+std::vector<std::string> onTheDate(const std::string& date, const std::vector<std::string>& command) {
+  // faketime sets the preload itself; the sanitizers' runtime is told
+  // beforehand to let it come first. The clock runs on from noon, so a run
+  // never meets midnight.
+  std::vector<std::string> faked = {"env"};
+#if defined(__SANITIZE_ADDRESS__)
+  faked.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+#endif
+  faked.insert(faked.end(), {"faketime", "-m", date + " 12:00:00"});
+  faked.insert(faked.end(), command.begin(), command.end());
+  return faked;
 }
 
 ProgramRun runProgram(const std::filesystem::path& directory, const std::vector<std::string>& arguments,

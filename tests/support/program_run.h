@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -32,11 +33,17 @@ struct ChildLimits {
   std::optional<rlim_t> dataBytes = {};
   // The processor time it may take, in seconds, before SIGXCPU (ulimit -S -t).
   std::optional<rlim_t> cpuSeconds = {};
+  // The same as the hard limit too, at which the system kills it (ulimit -t
+  // sets both).
+  bool cpuHardLimitToo = false;
   // Standard descriptors closed when it starts (`>&-`, `<&-`).
   std::vector<int> closedDescriptors = {};
   // Signals it starts with ignored (nohup); every other one has its default
   // action, whatever the test's own process does with it.
   std::vector<int> ignoredSignals = {};
+  // Where its standard output goes instead of the captured file, such as a
+  // terminal's device; ProgramRun::out is empty then.
+  std::string standardOutput = {};
 };
 
 // `command` (its first word looked up on PATH unless it holds a slash)
@@ -53,11 +60,34 @@ class RunningProgram {
   pid_t pid() const { return pid_; }
   // Waits for the end of the program.
   ProgramRun wait();
+  // The same for at most `limit`: a program still running then is killed
+  // (SIGKILL), a failure of the test.
+  ProgramRun wait(std::chrono::seconds limit);
+  // Whether it has ended; it is waited for all the same.
+  bool ended();
 
  private:
+  ProgramRun collect(int waitStatus, const struct rusage& usage);
+
   TempDir capture_;
   pid_t pid_;
+  std::optional<int> endedWith_;
+  struct rusage usage_ = {};
 };
+
+// `command` with the shared library `library` loaded into it first
+// (LD_PRELOAD) and the environment `settings` ("NAME=value") added. Under
+// the sanitizers, whose runtime would otherwise insist on being first, the
+// program is told to let it.
+std::vector<std::string> withPreloaded(const std::string& library, const std::vector<std::string>& settings,
+                                       const std::vector<std::string>& command);
+
+// `command` with the calls `refusals` names refused, as the rules of
+// tests/support/refusing_calls.cc read them.
+std::vector<std::string> withRefusedCalls(const std::string& refusals, const std::vector<std::string>& command);
+
+// `command` run on a clock that starts at noon of `date` ("YYYY-MM-DD").
+std::vector<std::string> onTheDate(const std::string& date, const std::vector<std::string>& command);
 
 // The built talvenmark-stats with `arguments`, run to its end.
 ProgramRun runProgram(const std::filesystem::path& directory, const std::vector<std::string>& arguments,

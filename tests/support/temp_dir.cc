@@ -79,7 +79,14 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path& path) {
   found[""] = "<directory>";
   for (const auto& entry : fs::recursive_directory_iterator(path)) {
     std::string name = fs::relative(entry.path(), path).string();
-    found[name] = entry.is_directory() ? "<directory>" : readFile(entry.path().string());
+    // A pipe or a device is named, never opened: a test must not wait on it.
+    if (entry.is_symlink()) {
+      found[name] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
+    } else if (entry.is_directory()) {
+      found[name] = "<directory>";
+    } else {
+      found[name] = entry.is_regular_file() ? readFile(entry.path().string()) : "<not a file>";
+    }
   }
   return found;
 }

@@ -1,5 +1,9 @@
 #include "base/interruption.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -13,25 +17,26 @@ namespace {
 
 volatile std::sig_atomic_t arrived = 0;
 
-#ifdef _WIN32
-
-extern "C" void noteSignal(int signal) { arrived = signal; }
-
-// Windows has no strsignal; these are the texts the POSIX build gives.
-const char* signalText(int signal) { return signal == SIGTERM ? "Terminated" : "Interrupt"; }
-
-#else
-
 volatile std::sig_atomic_t noted[NSIG] = {};
 // What each signal did before the program took it: the default action, or
 // the handler of a sanitizer or crash reporter, which still gets its turn.
 struct sigaction before[NSIG];
 
-// Only calls that a signal handler may make: unlink, sigaction, raise. The
-// signal is held back while its handler runs, so one raised here arrives as
-// the handler returns, to the action it had before.
+// What the handlers write on the way out, handed over by whoever drew on the
+// terminal. Its length says how much of it is whole: set to nought before
+// the bytes change, and to their count after.
+char wayOut[wayOutLimit];
+std::atomic<std::size_t> wayOutLength = 0;
+static_assert(std::atomic<std::size_t>::is_always_lock_free);
+
+// Only calls that a signal handler may make: unlink, write, sigaction,
+// raise. The signal is held back while its handler runs, so one raised here
+// arrives as the handler returns, to the action it had before.
 void endProcessBy(int signal, bool raise) {
   removeListedTemporaryFiles();
+  if (const std::size_t length = wayOutLength.load(std::memory_order_acquire); length > 0) {
+    (void)!::write(STDOUT_FILENO, wayOut, length);
+  }
   sigaction(signal, &before[signal], nullptr);
   if (raise) ::raise(signal);
 }
@@ -54,6 +59,7 @@ extern "C" void endProcess(int signal, siginfo_t* info, void*) {
 }
 
 const char* signalText(int signal) { return strsignal(signal); }
+
 
 // Room for the handler of a SIGSEGV from a stack that has run out, unless a
 // sanitizer has given the thread one already.
@@ -83,20 +89,8 @@ void handle(int signal, void (*noting)(int), void (*ending)(int, siginfo_t*, voi
   sigaction(signal, &action, nullptr);
 }
 
-#endif
-
 }  // namespace
 
-#ifdef _WIN32
-// Windows knows neither sigaction, SIGHUP nor SIGPIPE. Its C runtime turns
-// Ctrl-C and Ctrl-Break into SIGINT and SIGBREAK, and resets a handler to
-// the default before calling it, so a second one ends the program at once,
-// as SA_RESETHAND does. An open file cannot be removed there, so a handler
-// could not take the temporaries away.
-void catchInterruptions() {
-  for (int signal : {SIGINT, SIGBREAK, SIGTERM}) std::signal(signal, noteSignal);
-}
-#else
 void catchInterruptions() {
   // No SA_RESTART: a call that waits (a read of a user base on a slow
   // share, the open of a pipe) must come back and let the run end.
@@ -131,10 +125,16 @@ void catchInterruptions() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 }
-#endif
 
 void failIfInterrupted() {
   if (arrived != 0) throw Failure("interrupted", "", signalText(arrived));
+}
+
+void writeOnTheWayOut(std::string_view bytes) {
+  wayOutLength.store(0, std::memory_order_release);
+  const std::size_t length = std::min(bytes.size(), wayOutLimit);
+  std::memcpy(wayOut, bytes.data(), length);
+  wayOutLength.store(length, std::memory_order_release);
 }
 
 }  // namespace talvenmark

@@ -1,0 +1,7 @@
+#include "base/cpu_time_limit.h"
+
+namespace talvenmark {
+
+void lowerSoftCpuLimitBelowHard() {}
+
+}  // namespace talvenmark

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/descriptor.h"
+
+namespace talvenmark {
+
+// What a name in a directory stands for, told by its own entry: a symbolic
+// link is a link, wherever it points.
+enum class EntryKind { none, file, link, directory, other };
+
+struct Entry {
+  EntryKind kind = EntryKind::none;
+  std::time_t modified = 0;
+  // Its owner, group and mode bits; Windows keeps none of them.
+  unsigned owner = 0;
+  unsigned group = 0;
+  unsigned mode = 0;
+};
+
+// An exclusive lock, held while the object lives.
+class DirectoryLock {
+ public:
+  DirectoryLock();
+  ~DirectoryLock();
+  DirectoryLock(DirectoryLock&&) noexcept;
+  DirectoryLock& operator=(DirectoryLock&&) noexcept;
+
+  bool held() const { return held_ != nullptr; }
+  // Where it is not held: the system's reason.
+  const std::string& refusal() const { return refusal_; }
+
+ private:
+  friend class Directory;
+  struct Held;
+  std::unique_ptr<Held> held_;
+  std::string refusal_;
+};
+
+// A directory opened once, every later step on a name in it taken relative
+// to what was opened: a directory swapped for a link while the program runs
+// redirects nothing, and no step follows a link that stands at a name.
+// - A step the system refuses returns false (or a Descriptor that holds
+//   none); fail() then throws the Failure that gives the system's reason.
+// - Windows has no descriptor of a directory: there each step takes the
+//   path, and links are left as the system's calls treat them.
+class Directory {
+ public:
+  // Opens `path`, spelt as the configuration spells it with its last
+  // separator ("" for the current directory); opened() says whether it could.
+  explicit Directory(std::string path);
+  ~Directory();
+  Directory(const Directory&) = delete;
+  Directory& operator=(const Directory&) = delete;
+
+  bool opened() const;
+  // `path() + name` is the path of an entry, for the operator.
+  const std::string& path() const { return path_; }
+
+  // Throws a Failure of `action` on `path` with the reason the system gave
+  // for the last step it refused.
+  [[noreturn]] void fail(std::string action, std::string path) const;
+  // Whether the last step refused found nothing at the name it was given.
+  bool foundNothing() const;
+
+  // Whether the process may make and remove names in it.
+  bool writable() const;
+  // What stands at `name`: kind none where nothing does. False where that
+  // cannot be told.
+  bool entry(const std::string& name, Entry& found) const;
+  // Every name in it but "." and "..". False where it may not be read.
+  bool names(std::vector<std::string>& found) const;
+
+  // A new file `name`, open for writing: never one that was there, never
+  // through a link.
+  Descriptor create(const std::string& name) const;
+  // The same by the name `pattern` with its last six characters ("XXXXXX")
+  // made unique.
+  Descriptor createUnique(std::string& pattern) const;
+  // `name` open for reading, only where it is a regular file; `found` says
+  // what it is. A name that is anything else is not opened at all.
+  Descriptor openFile(const std::string& name, Entry& found) const;
+  // Gives the file open as `fd` the owner, group and mode bits of `of`, as
+  // far as the process may (only root gives a file away; anyone gives it a
+  // group of their own), never a setuid, setgid or sticky bit.
+  bool giveAttributes(int fd, const Entry& of) const;
+  // Gives it the mode bits that a plainly created file gets.
+  bool giveNewFileAttributes(int fd) const;
+
+  // `from` takes the name `to`, in the place of whatever stood there.
+  bool rename(const std::string& from, const std::string& to) const;
+  // `first` and `second` trade names in one step. Refused where the system
+  // or the file system cannot, and where either is missing.
+  bool exchange(const std::string& first, const std::string& second) const;
+  // A second name `to` for the entry `from`; a link gets a second link.
+  bool link(const std::string& from, const std::string& to) const;
+  // A new link `to` that holds what the link `from` holds.
+  bool copyLink(const std::string& from, const std::string& to) const;
+  bool remove(const std::string& name) const;
+
+  // Waits for an exclusive lock on the directory itself. Not held where
+  // the system refuses one (POSIX: a directory the process may not read, a
+  // file system without such locks). A signal that ends the run ends the
+  // wait with its Failure.
+  DirectoryLock lock() const;
+  // The same on the file `name` in it, made where `create` and it is
+  // missing: where the directory itself cannot be locked.
+  DirectoryLock lockFile(const std::string& name, bool create) const;
+
+  // Where a signal handler finds `name` with removeEntryAtOnce(), without
+  // this object: the directory's descriptor and the name's spelling.
+  int descriptor() const;
+  std::string spelling(const std::string& name) const;
+
+ private:
+  // Keep the reason of a step refused, for fail(), and give false: of a
+  // call of the system's own, and of one of the C library (errno; on POSIX
+  // the two are one).
+  bool refused() const;
+  bool refusedByLibrary() const;
+
+  std::string path_;
+  Descriptor fd_;
+  // The reason of the last step refused: errno, or on Windows the error
+  // code of its own calls where `lastErrorIsWindows_`.
+  mutable unsigned long lastError_ = 0;
+  [[maybe_unused]] mutable bool lastErrorIsWindows_ = false;
+};
+
+// Removes what descriptor() and spelling() name, with the one call a
+// signal handler may make.
+void removeEntryAtOnce(int directory, const char* spelling);
+
+}  // namespace talvenmark

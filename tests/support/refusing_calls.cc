@@ -1,0 +1,85 @@
+// Loaded into the program under test (LD_PRELOAD), it makes the calls that
+// TALVENMARK_REFUSE names fail, the way a file system or a kernel that
+// cannot do them fails them, and passes every other call on. The variable
+// holds rules separated by commas, each a call's name, optionally "@" and
+// the last name of the path it works on (the new name, for a rename or a
+// link), then "=" and the errno to fail with:
+//   TALVENMARK_REFUSE=renameat2=22,linkat=1,renameat@STATS.ASC=5,flock=37
+#include <dlfcn.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+std::string_view lastName(const char* path) {
+  std::string_view whole = path;
+  const std::size_t slash = whole.find_last_of('/');
+  return slash == std::string_view::npos ? whole : whole.substr(slash + 1);
+}
+
+// The errno that the rules give `call` on `path` (nullptr: any), or 0.
+int refusal(std::string_view call, const char* path) {
+  const char* rules = std::getenv("TALVENMARK_REFUSE");
+  if (rules == nullptr) return 0;
+  std::string_view rest = rules;
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    std::string_view rule = rest.substr(0, comma);
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    const std::size_t equals = rule.find('=');
+    if (equals == std::string_view::npos) continue;
+    std::string_view who = rule.substr(0, equals);
+    const std::size_t at = who.find('@');
+    if (who.substr(0, at) != call) continue;
+    if (at != std::string_view::npos && (path == nullptr || who.substr(at + 1) != lastName(path))) continue;
+    return std::atoi(std::string(rule.substr(equals + 1)).c_str());
+  }
+  return 0;
+}
+
+template <typename Call>
+Call next(const char* name) {
+  return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" {
+
+int renameat(int fromDirectory, const char* from, int toDirectory, const char* to) {
+  if (int error = refusal("renameat", to)) {
+    errno = error;
+    return -1;
+  }
+  return next<int (*)(int, const char*, int, const char*)>("renameat")(fromDirectory, from, toDirectory, to);
+}
+
+int renameat2(int fromDirectory, const char* from, int toDirectory, const char* to, unsigned flags) {
+  if (int error = refusal("renameat2", to)) {
+    errno = error;
+    return -1;
+  }
+  return next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(fromDirectory, from, toDirectory, to,
+                                                                                  flags);
+}
+
+int linkat(int fromDirectory, const char* from, int toDirectory, const char* to, int flags) {
+  if (int error = refusal("linkat", to)) {
+    errno = error;
+    return -1;
+  }
+  return next<int (*)(int, const char*, int, const char*, int)>("linkat")(fromDirectory, from, toDirectory, to, flags);
+}
+
+int flock(int fd, int operation) {
+  if (int error = refusal("flock", nullptr)) {
+    errno = error;
+    return -1;
+  }
+  return next<int (*)(int, int)>("flock")(fd, operation);
+}
+
+}  // extern "C"
