@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all build program demo screenshots test bench install package sanitize fuzz windows package-windows clean
+.PHONY: all build program demo screenshots test bench install package sanitize thread-safety fuzz windows package-windows clean
 
 all: build
 
@@ -76,6 +76,14 @@ package: build
 sanitize:
 	$(MAKE) test BUILD=build-sanitize BUILD_TYPE=Debug CMAKE_FLAGS="-DTALVENMARK_SANITIZE=ON -DTALVENMARK_BENCH=OFF"
 
+# The program built by clang with its thread-safety analysis: state a mutex
+# guards (GUARDED_BY in base/thread_annotations.h), touched without it, fails
+# the build.
+thread-safety:
+	cmake -S . -B build-thread-safety -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_CXX_FLAGS=-Wthread-safety -DTALVENMARK_TESTS=OFF -DTALVENMARK_BENCH=OFF
+	cmake --build build-thread-safety --target talvenmark-stats
+
 # Every fuzz target for FUZZ_SECONDS, built with clang's libFuzzer, ASan and
 # UBSan. Starts from the seeds in fuzz/corpus/<target>; what the fuzzer finds
 # on the way stays in build-fuzz/corpus, a crash, hang or leak in
@@ -118,4 +126,4 @@ package-windows: $(WINDOWS_BUILD)/build.ninja
 	cd $(WINDOWS_BUILD) && cpack -G ZIP
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz $(WINDOWS_BUILD)
+	rm -rf $(BUILD) build-sanitize build-thread-safety build-fuzz $(WINDOWS_BUILD)

@@ -45,8 +45,6 @@ class LineGroupWork {
   // Lines in a group; a group starts at a line number that is a multiple of
   // it, counted from 0.
   virtual std::size_t groupLines() const = 0;
-  // The most groups one block's result holds.
-  virtual std::size_t groupLimit() const = 0;
   // Before the helpers start: room for the results of `slots` slots.
   virtual void prepareSlots(std::size_t slots) = 0;
   // On a helper: works `groups` into the result of `slot`, replacing what it

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "base/mutex.h"
+#include "base/thread_annotations.h"
 #include "lines/line_group_work.h"
 
 namespace talvenmark {
@@ -61,10 +61,12 @@ class ReadAhead {
   // Gives back the block taken before and takes the next one, waiting until
   // it has been read. After the last block, and after a failed read, the
   // block taken last is kept and an empty one is given.
-  Block nextBlock();
+  Block nextBlock() EXCLUDES(mutex_);
 
  private:
-  struct Slot {
+  // A place in the ring: a block's bytes and marks, written by its helper
+  // before `block` says it holds that block, and read by the reader after.
+  struct RingSlot {
     char* bytes = nullptr;
     std::uint32_t* marks = nullptr;
     const std::uint32_t* firstTrap = nullptr;
@@ -76,38 +78,37 @@ class ReadAhead {
     std::size_t groups = 0;
   };
 
-  void readBlocks(int helper);
+  void readBlocks(int helper) EXCLUDES(mutex_);
   // Waits until the lines that end before `block` are known, passes on those
   // before the next block, and returns them: -1 where they are not known.
-  std::int64_t passLineCount(std::int64_t block, const Slot& slot);
+  std::int64_t passLineCount(std::int64_t block, const RingSlot& slot) EXCLUDES(mutex_);
   // Works the whole groups of the block in `slot`, which starts after
   // `linesBefore` lines.
   void workGroups(std::size_t slot, std::int64_t linesBefore);
-  void stopHelpers();
+  void stopHelpers() EXCLUDES(mutex_);
 
   ReadAheadHelpers& helpers_;
   const int fd_;
   const int helperCount_;
   LineGroupWork* const work_;
   const std::size_t longestLine_;
-  std::vector<Slot> slots_;
-  std::mutex mutex_;
-  std::condition_variable blockRead_;
+  std::vector<RingSlot> slots_;
+  Mutex mutex_;
+  Condition blockRead_;
   // One for each helper: a block given back frees the slot of one helper's
   // next block, and only that helper is woken.
-  std::unique_ptr<std::condition_variable[]> slotFreed_;
-  // Guarded by mutex_.
-  std::int64_t next_ = 0;      // the block the reader takes next
-  std::int64_t released_ = 0;  // blocks 0 to released_ - 1 are given back
-  bool holding_ = false;
-  bool ended_ = false;
-  bool stopping_ = false;
+  std::unique_ptr<Condition[]> slotFreed_;
+  std::int64_t next_ GUARDED_BY(mutex_) = 0;      // the block the reader takes next
+  std::int64_t released_ GUARDED_BY(mutex_) = 0;  // blocks 0 to released_ - 1 are given back
+  bool holding_ GUARDED_BY(mutex_) = false;
+  bool ended_ GUARDED_BY(mutex_) = false;
+  bool stopping_ GUARDED_BY(mutex_) = false;
   // The line count passed from block to block: countedBlock_ is the next
   // block whose helper may take it; -1 lines once it is not known.
   // One for each helper, as the count goes to one helper at a time.
-  std::unique_ptr<std::condition_variable[]> lineCountPassed_;
+  std::unique_ptr<Condition[]> lineCountPassed_;
   std::atomic<std::int64_t> countedBlock_ = 0;
-  std::int64_t linesBefore_ = 0;
+  std::int64_t linesBefore_ GUARDED_BY(mutex_) = 0;
   bool started_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/thread_pool.h"
 #include "lines/read_ahead_helpers.h"
 #include "support/grouped_read.h"
 #include "support/temp_dir.h"
@@ -27,7 +28,8 @@ constexpr int readAheadHelpers[] = {0, 1, 2, 3};
 std::vector<std::string> readAll(std::string_view bytes, int helpers = 0) {
   TempDir dir;
   testing::writeFile(dir.file("text"), bytes);
-  ReadAheadHelpers readAhead(helpers, 0);
+  ThreadPool threads(helpers);
+  ReadAheadHelpers readAhead(threads, 0);
   TextLineReader reader(dir.file("text"), &readAhead);
   std::vector<std::string> lines;
   while (!reader.atEnd()) lines.emplace_back(reader.readLine());
@@ -204,7 +206,8 @@ TEST(TextLineReader, SkippedLinesAreTheLinesReadingWouldGive) {
   TempDir dir;
   testing::writeFile(dir.file("text"), bytes);
   for (int helpers : readAheadHelpers) {
-    ReadAheadHelpers readAhead(helpers, 0);
+    ThreadPool threads(helpers);
+    ReadAheadHelpers readAhead(threads, 0);
     for (int skip : {1, 2, 3, 5, 9, 13, 15, 16, 17, 40, 100}) {
       TextLineReader reader(dir.file("text"), &readAhead);
       std::vector<std::string> read;
@@ -234,7 +237,8 @@ TEST(TextLineReader, LinesReadTogetherAreTheLinesReadingWouldGive) {
   TempDir dir;
   testing::writeFile(dir.file("text"), bytes);
   for (int helpers : readAheadHelpers) {
-    ReadAheadHelpers readAhead(helpers, 0);
+    ThreadPool threads(helpers);
+    ReadAheadHelpers readAhead(threads, 0);
     for (std::uint32_t wanted : {0x3FFFu, 0x21u, 0x2040u, 0x2000u, 0u}) {
       TextLineReader reader(dir.file("text"), &readAhead);
       std::vector<std::string> read;
@@ -306,7 +310,7 @@ TEST(TextLineReader, WorkedGroupsAreTheLinesReadingWouldGive) {
     });
     for (int helpers : {1, 2, 3}) {
       for (std::size_t groupLines : {14u, 3u}) {
-        const GroupedRead read = readInGroups(dir.file("text"), helpers, groupLines, 1'000'000);
+        const GroupedRead read = readInGroups(dir.file("text"), helpers, groupLines);
         const std::string where = c.what + ", helpers " + std::to_string(helpers) + ", groups of " +
                                   std::to_string(groupLines);
         if (longLine != lines.end()) {
@@ -322,16 +326,6 @@ TEST(TextLineReader, WorkedGroupsAreTheLinesReadingWouldGive) {
       }
     }
   }
-}
-
-TEST(TextLineReader, WorkedGroupsStopAtTheWorksLimit) {
-  // The rest of each block is read, and the next block's groups are taken.
-  const std::string bytes = testing::generatedUserBase(6000, 9);
-  TempDir dir;
-  testing::writeFile(dir.file("text"), bytes);
-  const GroupedRead read = readInGroups(dir.file("text"), 2, 14, 50);
-  EXPECT_EQ(read.lines, byTheRule(bytes));
-  EXPECT_GT(read.workedGroups, 50u);
 }
 
 TEST(TextLineReader, EndTestConsumesNothing) {
@@ -356,7 +350,8 @@ TEST(TextLineReader, HoldsAtMost32767Characters) {
     // A line too long fails just the same when nobody looks at it.
     TempDir dir;
     testing::writeFile(dir.file("text"), "a\r\n" + std::string(32768, 'x') + "\r\nb\r\n");
-    ReadAheadHelpers readAhead(helpers, 0);
+    ThreadPool threads(helpers);
+    ReadAheadHelpers readAhead(threads, 0);
     TextLineReader reader(dir.file("text"), &readAhead);
     EXPECT_THROW(reader.skipLines(3), Failure);
   }

@@ -15,6 +15,8 @@
 #include "base/failure.h"
 #include "base/path_name.h"
 #include "base/shown_path.h"
+#include "base/thread_pool.h"
+#include "lines/read_ahead_helpers.h"
 #include "run/run_config.h"
 #include "sections/section_context.h"
 #include "run/section_table.h"
@@ -39,7 +41,8 @@ std::string runSections(const CommandTail& tail, Console& console, const Date& t
   BulletinPair bulletins(config.bulletinBase);
   writeBulletinHeader(bulletins);
 
-  const UserBase userBase(config.userBasePath);
+  ThreadPool readAheadThreads(ReadAheadHelpers::forThisMachine());
+  const UserBase userBase(config.userBasePath, readAheadThreads);
   SectionContext context{console, bulletins, userBase, today};
   for (const SectionSwitch& section : sectionTable) {
     if (tail.selects(section.selector)) section.procedure(context);

@@ -49,10 +49,6 @@ class RecordLines {
   bool first_;
 };
 
-// The most records worked at once: more than a read-ahead block of real
-// records holds; a block of tiny ones is read for the rest.
-inline constexpr std::size_t recordWorkLimit = 4096;
-
 // walkUserBase's work on whole records where helpers read the user base
 // ahead: the same `take` on each record, into a Result for each slot of
 // theirs, joined on the walking thread as the walk reaches them.
@@ -66,7 +62,6 @@ class RecordWork final : public LineGroupWork {
   }
 
   std::size_t groupLines() const override { return userRecordLines; }
-  std::size_t groupLimit() const override { return recordWorkLimit; }
   void prepareSlots(std::size_t slots) override { results_.resize(slots); }
   bool workGroups(const LineGroups& records, std::size_t slot) override {
     Result& result = results_[slot];
