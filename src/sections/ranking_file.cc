@@ -1,6 +1,7 @@
 #include "sections/ranking_file.h"
 
 #include "base/failure.h"
+#include "userbase/user_record.h"
 
 namespace talvenmark {
 
@@ -17,21 +18,36 @@ bool printsSideBySide(std::string_view layout) {
   }
 }
 
+// `text` with its controls blanked as the field of `width` characters at
+// `field`: cut after `width`, or padded with blanks.
+void putField(std::string_view text, char* field, std::size_t width) {
+  text = text.substr(0, width);
+  blankControls(text, field);
+  padField(field, text.size(), width);
+}
+
 }  // namespace
 
 RankingFile::RankingFile(std::string_view layout)
     : layout_(layout), sideBySide_(printsSideBySide(layout)), file_(OutputFile::overwrite(std::string(rankingFilePath))) {}
 
-void RankingFile::printLine(std::string& lines, std::size_t at) const {
+std::string_view RankingFile::appendLine(std::string& lines, std::string_view name, std::string_view count) const {
+  const std::size_t at = lines.size();
+  lines.resize(at + rankingFieldsWidth + 2);
+  char* fields = lines.data() + at;
+  putField(name, fields, nameFieldWidth);
+  putField(count, fields + nameFieldWidth, countFieldWidth);
   if (sideBySide_) {
-    lines.append("\r\n");
-    return;
+    fields[rankingFieldsWidth] = '\r';
+    fields[rankingFieldsWidth + 1] = '\n';
+  } else {
+    const std::string made(fields, rankingFieldsWidth);
+    lines.resize(at);
+    const std::string_view texts[] = {std::string_view(made).substr(0, nameFieldWidth),
+                                      std::string_view(made).substr(nameFieldWidth, countFieldWidth)};
+    printWithTemplate(layout_, texts, lines);
   }
-  const std::string fields = lines.substr(at, rankingFieldsWidth);
-  lines.resize(at);
-  const std::string_view texts[] = {std::string_view(fields).substr(0, nameFieldWidth),
-                                    std::string_view(fields).substr(nameFieldWidth, countFieldWidth)};
-  printWithTemplate(layout_, texts, lines);
+  return std::string_view(lines).substr(at, lines.size() - at - 2);
 }
 
 }  // namespace talvenmark

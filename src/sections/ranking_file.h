@@ -30,21 +30,23 @@ class RankingFile {
   // file cannot be created.
   explicit RankingFile(std::string_view layout = rankingLineTemplate);
 
-  // Makes the two fields side by side at the end of `lines`, from `at`,
-  // the ranking line as this file prints it, with its CR LF. Writes nothing
-  // to the file and changes nothing here, so that a record walk may print a
-  // record's line wherever it takes the record.
-  void printLine(std::string& lines, std::size_t at) const;
-  // Whether printLine makes the line the two fields as they are and CR LF.
-  bool sideBySide() const { return sideBySide_; }
-  // Writes lines so printed, in file order.
+  // Appends to `lines` the ranking line of a record's `name` and `count`
+  // texts as this file prints it, with its CR LF: each text with its
+  // control characters blanked, cut or padded with blanks to its field.
+  // Gives the line without its CR LF, valid until `lines` changes; a Failure
+  // where the layout cannot print it. Writes nothing to the file and changes
+  // nothing here, so that a record walk may make a record's line wherever it
+  // takes the record.
+  std::string_view appendLine(std::string& lines, std::string_view name, std::string_view count) const;
+  // Writes lines so made, in file order.
   void write(std::string_view lines) { file_.write(lines); }
   // Writes out and closes the file; a Failure if that cannot be done.
   void close() { file_.close(); }
 
  private:
   std::string_view layout_;
-  // The layout prints the two fields side by side, as both of the host's do.
+  // The layout prints the two fields side by side, as both of the host's
+  // do: the fields are then made where the line stands.
   bool sideBySide_;
   OutputFile file_;
 };

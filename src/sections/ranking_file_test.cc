@@ -7,6 +7,9 @@
 #include <string>
 
 #include "base/failure.h"
+#include "bulletin/number_value.h"
+#include "bulletin/single_precision.h"
+#include "sections/top_ten_selection.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark {
@@ -20,14 +23,57 @@ using testing::writeFile;
 const std::string name25 = "ANNA                     ";
 const std::string count10 = "12        ";
 
-// Prints the lines of `fields` through `file` and writes them.
+// Makes the lines of `fields`, a name of 25 characters and a count of 10
+// each, through `file` and writes them.
 void writeLines(RankingFile& file, std::initializer_list<std::string> fields) {
   std::string lines;
-  for (const std::string& line : fields) {
-    const std::size_t at = lines.size();
-    file.printLine(lines.append(line), at);
-  }
+  for (const std::string& line : fields) file.appendLine(lines, line.substr(0, 25), line.substr(25));
   file.write(lines);
+}
+
+TEST(RankingFile, MakesEachFieldWithItsControlsBlankedCutOrPadded) {
+  struct Case {
+    std::string name, count;
+    std::string line;
+  } cases[] = {
+      {"ANNA\x03\x03", "12\x03\x03\x03", "ANNA                     12        "},
+      {"Maximilian Ahlstrom-Vaara", "4294967295", "Maximilian Ahlstrom-Vaara4294967295"},
+      {std::string(30, 'n'), "123456789012", std::string(25, 'n') + "1234567890"},
+      {"", "", std::string(35, ' ')},
+      {"\x1B[2J\x07NAME\x7F", "\x1B[5m\x01P\x7F", " [2J NAME " + std::string(15, ' ') + " [5m P    "},
+      {"\t\x8E\xFF", "9\n9\t9", " \x8E\xFF                      9 9 9     "},
+  };
+  TempDir dir;
+  ScopedCurrentDirectory here(dir.path());
+  const RankingFile file;
+  for (const auto& c : cases) {
+    std::string lines = "before\r\n";
+    EXPECT_EQ(file.appendLine(lines, c.name, c.count), c.line) << ::testing::PrintToString(c.name + c.count);
+    EXPECT_EQ(lines, "before\r\n" + c.line + "\r\n") << ::testing::PrintToString(c.name + c.count);
+  }
+}
+
+TEST(RankingFile, ALineMadeIsValuedAsItsCountFieldReadsAsANumber) {
+  // Made and read back: the fast reading of digits and blanks gives what
+  // reading the field in full gives, and a count too large fails alike.
+  const std::string_view counts[] = {"0",    "12",   "12\x03\x03\x03", "4294967295", "16777217", "0000000012",
+                                     " 12",  "1 2",  "12 x",        "-5",         "+7",       "1.5",
+                                     "1E3",  "1D2",  "&H10",        "&O17",       "",         "   ",
+                                     "\x01\x02", "12/", "9\x7F",     ".5",         "5E",       "99999"};
+  TempDir dir;
+  ScopedCurrentDirectory here(dir.path());
+  const RankingFile file;
+  for (const std::string_view count : counts) {
+    std::string lines;
+    const std::string_view line = file.appendLine(lines, "ANNA", count);
+    EXPECT_EQ(rankingLineValue(line), storeSingle(numberValue(line.substr(25)))) << ::testing::PrintToString(count);
+  }
+  for (const std::string_view count : {"1E39", "9D99"}) {
+    std::string lines;
+    const std::string_view line = file.appendLine(lines, "ANNA", count);
+    EXPECT_THROW(rankingLineValue(line), Failure) << count;
+    EXPECT_THROW(storeSingle(numberValue(line.substr(25))), Failure) << count;
+  }
 }
 
 TEST(RankingFile, WritesTheLinesGivenOverWhatTheFileHeld) {
@@ -58,7 +104,7 @@ TEST(RankingFile, ALayoutWithLiteralsPrintsThemAroundTheFields) {
     ScopedCurrentDirectory here(dir.path());
     RankingFile file(c.layout);
     std::string lines = "before\r\n";
-    file.printLine(lines.append(name25 + count10), 8);
+    EXPECT_EQ(file.appendLine(lines, "ANNA", "12"), c.line.substr(0, c.line.size() - 2)) << c.layout;
     EXPECT_EQ(lines, "before\r\n" + c.line) << c.layout;
     writeLines(file, {name25 + count10});
     file.close();
