@@ -13,7 +13,8 @@ namespace talvenmark {
 // it are counted; `error` is left alone otherwise.
 std::size_t readAt(int fd, char* bytes, std::size_t size, std::int64_t offset, int& error);
 
-// Whether reads of one file on several threads run side by side.
+// Whether reads of one file on several threads run side by side; where
+// they do not, readAt fails at once with ENOSYS.
 bool readsAtRunSideBySide();
 
 }  // namespace talvenmark

@@ -17,11 +17,12 @@ int ReadAheadHelpers::helpersFor(int cores) {
 int ReadAheadHelpers::forThisMachine() { return readsAtRunSideBySide() ? helpersFor(processorCores()) : 0; }
 
 ReadAheadHelpers::ReadAheadHelpers(ThreadPool& threads, std::size_t smallestFile, int fewestToWork)
-    : threads_(threads), smallestFile_(smallestFile), fewestToWork_(fewestToWork) {}
+    : threads_(threads),
+      count_(readsAtRunSideBySide() ? threads.size() : 0),
+      smallestFile_(smallestFile),
+      fewestToWork_(fewestToWork) {}
 
 ReadAheadHelpers::~ReadAheadHelpers() = default;
-
-int ReadAheadHelpers::count() const { return threads_.size(); }
 
 void ReadAheadHelpers::start(std::function<void(int)> job) { threads_.start(std::move(job)); }
 

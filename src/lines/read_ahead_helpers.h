@@ -21,8 +21,7 @@ class ReadAheadHelpers {
   // spare of two; past nine cores more helpers only wait their turn for the
   // reader (bench/full_run.sh). 0 where no core is to spare.
   static int helpersFor(int cores);
-  // The helpers for the cores this process may run on, none where reads of
-  // one file do not run side by side.
+  // The helpers for the cores this process may run on.
   static int forThisMachine();
   // Starting helpers pays only on a file of a few blocks.
   static constexpr std::size_t defaultSmallestFile = 4 * 256 * 1024;
@@ -30,8 +29,8 @@ class ReadAheadHelpers {
   // reader's thread working the records beside them (bench/full_run.sh).
   static constexpr int defaultFewestToWork = 3;
 
-  // Every thread of `threads` a helper, none where it has none; `threads`
-  // must outlive this. A file is read ahead only from `smallestFile` bytes
+  // Every thread of `threads` a helper, none where it has none or where
+  // reads of one file do not run side by side; `threads` must outlive this. A file is read ahead only from `smallestFile` bytes
   // on, and the helpers work its lines as well as read them where they are
   // at least `fewestToWork`.
   explicit ReadAheadHelpers(ThreadPool& threads, std::size_t smallestFile = defaultSmallestFile,
@@ -40,7 +39,7 @@ class ReadAheadHelpers {
   ReadAheadHelpers(const ReadAheadHelpers&) = delete;
   ReadAheadHelpers& operator=(const ReadAheadHelpers&) = delete;
 
-  int count() const;
+  int count() const { return count_; }
   std::size_t smallestFile() const { return smallestFile_; }
   bool work() const { return count() >= fewestToWork_; }
 
@@ -57,6 +56,7 @@ class ReadAheadHelpers {
 
  private:
   ThreadPool& threads_;
+  int count_;
   std::size_t smallestFile_;
   int fewestToWork_;
   std::unique_ptr<PageMemory> memory_;

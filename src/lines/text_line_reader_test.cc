@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/read_at.h"
 #include "base/thread_pool.h"
 #include "lines/read_ahead_helpers.h"
 #include "support/grouped_read.h"
@@ -321,7 +322,9 @@ TEST(TextLineReader, WorkedGroupsAreTheLinesReadingWouldGive) {
           EXPECT_FALSE(read.failed) << where;
           EXPECT_EQ(read.lines, lines) << where;
         }
-        EXPECT_GE(static_cast<double>(read.workedGroups), c.workedShare * static_cast<double>(lines.size() / groupLines))
+        // Where nothing reads ahead, the reader reads every group itself.
+        const double share = readsAtRunSideBySide() ? c.workedShare : 0;
+        EXPECT_GE(static_cast<double>(read.workedGroups), share * static_cast<double>(lines.size() / groupLines))
             << where;
       }
     }
