@@ -9,7 +9,6 @@
 #include "base/failure.h"
 #include "bulletin/number_value.h"
 #include "bulletin/single_precision.h"
-#include "sections/top_ten_selection.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark {
@@ -48,14 +47,15 @@ TEST(RankingFile, MakesEachFieldWithItsControlsBlankedCutOrPadded) {
   const RankingFile file;
   for (const auto& c : cases) {
     std::string lines = "before\r\n";
-    EXPECT_EQ(file.appendLine(lines, c.name, c.count), c.line) << ::testing::PrintToString(c.name + c.count);
+    file.appendLine(lines, c.name, c.count);
     EXPECT_EQ(lines, "before\r\n" + c.line + "\r\n") << ::testing::PrintToString(c.name + c.count);
   }
 }
 
-TEST(RankingFile, ALineMadeIsValuedAsItsCountFieldReadsAsANumber) {
-  // Made and read back: the fast reading of digits and blanks gives what
-  // reading the field in full gives, and a count too large fails alike.
+TEST(RankingFile, ALineMadeIsValuedAsTheFileGivesItBack) {
+  // Made and read back: the value of the text a field is made of, of the
+  // line made, and of the field read in full are one, and a count too large
+  // fails alike.
   const std::string_view counts[] = {"0",    "12",   "12\x03\x03\x03", "4294967295", "16777217", "0000000012",
                                      " 12",  "1 2",  "12 x",        "-5",         "+7",       "1.5",
                                      "1E3",  "1D2",  "&H10",        "&O17",       "",         "   ",
@@ -65,15 +65,31 @@ TEST(RankingFile, ALineMadeIsValuedAsItsCountFieldReadsAsANumber) {
   const RankingFile file;
   for (const std::string_view count : counts) {
     std::string lines;
-    const std::string_view line = file.appendLine(lines, "ANNA", count);
-    EXPECT_EQ(rankingLineValue(line), storeSingle(numberValue(line.substr(25)))) << ::testing::PrintToString(count);
+    const float value = file.appendLine(lines, "ANNA", count);
+    const std::string_view line = std::string_view(lines).substr(0, rankingFieldsWidth);
+    const float inFull = storeSingle(numberValue(line.substr(25)));
+    EXPECT_EQ(value, inFull) << ::testing::PrintToString(count);
+    EXPECT_EQ(rankingLineValue(line), inFull) << ::testing::PrintToString(count);
+    EXPECT_EQ(countFieldValue(count), inFull) << ::testing::PrintToString(count);
   }
   for (const std::string_view count : {"1E39", "9D99"}) {
     std::string lines;
-    const std::string_view line = file.appendLine(lines, "ANNA", count);
-    EXPECT_THROW(rankingLineValue(line), Failure) << count;
-    EXPECT_THROW(storeSingle(numberValue(line.substr(25))), Failure) << count;
+    EXPECT_THROW(file.appendLine(lines, "ANNA", count), Failure) << count;
+    EXPECT_EQ(lines, "ANNA" + std::string(21, ' ') + std::string(count) + std::string(10 - count.size(), ' ') + "\r\n")
+        << "the line is made before its value fails";
+    EXPECT_THROW(rankingLineValue(std::string_view(lines).substr(0, rankingFieldsWidth)), Failure) << count;
   }
+}
+
+TEST(RankingFile, ALayoutOtherThanSideBySideIsValuedByTheColumnsItPrints) {
+  // Columns 26 to 35 of "[" name "|" count "]": the name's last character,
+  // the bar and the first eight of the count.
+  TempDir dir;
+  ScopedCurrentDirectory here(dir.path());
+  const RankingFile file("[&|&]");
+  std::string lines;
+  EXPECT_EQ(file.appendLine(lines, std::string(24, 'N') + "7", "12345678"), 7.0f);
+  EXPECT_EQ(file.appendLine(lines, "ANNA", "12345678"), 0.0f);
 }
 
 TEST(RankingFile, WritesTheLinesGivenOverWhatTheFileHeld) {
@@ -94,17 +110,18 @@ TEST(RankingFile, ALayoutWithLiteralsPrintsThemAroundTheFields) {
   struct Case {
     std::string_view layout;
     std::string line;
+    float value;  // of columns 26 to 35 of the line
   } cases[] = {
-      {"[&|&]", "[" + name25 + "|" + count10 + "]\r\n"},
-      {"&&", name25 + count10 + "\r\n"},
-      {"&", name25 + count10 + "\r\n"},  // used up, scanned again
+      {"[&|&]", "[" + name25 + "|" + count10 + "]\r\n", 0.0f},
+      {"&&", name25 + count10 + "\r\n", 12.0f},
+      {"&", name25 + count10 + "\r\n", 12.0f},  // used up, scanned again
   };
   for (const auto& c : cases) {
     TempDir dir;
     ScopedCurrentDirectory here(dir.path());
     RankingFile file(c.layout);
     std::string lines = "before\r\n";
-    EXPECT_EQ(file.appendLine(lines, "ANNA", "12"), c.line.substr(0, c.line.size() - 2)) << c.layout;
+    EXPECT_EQ(file.appendLine(lines, "ANNA", "12"), c.value) << c.layout;
     EXPECT_EQ(lines, "before\r\n" + c.line) << c.layout;
     writeLines(file, {name25 + count10});
     file.close();

@@ -56,11 +56,9 @@ void runTopTenSection(SectionContext& context, const TopTenSection& section) {
         // The first record is read like every other, but its user is never
         // listed.
         if (record.first()) return;
-        const std::string_view line =
+        // A count too large to be read fails here, its line already made.
+        const float value =
             rankingFile.appendLine(ranked.lines, record.field(userNameField), record.field(section.countField));
-        // Valued as the file gives the line back; a count too large to be
-        // read fails here, its line already made.
-        const float value = rankingLineValue(line);
         ranked.ranked.push_back({static_cast<std::uint32_t>(ranked.lines.size()), value});
       },
       [&](const RankedLines& ranked) {

@@ -1,11 +1,8 @@
 #include "sections/top_ten_selection.h"
 
-#include <cstdint>
 #include <utility>
 
 #include "bulletin/fixed_field.h"
-#include "bulletin/number_value.h"
-#include "bulletin/single_precision.h"
 #include "console/console.h"
 
 namespace talvenmark {
@@ -20,26 +17,6 @@ constexpr std::array<std::size_t, TopTenSlots::slotTotal> placeholderLengths = {
 
 std::string placeholderLine(int k) {
   return fitField("0 At Slot #" + std::to_string(k), placeholderLengths[k - 1]);
-}
-
-float rankingLineValue(std::string_view line) {
-  if (line.size() <= nameFieldWidth) return 0.0f;
-  const std::string_view count = line.substr(nameFieldWidth, countFieldWidth);
-  // Nearly every count field is digits and then blanks, and its value is
-  // that whole number, exact in 64 bits and rounded once to single
-  // precision; anything else is read in full. Taken character by character
-  // without a branch, since where the digits end differs from line to line.
-  std::uint64_t whole = 0;
-  bool inDigits = true;
-  bool digitsThenBlanks = true;
-  for (const char c : count) {
-    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
-    inDigits = inDigits && digit < 10;
-    whole = inDigits ? whole * 10 + digit : whole;
-    digitsThenBlanks = digitsThenBlanks && (inDigits || c == ' ');
-  }
-  if (digitsThenBlanks) return static_cast<float>(whole);
-  return storeSingle(numberValue(count));
 }
 
 void TopTenSlots::startSelection() {

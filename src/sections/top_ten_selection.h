@@ -26,7 +26,7 @@ class TopTenSlots {
   // Empties every slot for a new list.
   void startSelection();
   // Takes the next line of the work file, in file order, and its value,
-  // rankingLineValue(line).
+  // rankingLineValue(line) (sections/ranking_file.h).
   void offerLine(std::string_view line, float value);
   // Puts the placeholders in: after this every slot has its line.
   void finishSelection();
@@ -55,11 +55,6 @@ class TopTenSlots {
 // The placeholder line of slot k: "0 At Slot #k" padded with blanks to the
 // length the host gives that slot (55, 54 or 53 characters).
 std::string placeholderLine(int k);
-
-// The value of a ranking line: its count field, columns 26 to 35 (what there
-// is of them), read as a number (numberValue) and stored in single
-// precision; a Failure where it is too large for that.
-float rankingLineValue(std::string_view line);
 
 // Completes the selection offered to `slots`, and shows "sorting" and the
 // ten slot lines on the console in the colours the caller has set.

@@ -10,6 +10,7 @@
 
 #include "bulletin/fixed_field.h"
 #include "bulletin/number_value.h"
+#include "sections/ranking_file.h"
 #include "support/recording_console.h"
 
 namespace talvenmark {

@@ -6,6 +6,7 @@
 
 #include "bulletin/fixed_field.h"
 #include "bulletin/section_trailer.h"
+#include "sections/ranking_file.h"
 #include "sections/top_ten_selection.h"
 #include "support/section_test.h"
 
