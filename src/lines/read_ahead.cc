@@ -10,25 +10,6 @@ namespace talvenmark {
 
 namespace {
 
-// Waits a while for `ready` without sleeping. The helpers and the reader
-// hand each other every block, and the one that waits mostly waits for a
-// moment; a thread put to sleep and woken for each of them costs more than
-// the reading.
-template <typename Ready>
-bool spinUntil(Ready ready) {
-  for (int spin = 0; spin < 8000; ++spin) {
-    if (ready()) return true;
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-  }
-  return ready();
-}
-
-}  // namespace
-
-namespace {
-
 // A slot: its block with room to mark the last word, then its marks, as
 // many as a block of plain lines has and more: the memory of a slot should
 // not depend on the bytes, and a block dense with stops (a file of nothing
@@ -128,7 +109,7 @@ ReadAhead::Block ReadAhead::nextBlock() {
   const RingSlot& slot = slots_[static_cast<std::size_t>(next_ % static_cast<std::int64_t>(slots_.size()))];
   const std::int64_t wanted = next_;
   lock.unlock();
-  spinUntil([&] { return slot.block.load(std::memory_order_acquire) == wanted; });
+  readerSpins_.spin([&] { return slot.block.load(std::memory_order_acquire) == wanted; });
   lock.lock();
   while (slot.block != next_) blockRead_.wait(mutex_);
   ++next_;
@@ -169,7 +150,7 @@ std::size_t lineLength(const std::uint32_t* end) {
 
 std::int64_t ReadAhead::passLineCount(std::int64_t block, const RingSlot& slot) {
   std::int64_t linesBefore;
-  spinUntil([&] { return countedBlock_.load(std::memory_order_acquire) == block; });
+  helperSpins_.spin([&] { return countedBlock_.load(std::memory_order_acquire) == block; });
   {
     MutexLock lock(mutex_);
     while (!stopping_ && countedBlock_ != block) lineCountPassed_[block % helperCount_].wait(mutex_);

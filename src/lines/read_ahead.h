@@ -9,6 +9,7 @@
 #include "base/mutex.h"
 #include "base/thread_annotations.h"
 #include "lines/line_group_work.h"
+#include "lines/spin_budget.h"
 
 namespace talvenmark {
 
@@ -109,6 +110,10 @@ class ReadAhead {
   std::unique_ptr<Condition[]> lineCountPassed_;
   std::atomic<std::int64_t> countedBlock_ = 0;
   std::int64_t linesBefore_ GUARDED_BY(mutex_) = 0;
+  // How long the reader spins for its next block, and a helper for the
+  // line count, before they sleep.
+  SpinBudget readerSpins_;
+  SpinBudget helperSpins_;
   bool started_ = false;
 };
 
