@@ -19,13 +19,13 @@ constexpr std::size_t slotMarkRoom = lineMarkRoom(ReadAhead::blockSize / 16);
 constexpr std::size_t slotSize = slotBytes + slotMarkRoom * sizeof(std::uint32_t);
 static_assert(slotBytes % alignof(std::uint32_t) == 0);
 
-// A slot for each helper to fill, one for the reader, and three more for the
+// A slot for each helper to fill, one for the reader, and two more for the
 // blocks of helpers that are ahead of their turn. The reader takes blocks
 // unevenly, a worked block at once and one whose records it reads itself
 // slowly, and so do the helpers, so room to run ahead keeps a helper from
 // waiting for a slot while the reader then waits for the helper; more room
 // would take the run past its few megabytes.
-std::size_t slotCount(int helpers) { return static_cast<std::size_t>(helpers + 4); }
+std::size_t slotCount(int helpers) { return static_cast<std::size_t>(helpers + 3); }
 
 }  // namespace
 

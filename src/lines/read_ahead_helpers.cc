@@ -10,7 +10,7 @@
 namespace talvenmark {
 
 int ReadAheadHelpers::helpersFor(int cores) {
-  if (cores >= 9) return 8;
+  if (cores >= 7) return 6;
   return cores >= 2 ? cores - 1 : 0;
 }
 
