@@ -183,7 +183,11 @@ std::string_view TextLineReader::readLineSlowly() {
     if (next_ == end_) continue;
     char c = *next_;
     if (c == nul) {
-      ++next_;
+      // NULs come in runs where they come at all (a file cut off and
+      // filled up): the run is stepped over at once, its marks after it.
+      do {
+        ++next_;
+      } while (next_ < end_ && *next_ == nul);
     } else if (c == ctrlZ) {
       endOfData_ = true;
       break;
