@@ -74,15 +74,9 @@ void ReadAhead::readBlocks(int helper) {
       if (stopping_) return;
     }
     RingSlot& slot = slots_[static_cast<std::size_t>(block % ring)];
-    int error = 0;
-    const std::size_t size = readAt(fd_, slot.bytes, blockSize, block * static_cast<std::int64_t>(blockSize), error);
-    if (error == 0 && size > 0) {
-      slot.marked = markLineStops(slot.bytes, size, slot.marks, slotMarkRoom);
-      slot.firstTrap = firstTrapMark(slot.marks);
-    }
-    slot.size = size;
-    slot.error = error;
-    slot.groups = 0;
+    // The reader took the block itself, as it would not wait for it.
+    if (!claim(slot, block)) continue;
+    readBlock(slot, block);
     if (work_ != nullptr) {
       const std::int64_t linesBefore = passLineCount(block, slot);
       if (linesBefore >= 0) workGroups(static_cast<std::size_t>(block % ring), linesBefore);
@@ -92,8 +86,27 @@ void ReadAhead::readBlocks(int helper) {
       slot.block.store(block, std::memory_order_release);
     }
     blockRead_.notifyOne();
-    if (error != 0 || size < blockSize) return;
+    if (slot.error != 0 || slot.size < blockSize) return;
   }
+}
+
+bool ReadAhead::claim(RingSlot& slot, std::int64_t block) {
+  std::int64_t claimed = slot.claimed.load(std::memory_order_relaxed);
+  while (claimed < block && !slot.claimed.compare_exchange_weak(claimed, block, std::memory_order_acq_rel)) {
+  }
+  return claimed < block;
+}
+
+void ReadAhead::readBlock(RingSlot& slot, std::int64_t block) {
+  int error = 0;
+  const std::size_t size = readAt(fd_, slot.bytes, blockSize, block * static_cast<std::int64_t>(blockSize), error);
+  if (error == 0 && size > 0) {
+    slot.marked = markLineStops(slot.bytes, size, slot.marks, slotMarkRoom);
+    slot.firstTrap = firstTrapMark(slot.marks);
+  }
+  slot.size = size;
+  slot.error = error;
+  slot.groups = 0;
 }
 
 ReadAhead::Block ReadAhead::nextBlock() {
@@ -106,10 +119,19 @@ ReadAhead::Block ReadAhead::nextBlock() {
     ++released_;
     holding_ = false;
   }
-  const RingSlot& slot = slots_[static_cast<std::size_t>(next_ % static_cast<std::int64_t>(slots_.size()))];
+  RingSlot& slot = slots_[static_cast<std::size_t>(next_ % static_cast<std::int64_t>(slots_.size()))];
   const std::int64_t wanted = next_;
   lock.unlock();
-  readerSpins_.spin([&] { return slot.block.load(std::memory_order_acquire) == wanted; });
+  if (!readerSpins_.spin([&] { return slot.block.load(std::memory_order_acquire) == wanted; }) &&
+      claim(slot, wanted)) {
+    // Its helper has not started on it: the reader reads it rather than
+    // wait, as on a machine whose cores are busy with other work, and
+    // passes the line count on, but works no groups of it.
+    readBlock(slot, wanted);
+    helpers_.countBlockReadByReader();
+    if (work_ != nullptr) passLineCount(wanted, slot);
+    slot.block.store(wanted, std::memory_order_release);
+  }
   lock.lock();
   while (slot.block != next_) blockRead_.wait(mutex_);
   ++next_;

@@ -71,7 +71,8 @@ class ReadAhead {
     char* bytes = nullptr;
     std::uint32_t* marks = nullptr;
     const std::uint32_t* firstTrap = nullptr;
-    std::atomic<std::int64_t> block = -1;  // the block it holds, once read
+    std::atomic<std::int64_t> block = -1;    // the block it holds, once read
+    std::atomic<std::int64_t> claimed = -1;  // the block whose reading has begun
     std::size_t size = 0;
     std::size_t marked = 0;
     int error = 0;
@@ -80,6 +81,11 @@ class ReadAhead {
   };
 
   void readBlocks(int helper) EXCLUDES(mutex_);
+  // Whether this thread may read `block` into `slot`: no other has begun
+  // to. The reader and the block's helper may both ask; one is told yes.
+  static bool claim(RingSlot& slot, std::int64_t block);
+  // Reads and marks `block` into `slot`; works no groups.
+  void readBlock(RingSlot& slot, std::int64_t block);
   // Waits until the lines that end before `block` are known, passes on those
   // before the next block, and returns them: -1 where they are not known.
   std::int64_t passLineCount(std::int64_t block, const RingSlot& slot) EXCLUDES(mutex_);

@@ -55,12 +55,19 @@ class ReadAheadHelpers {
   // A std::system_error where there is none to be had.
   char* memory(std::size_t size);
 
+  // The blocks the reader has read itself rather than wait for a helper
+  // that had not begun on them, since this was made.
+  std::size_t blocksReadByReader() const { return blocksReadByReader_; }
+  // On the reading thread: one more of them.
+  void countBlockReadByReader() { ++blocksReadByReader_; }
+
  private:
   ThreadPool& threads_;
   int count_;
   std::size_t smallestFile_;
   int fewestToWork_;
   std::unique_ptr<PageMemory> memory_;
+  std::size_t blocksReadByReader_ = 0;
 };
 
 }  // namespace talvenmark

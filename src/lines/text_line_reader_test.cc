@@ -9,6 +9,7 @@
 #include "base/failure.h"
 #include "base/read_at.h"
 #include "base/thread_pool.h"
+#include "lines/read_ahead.h"
 #include "lines/read_ahead_helpers.h"
 #include "support/grouped_read.h"
 #include "support/temp_dir.h"
@@ -322,10 +323,14 @@ TEST(TextLineReader, WorkedGroupsAreTheLinesReadingWouldGive) {
           EXPECT_FALSE(read.failed) << where;
           EXPECT_EQ(read.lines, lines) << where;
         }
-        // Where nothing reads ahead, the reader reads every group itself.
+        // Where nothing reads ahead, the reader reads every group itself,
+        // and so it does those of a block it read rather than wait for it:
+        // a block holds its share of the groups, give or take a tenth.
         const double share = readsAtRunSideBySide() ? c.workedShare : 0;
-        EXPECT_GE(static_cast<double>(read.workedGroups), share * static_cast<double>(lines.size() / groupLines))
-            << where;
+        const double groups = static_cast<double>(lines.size() / groupLines);
+        const double blocks = static_cast<double>(c.bytes.size() / ReadAhead::blockSize + 1);
+        const double readByReader = static_cast<double>(read.blocksReadByReader) * 1.1 * groups / blocks;
+        EXPECT_GE(static_cast<double>(read.workedGroups), share * groups - readByReader) << where;
       }
     }
   }

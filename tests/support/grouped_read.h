@@ -44,6 +44,7 @@ class GroupRecorder : public LineGroupWork {
 struct GroupedRead {
   std::vector<std::string> lines;
   std::size_t workedGroups = 0;
+  std::size_t blocksReadByReader = 0;  // whose groups nobody worked
   bool failed = false;
 };
 
@@ -53,9 +54,9 @@ struct GroupedRead {
 inline GroupedRead readInGroups(const std::string& path, int helpers, std::size_t groupLines) {
   GroupRecorder recorder(groupLines);
   GroupedRead result;
+  ThreadPool threads(helpers);
+  ReadAheadHelpers readAhead(threads, 0, 1);
   try {
-    ThreadPool threads(helpers);
-    ReadAheadHelpers readAhead(threads, 0, 1);
     TextLineReader reader(path, &readAhead, &recorder);
     while (!reader.atEnd()) {
       if (reader.workedGroupsAhead()) {
@@ -72,6 +73,7 @@ inline GroupedRead readInGroups(const std::string& path, int helpers, std::size_
     result.failed = true;
   }
   result.workedGroups = recorder.takenGroups;
+  result.blocksReadByReader = readAhead.blocksReadByReader();
   return result;
 }
 
