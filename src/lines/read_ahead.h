@@ -16,19 +16,18 @@ namespace talvenmark {
 class ReadAheadHelpers;
 
 // Reads the blocks of a regular file and marks their line stops on the
-// helper threads, ahead of the one reader that takes them in file order. A full run
-// reads the user base eleven times; on a machine with cores to spare the
-// copying out of the page cache and the sweep for line ends are then done
-// beside the reader's own work instead of before it.
-//
-// The helpers take the blocks in turn, each at its own offset, and fill a
-// ring of slots: a block is read only once the block that had its slot has
-// been given back, so memory stays the same whatever the size of the file.
-// The first block shorter than a whole one ends the file.
-//
-// Given work on groups of lines, the helpers also pass on from block to block
-// how many lines end before each, as long as every stop so far is a plain
-// line end, and work the whole groups of each block that they can tell apart.
+// helper threads, ahead of the one reader that takes them in file order, so
+// that the copy out of the page cache and the sweep for line ends run beside
+// the reader's own work instead of before it.
+// - The helpers take the blocks in turn, each at its own offset, into a
+//   ring of slots: a block is read once the block that had its slot is given
+//   back, so memory stays the same whatever the size of the file.
+// - The first block shorter than a whole one ends the file.
+// - A block whose helper has not begun on it when the reader wants it, the
+//   reader reads itself rather than wait.
+// - Given work on groups of lines, the helpers pass on from block to block
+//   how many lines end before each, as long as every stop so far is a plain
+//   line end, and work the whole groups of each block they can tell apart.
 class ReadAhead {
  public:
   static constexpr std::size_t blockSize = 256 * 1024;
