@@ -32,7 +32,7 @@ struct RankedLines {
     lines.clear();
     ranked.clear();
   }
-  void reserve(std::size_t records) {
+  void reserveRecords(std::size_t records) {
     lines.reserve(records * (rankingFieldsWidth + 2));
     ranked.reserve(records);
   }
