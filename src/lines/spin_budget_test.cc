@@ -2,19 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace talvenmark {
 namespace {
 
 TEST(SpinBudget, SpinsNoMoreOnceSpinsRunOutAndAgainOnceAProbeSees) {
   SpinBudget budget;
   EXPECT_EQ(budget.limit(), SpinBudget::mostSpins);
-  int waits = 0;
-  while (budget.limit() > 0 && waits < 100) {
+  // Cut by a quarter with each spin that runs out, to none below a probe.
+  std::vector<int> limits;
+  while (budget.limit() > 0 && limits.size() < 100) {
     EXPECT_FALSE(budget.spinWithinBudget([] { return false; }));
-    ++waits;
+    limits.push_back(budget.limit());
   }
-  EXPECT_EQ(budget.limit(), 0);
-  EXPECT_LE(waits, 5) << "a budget cut by a quarter each time";
+  EXPECT_EQ(limits, (std::vector<int>{2000, 500, 0}));
 
   // Without a budget, a wait asks once, but for a probe now and then.
   int asked = 0;

@@ -336,6 +336,31 @@ TEST(TextLineReader, WorkedGroupsAreTheLinesReadingWouldGive) {
   }
 }
 
+TEST(TextLineReader, ABlockNotWorkedGivesItsOwnLinesWhereItsSlotHeldWorkedOnes) {
+  // Blocks of 256 KiB of lines of 32 bytes, lettered by block, so that every
+  // block has its line ends where the blocks before it had theirs; a NUL in
+  // the first line of block 6 ends the helpers' count there, and the blocks
+  // from there on take the slots of blocks they worked.
+  std::string bytes;
+  for (int block = 0; block < 10; ++block) {
+    for (std::size_t line = 0; line < ReadAhead::blockSize / 32; ++line) {
+      bytes += std::string(30, static_cast<char>('a' + block)) + "\r\n";
+    }
+  }
+  bytes[6 * ReadAhead::blockSize + 5] = '\0';
+  TempDir dir;
+  testing::writeFile(dir.file("text"), bytes);
+  const std::vector<std::string> lines = byTheRule(bytes);
+  for (int helpers : {1, 2, 3}) {
+    const GroupedRead read = readInGroups(dir.file("text"), helpers, 16);
+    EXPECT_FALSE(read.failed) << "helpers " << helpers;
+    EXPECT_TRUE(read.lines == lines) << "helpers " << helpers;
+    if (readsAtRunSideBySide()) {
+      EXPECT_GT(read.workedGroups, 0u) << "helpers " << helpers;
+    }
+  }
+}
+
 TEST(TextLineReader, EndTestConsumesNothing) {
   TempDir dir;
   testing::writeFile(dir.file("text"), "x\ry\r\n");
