@@ -4,8 +4,8 @@ BUILD_TYPE ?= RelWithDebInfo
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all build program demo screenshots readme-picture test bench install uninstall package sanitize fuzz \
-  windows windows-tools package-windows clean
+.PHONY: all build program demo screenshots readme-picture test bench install uninstall package sanitize \
+  thread-safety fuzz windows windows-tools package-windows clean
 
 all: build
 
@@ -114,6 +114,14 @@ package: $(PROGRAM_BUILD)/build.ninja
 sanitize:
 	$(MAKE) test BUILD=build-sanitize BUILD_TYPE=Debug CMAKE_FLAGS="-DTALVENMARK_SANITIZE=ON -DTALVENMARK_BENCH=OFF"
 
+# The program built by clang with its thread-safety analysis: state a mutex
+# guards (GUARDED_BY in base/thread_annotations.h), touched without it, fails
+# the build.
+thread-safety:
+	cmake -S . -B build-thread-safety -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_CXX_FLAGS=-Wthread-safety -DTALVENMARK_TESTS=OFF -DTALVENMARK_BENCH=OFF
+	cmake --build build-thread-safety --target talvenmark-stats
+
 # Every fuzz target for FUZZ_SECONDS, built with clang's libFuzzer, ASan and
 # UBSan. Starts from the seeds in fuzz/corpus/<target>; what the fuzzer finds
 # on the way stays in build-fuzz/corpus, a crash, hang or leak in
@@ -165,7 +173,7 @@ package-windows: $(WINDOWS_BUILD)/build.ninja
 	cd $(WINDOWS_BUILD) && cpack -G ZIP
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz $(WINDOWS_BUILD)
+	rm -rf $(BUILD) build-sanitize build-thread-safety build-fuzz $(WINDOWS_BUILD)
 
 # Every C++ file formatted in place by .clang-format, as .ci/check-format wants.
 .PHONY: format

@@ -1,23 +1,35 @@
 #!/usr/bin/env bash
 # A full run with all eleven switches against the floor of its design: the
 # program reads the user base once per section, so it can never be faster
-# than reading the same file eleven times. Generated user bases of 100,000
-# and 1,000,000 users, times as the median of several runs after a warm-up,
-# peak memory of the full run, and how time grows with the user base; then
-# the largest on two cores and on one (taskset), where the read-ahead has a
-# core to spare or none.
+# than reading the same file eleven times (eleven `cat`s). Generated user
+# bases of 1,000,000 users in both record layouts (264 and 414 bytes), each
+# read back into the page cache before it is timed: the same bytes take up
+# to twice as long to read where the cache holds them as the generator wrote
+# them, in small pages, so a floor timed on another layout means nothing.
+#
+# The run and the floor are timed in turn, pair by pair, on one core, on two
+# and on all the cores this script may use (taskset), so that a machine whose
+# speed drifts moves both alike; each ratio is printed as min, median and max
+# over the pairs, with the run's CPU seconds and peak memory. Then inputs
+# that must not be slow paths, timed on one core: a board of 100 users,
+# 100,000 ordinary records, 100,000 records of empty lines, and files of
+# nothing but CR or NUL.
 #
 # usage: bench/full_run.sh <build directory>
-# RUNS (default 5) sets the number of timed runs; USERS (default
-# "100000 1000000") the sizes, smallest first.
+# RUNS (default 9) sets the pairs; USERS (default 1000000) the size; CORES
+# (default "2,3") the two cores, the first of them the one core. BUSY=1 adds
+# a run on four cores that are each kept busy by an endless shell loop,
+# against the same run on one of them.
 set -euo pipefail
 
 build=$(cd "${1:?usage: full_run.sh <build directory>}" && pwd)
-runs=${RUNS:-5}
-sizes=(${USERS:-100000 1000000})
+runs=${RUNS:-9}
+users=${USERS:-1000000}
+cores=${CORES:-2,3}
+oneCore=${cores%%,*}
 stats="$build/talvenmark-stats"
 generate="$build/talvenmark-generate-users"
-peakMemory="$build/talvenmark-peak-memory"
+measure="$build/talvenmark-measure"
 seed=1
 switches=(/1 /2 /3 /4 /5 /6 /7 /8 /9 /10 /11)
 
@@ -30,124 +42,148 @@ case "$buildType" in
   Release | RelWithDebInfo) ;;
   *) echo "full_run.sh: warning: $build is a '$buildType' build; times mean little without optimisation" >&2 ;;
 esac
+command -v taskset >/dev/null 2>&1 || { echo "full_run.sh: needs taskset (util-linux)" >&2; exit 2; }
+allCores=$(taskset -pc $$ | sed 's/.*: //')
 
-# The median of the numbers on standard input.
-median() {
-  sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+# "min median max" of the numbers on standard input.
+spread() {
+  sort -g | awk '{ v[NR] = $1 } END {
+    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%.3f %.3f %.3f\n", v[1], m, v[NR] }'
 }
 
-# Seconds of one run of a shell command, in the current directory.
-timeOnce() {
-  local start end
-  start=$(date +%s%N)
-  sh -c "$1"
-  end=$(date +%s%N)
-  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.6f\n", (e - s) / 1e9 }'
+# Runs a command ("$@") on the cores `$1` and appends "wall cpu peakKiB" to
+# the file `$2`; the command's output is dropped.
+timed() {
+  local on=$1 into=$2
+  shift 2
+  taskset -c "$on" "$measure" report.txt "$@" >/dev/null 2>&1 || true
+  cat report.txt >>"$into"
+  rm -f report.txt
 }
 
-# Median seconds of each of two commands, "full floor", run in turn after a
-# warm-up of each.
-timePair() {
-  local full=$1 floor=$2
-  if command -v hyperfine >/dev/null 2>&1; then
-    # Its warnings about outliers would break up the table; on a failure
-    # they are shown.
-    if ! hyperfine --style none --warmup 1 --runs "$runs" --export-csv times.csv "$full" "$floor" \
-        >/dev/null 2>hyperfine.txt; then
-      cat hyperfine.txt >&2
-      return 1
-    fi
-    rm -f hyperfine.txt
-    # Columns: command,mean,stddev,median,...; the rows follow the commands.
-    awk -F, 'NR > 1 { printf "%s ", $4 } END { print "" }' times.csv
-    rm -f times.csv
-    return
-  fi
-  sh -c "$full"
-  sh -c "$floor"
-  local fullTimes=() floorTimes=()
-  for ((i = 0; i < runs; i++)); do
-    fullTimes+=("$(timeOnce "$full")")
-    floorTimes+=("$(timeOnce "$floor")")
-  done
-  echo "$(printf '%s\n' "${fullTimes[@]}" | median) $(printf '%s\n' "${floorTimes[@]}" | median)"
+# Drops the file `$1` from the page cache and reads it back in.
+readBack() {
+  dd if="$1" iflag=nocache count=0 status=none 2>/dev/null || true
+  cat "$1" >/dev/null
 }
 
-# Peak resident kilobytes of one full run.
-peakKilobytes() {
-  if [ -x /usr/bin/time ] && /usr/bin/time -v true >/dev/null 2>&1; then
-    /usr/bin/time -v -o memory.txt "$stats" "${switches[@]}" >/dev/null
-    sed -n 's/.*Maximum resident set size (kbytes): //p' memory.txt
-  else
-    "$peakMemory" memory.txt "$stats" "${switches[@]}" >/dev/null
-    cat memory.txt
-  fi
-  rm -f memory.txt
-}
+floor="for i in 1 2 3 4 5 6 7 8 9 10 11; do cat data/USER.DAT >/dev/null; done"
 
-echo "Timing: $(command -v hyperfine >/dev/null 2>&1 && echo hyperfine || echo "own loop"), median of $runs runs after a warm-up;" \
-  "$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo "?") cores (the program reads ahead on up to eight helper threads)"
-echo
-printf '%-10s %10s %10s %10s %11s %12s %12s\n' users "file MB" "full run s" "floor s" "full/floor" "users/s" "peak MiB"
-
-results=()
-for users in "${sizes[@]}"; do
-  board="$build/bench/$users"
+# A board in the build tree with `$2` users in records of `$1` bytes.
+makeBoard() {
+  local bytes=$1 count=$2 board="$build/bench/$1-$2"
   mkdir -p "$board/data" "$board/bulletins"
-  # Generating a million users takes a while; the same count and seed give
-  # the same file, so one made earlier serves.
-  if [ "$(cat "$board/data/made-with" 2>/dev/null)" != "$users $seed" ]; then
-    "$generate" "$users" "$seed" "$board/data/USER.DAT"
-    echo "$users $seed" >"$board/data/made-with"
+  # The same count, layout and seed give the same file: one made earlier serves.
+  if [ "$(cat "$board/data/made-with" 2>/dev/null)" != "$bytes $count $seed" ]; then
+    "$generate" --record-bytes "$bytes" "$count" "$seed" "$board/data/USER.DAT"
+    echo "$bytes $count $seed" >"$board/data/made-with"
   fi
   printf '%s\r\n' "Benchmark board" "(not read)" "(not read)" "(not read)" "data" "bulletins/STATS" >"$board/quendril.key"
-  bytes=$(wc -c <"$board/data/USER.DAT")
+  echo "$board"
+}
 
+echo "$(nproc) cores for this script ($allCores), one core: $oneCore, two cores: $cores; $runs pairs of run and floor"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+declare -A coreSets=([one]=$oneCore [two]=$cores [all]=$allCores)
+for bytes in 264 414; do
+  board=$(makeBoard "$bytes" "$users")
   cd "$board"
-  full="'$stats' ${switches[*]} >/dev/null"
-  floor="for i in 1 2 3 4 5 6 7 8 9 10 11; do cat data/USER.DAT >/dev/null; done"
-  timePair "$full" "$floor" >medians.txt
-  read -r fullSeconds floorSeconds <medians.txt
-  rm -f medians.txt
-  peak=$(peakKilobytes)
+  readBack data/USER.DAT
+  rm -f ./*.times
+  for kind in one two all; do
+    # A warm-up of each.
+    timed "${coreSets[$kind]}" warmup.times "$stats" "${switches[@]}"
+    timed "${coreSets[$kind]}" warmup.times sh -c "$floor"
+  done
+  for ((i = 0; i < runs; i++)); do
+    for kind in one two all; do
+      timed "${coreSets[$kind]}" "$kind-full.times" "$stats" "${switches[@]}"
+      timed "${coreSets[$kind]}" "$kind-floor.times" sh -c "$floor"
+    done
+  done
+  echo
+  echo "$users users in $bytes-byte records, $(awk -v b="$(wc -c <data/USER.DAT)" 'BEGIN { printf "%.1f MB", b / 1e6 }'):" \
+    "min median max"
+  printf '%-5s %-23s %-23s %-23s %-23s %s\n' cores "full run s" "floor s" "full/floor" "CPU s of the run" "peak MiB"
+  for kind in one two all; do
+    paste -d' ' "$kind-full.times" "$kind-floor.times" >"$kind.pairs"
+    printf '%-5s %-23s %-23s %-23s %-23s %s\n' "$kind" \
+      "$(cut -d' ' -f1 "$kind.pairs" | spread)" "$(cut -d' ' -f4 "$kind.pairs" | spread)" \
+      "$(awk '{ print $1 / $4 }' "$kind.pairs" | spread)" "$(cut -d' ' -f2 "$kind.pairs" | spread)" \
+      "$(awk '{ print $3 / 1024 }' "$kind.pairs" | spread)"
+  done
+  paste -d' ' two-full.times one-full.times | awk '{ print $1 / $4 }' >two-by-one.ratios
+  paste -d' ' two-full.times one-full.times | awk '{ print $2 / $5 }' >two-by-one.cpu
+  echo "two cores / one core, pair by pair: time $(spread <two-by-one.ratios), CPU $(spread <two-by-one.cpu);" \
+    "pairs where two cores lost: $(awk '$1 > 1' two-by-one.ratios | wc -l) of $runs"
+  rm -f ./*.times ./*.pairs ./*.ratios ./*.cpu
   cd - >/dev/null
-
-  awk -v u="$users" -v b="$bytes" -v f="$fullSeconds" -v c="$floorSeconds" -v m="$peak" 'BEGIN {
-    printf "%-10d %10.1f %10.3f %10.3f %11.2f %12.0f %12.2f\n", u, b / 1e6, f, c, f / c, u / f, m / 1024
-  }'
-  results+=("$users $fullSeconds $peak $floorSeconds")
 done
 
-if [ "${#results[@]}" -ge 2 ]; then
-  read -r smallUsers smallSeconds smallPeak smallFloor <<<"${results[0]}"
-  read -r largeUsers largeSeconds largePeak largeFloor <<<"${results[${#results[@]} - 1]}"
-  echo
-  awk -v su="$smallUsers" -v ss="$smallSeconds" -v sp="$smallPeak" \
-      -v lu="$largeUsers" -v ls="$largeSeconds" -v lp="$largePeak" \
-      -v sf="$smallFloor" -v lf="$largeFloor" 'BEGIN {
-    printf "time(%d) / time(%d): %.2f (users %.0f times as many)\n", lu, su, ls / ss, lu / su
-    # A user base that fits in the processor cache reads faster per byte:
-    # how the floor itself grows tells what the machine does of that.
-    printf "floor(%d) / floor(%d): %.2f\n", lu, su, lf / sf
-    printf "peak memory, %d against %d users: %+.1f%%\n", lu, su, 100 * (lp - sp) / sp
-  }'
-fi
-
-# Two cores against one: the full run and the floor both pinned, as a small
-# board's machine or a container would leave them.
-if command -v taskset >/dev/null 2>&1 && taskset -c 0,1 true 2>/dev/null; then
-  read -r users _ _ _ <<<"${results[${#results[@]} - 1]}"
-  cd "$build/bench/$users"
-  timePair "taskset -c 0,1 $full" "taskset -c 0,1 sh -c '$floor'" >medians.txt
-  read -r twoCores twoCoresFloor <medians.txt
-  timePair "taskset -c 0 $full" "taskset -c 0 sh -c '$floor'" >medians.txt
-  read -r oneCore oneCoreFloor <medians.txt
-  rm -f medians.txt
+# Inputs of every shape, each read once by one top-ten section on one core:
+# the cost of a line and of a byte.
+echo
+echo "one section (/3) on one core, median of $runs: s, then ns per line and per byte"
+printf '%-28s %10s %12s %12s %10s %10s\n' input "MB" lines "s" "ns/line" "ns/byte"
+small="$build/bench/shapes"
+mkdir -p "$small/data" "$small/bulletins"
+printf '%s\r\n' "Benchmark board" "(not read)" "(not read)" "(not read)" "data" "bulletins/STATS" >"$small/quendril.key"
+shape() {
+  local what=$1 lines=$2
+  cd "$small"
+  readBack data/USER.DAT
+  rm -f shape.times
+  timed "$oneCore" warmup.times "$stats" /3
+  for ((i = 0; i < runs; i++)); do timed "$oneCore" shape.times "$stats" /3; done
+  local seconds
+  seconds=$(cut -d' ' -f1 shape.times | spread | cut -d' ' -f2)
+  awk -v w="$what" -v b="$(wc -c <data/USER.DAT)" -v l="$lines" -v s="$seconds" 'BEGIN {
+    printf "%-28s %10.1f %12d %12.4f %10.2f %10.3f\n", w, b / 1e6, l, s, s * 1e9 / l, s * 1e9 / b }'
+  rm -f shape.times warmup.times
   cd - >/dev/null
+}
+"$generate" 100 "$seed" "$small/data/USER.DAT"
+shape "100 users" 1400
+"$generate" 100000 "$seed" "$small/data/USER.DAT"
+shape "100,000 users" 1400000
+head -c 1400000 /dev/zero | tr '\0' '\r' >"$small/data/USER.DAT"
+shape "100,000 records of CRs" 1400000
+head -c 26400000 /dev/zero | tr '\0' '\r' >"$small/data/USER.DAT"
+shape "26.4 MB of CRs" 26400000
+head -c 26400000 /dev/zero >"$small/data/USER.DAT"
+shape "26.4 MB of NULs" 1
+rm -f "$small/data/USER.DAT"
+
+if [ "${BUSY:-0}" = 1 ]; then
+  # Four cores each kept busy by a shell loop: the run on all four against
+  # the run on one of them, in turn; the loops stop with the script.
+  busyCores=${BUSY_CORES:-4,5,6,7}
+  busyOne=${busyCores%%,*}
+  loops=()
+  for core in ${busyCores//,/ }; do
+    taskset -c "$core" sh -c 'while :; do :; done' &
+    loops+=($!)
+  done
+  trap 'kill "${loops[@]}" 2>/dev/null || true' EXIT
+  board="$build/bench/264-$users"
+  cd "$board"
+  readBack data/USER.DAT
+  rm -f ./*.times
+  for ((i = 0; i < runs; i++)); do
+    timed "$busyCores" busy-all.times "$stats" "${switches[@]}"
+    timed "$busyOne" busy-one.times "$stats" "${switches[@]}"
+  done
+  paste -d' ' busy-all.times busy-one.times >busy.pairs
   echo
-  awk -v u="$users" -v t="$twoCores" -v tf="$twoCoresFloor" -v o="$oneCore" -v of="$oneCoreFloor" 'BEGIN {
-    printf "%d users on two cores (taskset -c 0,1): full run %.3f s, floor %.3f s, full/floor %.2f\n", u, t, tf, t / tf
-    printf "%d users on one core (taskset -c 0):    full run %.3f s, floor %.3f s, full/floor %.2f\n", u, o, of, o / of
-    printf "two cores / one core: %.2f\n", t / o
-  }'
+  echo "$users users, 264-byte records, cores $busyCores each busy with a shell loop: min median max"
+  echo "run on all four: $(cut -d' ' -f1 busy.pairs | spread) s, CPU $(cut -d' ' -f2 busy.pairs | spread) s"
+  echo "run on one:      $(cut -d' ' -f4 busy.pairs | spread) s, CPU $(cut -d' ' -f5 busy.pairs | spread) s"
+  echo "four / one, pair by pair: time $(awk '{ print $1 / $4 }' busy.pairs | spread)," \
+    "CPU $(awk '{ print $2 / $5 }' busy.pairs | spread)"
+  rm -f ./*.times ./*.pairs
+  cd - >/dev/null
 fi
+echo
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

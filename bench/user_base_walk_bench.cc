@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/thread_pool.h"
+#include "lines/read_ahead_helpers.h"
 #include "support/temp_dir.h"
 #include "support/user_base_generator.h"
 #include "userbase/record_walk.h"
@@ -57,7 +59,8 @@ long peakResidentKilobytes() {
 
 void BM_WalkUserBase(benchmark::State& state) {
   GeneratedUserBase userBase(static_cast<long>(state.range(0)));
-  const UserBase walked(userBase.path());
+  ThreadPool threads(ReadAheadHelpers::forThisMachine());
+  const UserBase walked(userBase.path(), threads);
   const long residentBefore = peakResidentKilobytes();
   for (auto _ : state) benchmark::DoNotOptimize(walkCharacters(walked, UserLines::all()));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * userBase.size()));
@@ -70,7 +73,8 @@ BENCHMARK(BM_WalkUserBase)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond
 // rest.
 void BM_WalkUserBaseForOneLine(benchmark::State& state) {
   GeneratedUserBase userBase(static_cast<long>(state.range(0)));
-  const UserBase walked(userBase.path());
+  ThreadPool threads(ReadAheadHelpers::forThisMachine());
+  const UserBase walked(userBase.path(), threads);
   for (auto _ : state) benchmark::DoNotOptimize(walkCharacters(walked, {genderField.line}));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * userBase.size()));
 }

@@ -10,6 +10,7 @@
 
 #include "input_file.h"
 #include "base/failure.h"
+#include "base/thread_pool.h"
 #include "lines/read_ahead_helpers.h"
 #include "lines/text_line_reader.h"
 #include "support/grouped_read.h"
@@ -39,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // the reader alone or with one to three helpers.
   const int skip = size == 0 ? 1 : 1 + data[0] % 20;
   const int helpers = size == 0 ? 0 : data[0] / 32 % 4;
-  talvenmark::ReadAheadHelpers readAhead(helpers, 0);
+  talvenmark::ThreadPool threads(helpers);
+  talvenmark::ReadAheadHelpers readAhead(threads, 0);
   talvenmark::TextLineReader skipping(path, &readAhead);
   std::size_t at = 0;
   bool skipFailed = false;
@@ -60,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Groups of 1 to 14 lines, worked by one to three helpers where they can.
   const talvenmark::testing::GroupedRead grouped =
-      talvenmark::testing::readInGroups(path, 1 + helpers % 3, 1 + skip % 14, 1'000'000);
+      talvenmark::testing::readInGroups(path, 1 + helpers % 3, 1 + skip % 14);
   if (grouped.failed != failed || grouped.lines != lines) std::abort();
   return 0;
 }

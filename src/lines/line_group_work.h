@@ -31,13 +31,14 @@ class LineGroups {
   std::size_t count_;
 };
 
-// Work on groups of lines, the records of a file, that helper threads reading
-// the file ahead do on the whole groups of each block, once they know where
-// in the line count the block starts. The results are kept per slot of the
-// helpers' ring and taken on the reading thread, in file order, in place of
-// reading those lines; a group the helpers do not work is read as before,
-// and so is the first group of the file, always. Work on a helper must not
-// touch what the reading thread uses.
+// Work on groups of lines, the records of a file, done by the helpers that
+// read it ahead, on the whole groups of a block whose place in the line
+// count they know.
+// - A result is kept per slot of the helpers' ring and taken on the reading
+//   thread, in file order, in place of reading those lines.
+// - A group nobody works is read as before; so is the first group of the
+//   file, always.
+// - Work on a helper touches nothing the reading thread uses.
 class LineGroupWork {
  public:
   virtual ~LineGroupWork() = default;
@@ -45,8 +46,6 @@ class LineGroupWork {
   // Lines in a group; a group starts at a line number that is a multiple of
   // it, counted from 0.
   virtual std::size_t groupLines() const = 0;
-  // The most groups one block's result holds.
-  virtual std::size_t groupLimit() const = 0;
   // Before the helpers start: room for the results of `slots` slots.
   virtual void prepareSlots(std::size_t slots) = 0;
   // On a helper: works `groups` into the result of `slot`, replacing what it

@@ -30,6 +30,18 @@ inline std::uint32_t* listMarks(std::uint64_t stops, std::uint64_t traps, std::u
                                 std::uint32_t* marks) {
   const int count = __builtin_popcountll(stops);
   std::uint32_t* next = marks;
+  if (traps == 0 && (stops & ~lfAfter) == 0) {
+    // The common word: plain CR LF line ends alone, each mark the same but
+    // for its offset.
+    const std::uint32_t lfBase = base | lineLfMark;
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+      next[i] = lfBase + static_cast<std::uint32_t>(__builtin_ctzll(stops | (std::uint64_t{1} << 63)));
+      stops &= stops - 1;
+    }
+    for (next += 4; stops != 0; stops &= stops - 1) *next++ = lfBase + static_cast<std::uint32_t>(__builtin_ctzll(stops));
+    return marks + count;
+  }
   auto mark = [&](std::uint64_t at) {
     return base + static_cast<std::uint32_t>(at) + (static_cast<std::uint32_t>(lfAfter >> at & 1) << lfMarkBit);
   };

@@ -1,57 +1,12 @@
 #include "lines/read_ahead.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
+#include "base/read_at.h"
 #include "lines/line_marks.h"
 #include "lines/read_ahead_helpers.h"
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#endif
-
 namespace talvenmark {
-
-namespace {
-
-// Waits a while for `ready` without sleeping. The helpers and the reader
-// hand each other every block, and the one that waits mostly waits for a
-// moment; a thread put to sleep and woken for each of them costs more than
-// the reading.
-template <typename Ready>
-bool spinUntil(Ready ready) {
-  for (int spin = 0; spin < 8000; ++spin) {
-    if (ready()) return true;
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-  }
-  return ready();
-}
-
-#ifdef _WIN32
-
-ssize_t readAt(int fd, char* bytes, std::size_t size, off_t offset) {
-  OVERLAPPED at{};
-  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
-  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
-  DWORD got = 0;
-  if (ReadFile(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), bytes, static_cast<DWORD>(size), &got, &at)) return got;
-  if (GetLastError() == ERROR_HANDLE_EOF) return 0;
-  errno = EIO;
-  return -1;
-}
-
-#else
-
-ssize_t readAt(int fd, char* bytes, std::size_t size, off_t offset) { return ::pread(fd, bytes, size, offset); }
-
-#endif
-
-}  // namespace
 
 namespace {
 
@@ -64,13 +19,13 @@ constexpr std::size_t slotMarkRoom = lineMarkRoom(ReadAhead::blockSize / 16);
 constexpr std::size_t slotSize = slotBytes + slotMarkRoom * sizeof(std::uint32_t);
 static_assert(slotBytes % alignof(std::uint32_t) == 0);
 
-// A slot for each helper to fill, one for the reader, and three more for the
+// A slot for each helper to fill, one for the reader, and two more for the
 // blocks of helpers that are ahead of their turn. The reader takes blocks
 // unevenly, a worked block at once and one whose records it reads itself
 // slowly, and so do the helpers, so room to run ahead keeps a helper from
 // waiting for a slot while the reader then waits for the helper; more room
 // would take the run past its few megabytes.
-std::size_t slotCount(int helpers) { return static_cast<std::size_t>(helpers + 4); }
+std::size_t slotCount(int helpers) { return static_cast<std::size_t>(helpers + 3); }
 
 }  // namespace
 
@@ -81,12 +36,12 @@ ReadAhead::ReadAhead(ReadAheadHelpers& helpers, int fd, LineGroupWork* work, std
       work_(work),
       longestLine_(longestLine),
       slots_(slotCount(helperCount_)),
-      slotFreed_(std::make_unique<std::condition_variable[]>(static_cast<std::size_t>(helperCount_))),
-      lineCountPassed_(std::make_unique<std::condition_variable[]>(static_cast<std::size_t>(helperCount_))) {
+      slotFreed_(std::make_unique<Condition[]>(static_cast<std::size_t>(helperCount_))),
+      lineCountPassed_(std::make_unique<Condition[]>(static_cast<std::size_t>(helperCount_))) {
   // The mark sweep reads the byte after a block: the memory is set from the
   // start, to zero, and after that holds bytes of a file.
   char* at = helpers.memory(slots_.size() * slotSize);
-  for (Slot& slot : slots_) {
+  for (RingSlot& slot : slots_) {
     slot.bytes = at;
     slot.marks = reinterpret_cast<std::uint32_t*>(at + slotBytes);
     at += slotSize;
@@ -100,12 +55,12 @@ ReadAhead::~ReadAhead() { stopHelpers(); }
 
 void ReadAhead::stopHelpers() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     stopping_ = true;
   }
   for (int helper = 0; helper < helperCount_; ++helper) {
-    slotFreed_[helper].notify_all();
-    lineCountPassed_[helper].notify_all();
+    slotFreed_[helper].notifyAll();
+    lineCountPassed_[helper].notifyAll();
   }
   if (started_) helpers_.wait();
 }
@@ -114,61 +69,71 @@ void ReadAhead::readBlocks(int helper) {
   const std::int64_t ring = static_cast<std::int64_t>(slots_.size());
   for (std::int64_t block = helper;; block += helperCount_) {
     {
-      std::unique_lock<std::mutex> lock(mutex_);
-      slotFreed_[helper].wait(lock, [&] { return stopping_ || block < released_ + ring; });
+      MutexLock lock(mutex_);
+      while (!stopping_ && block >= released_ + ring) slotFreed_[helper].wait(mutex_);
       if (stopping_) return;
     }
-    Slot& slot = slots_[static_cast<std::size_t>(block % ring)];
-    std::size_t size = 0;
-    int error = 0;
-    const off_t offset = static_cast<off_t>(block) * static_cast<off_t>(blockSize);
-    while (size < blockSize) {
-      const ssize_t got = readAt(fd_, slot.bytes + size, blockSize - size, offset + static_cast<off_t>(size));
-      if (got > 0) {
-        size += static_cast<std::size_t>(got);
-      } else if (got == 0) {
-        break;
-      } else if (errno != EINTR) {
-        error = errno;
-        break;
-      }
-    }
-    if (error == 0 && size > 0) {
-      slot.marked = markLineStops(slot.bytes, size, slot.marks, slotMarkRoom);
-      slot.firstTrap = firstTrapMark(slot.marks);
-    }
-    slot.size = size;
-    slot.error = error;
-    slot.groups = 0;
+    RingSlot& slot = slots_[static_cast<std::size_t>(block % ring)];
+    // The reader took the block itself, as it would not wait for it.
+    if (!claim(slot, block)) continue;
+    readBlock(slot, block);
     if (work_ != nullptr) {
       const std::int64_t linesBefore = passLineCount(block, slot);
       if (linesBefore >= 0) workGroups(static_cast<std::size_t>(block % ring), linesBefore);
     }
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      MutexLock lock(mutex_);
       slot.block.store(block, std::memory_order_release);
     }
-    blockRead_.notify_one();
-    if (error != 0 || size < blockSize) return;
+    blockRead_.notifyOne();
+    if (slot.error != 0 || slot.size < blockSize) return;
   }
 }
 
+bool ReadAhead::claim(RingSlot& slot, std::int64_t block) {
+  std::int64_t claimed = slot.claimed.load(std::memory_order_relaxed);
+  while (claimed < block && !slot.claimed.compare_exchange_weak(claimed, block, std::memory_order_acq_rel)) {
+  }
+  return claimed < block;
+}
+
+void ReadAhead::readBlock(RingSlot& slot, std::int64_t block) {
+  int error = 0;
+  const std::size_t size = readAt(fd_, slot.bytes, blockSize, block * static_cast<std::int64_t>(blockSize), error);
+  if (error == 0 && size > 0) {
+    slot.marked = markLineStops(slot.bytes, size, slot.marks, slotMarkRoom);
+    slot.firstTrap = firstTrapMark(slot.marks);
+  }
+  slot.size = size;
+  slot.error = error;
+  slot.groups = 0;
+}
+
 ReadAhead::Block ReadAhead::nextBlock() {
-  std::unique_lock<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   if (ended_) return {};
   if (holding_) {
     // The slot is for the block as many blocks on as there are slots, and
     // only its helper waits for it.
-    slotFreed_[(released_ + static_cast<std::int64_t>(slots_.size())) % helperCount_].notify_one();
+    slotFreed_[(released_ + static_cast<std::int64_t>(slots_.size())) % helperCount_].notifyOne();
     ++released_;
     holding_ = false;
   }
-  const Slot& slot = slots_[static_cast<std::size_t>(next_ % static_cast<std::int64_t>(slots_.size()))];
+  RingSlot& slot = slots_[static_cast<std::size_t>(next_ % static_cast<std::int64_t>(slots_.size()))];
   const std::int64_t wanted = next_;
   lock.unlock();
-  spinUntil([&] { return slot.block.load(std::memory_order_acquire) == wanted; });
+  if (!readerSpins_.spin([&] { return slot.block.load(std::memory_order_acquire) == wanted; }) &&
+      claim(slot, wanted)) {
+    // Its helper has not started on it: the reader reads it rather than
+    // wait, as on a machine whose cores are busy with other work, and
+    // passes the line count on, but works no groups of it.
+    readBlock(slot, wanted);
+    helpers_.countBlockReadByReader();
+    if (work_ != nullptr) passLineCount(wanted, slot);
+    slot.block.store(wanted, std::memory_order_release);
+  }
   lock.lock();
-  blockRead_.wait(lock, [&] { return slot.block == next_; });
+  while (slot.block != next_) blockRead_.wait(mutex_);
   ++next_;
   holding_ = true;
   if (slot.error != 0 || slot.size < blockSize) ended_ = true;
@@ -205,12 +170,12 @@ std::size_t lineLength(const std::uint32_t* end) {
 
 }  // namespace
 
-std::int64_t ReadAhead::passLineCount(std::int64_t block, const Slot& slot) {
+std::int64_t ReadAhead::passLineCount(std::int64_t block, const RingSlot& slot) {
   std::int64_t linesBefore;
-  spinUntil([&] { return countedBlock_.load(std::memory_order_acquire) == block; });
+  helperSpins_.spin([&] { return countedBlock_.load(std::memory_order_acquire) == block; });
   {
-    std::unique_lock<std::mutex> lock(mutex_);
-    lineCountPassed_[block % helperCount_].wait(lock, [&] { return stopping_ || countedBlock_ == block; });
+    MutexLock lock(mutex_);
+    while (!stopping_ && countedBlock_ != block) lineCountPassed_[block % helperCount_].wait(mutex_);
     if (stopping_) return -1;
     linesBefore = linesBefore_;
     const bool marked = slot.error == 0 && slot.size > 0;
@@ -220,12 +185,12 @@ std::int64_t ReadAhead::passLineCount(std::int64_t block, const Slot& slot) {
     countedBlock_.store(block + 1, std::memory_order_release);
   }
   // Only the helper of the next block waits for it.
-  lineCountPassed_[(block + 1) % helperCount_].notify_one();
+  lineCountPassed_[(block + 1) % helperCount_].notifyOne();
   return linesBefore;
 }
 
 void ReadAhead::workGroups(std::size_t slotIndex, std::int64_t linesBefore) {
-  Slot& slot = slots_[slotIndex];
+  RingSlot& slot = slots_[slotIndex];
   if (slot.error != 0 || slot.size == 0) return;
   // Line j of the block (from 0) is line linesBefore + j of the file and
   // ends at marks[j]; the lines up to the first trap end plainly. A group
@@ -235,7 +200,9 @@ void ReadAhead::workGroups(std::size_t slotIndex, std::int64_t linesBefore) {
   const std::int64_t plain = slot.firstTrap - slot.marks;
   const std::int64_t first = (linesBefore + groupLines) / groupLines * groupLines - linesBefore;
   if (plain - first < groupLines) return;
-  std::size_t groups = std::min(static_cast<std::size_t>((plain - first) / groupLines), work_->groupLimit());
+  // The marks a slot has room for bound the groups of a block, and so the
+  // size of its result.
+  std::size_t groups = static_cast<std::size_t>((plain - first) / groupLines);
   const std::uint32_t* groupMarks = slot.marks + first - 1;
   // A line too long is left to the reader, which fails there. No line of a
   // run of lines is longer than the run, so the lines are looked at one by

@@ -1,33 +1,33 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "base/mutex.h"
+#include "base/thread_annotations.h"
 #include "lines/line_group_work.h"
+#include "lines/spin_budget.h"
 
 namespace talvenmark {
 
 class ReadAheadHelpers;
 
 // Reads the blocks of a regular file and marks their line stops on the
-// helper threads, ahead of the one reader that takes them in file order. A full run
-// reads the user base eleven times; on a machine with cores to spare the
-// copying out of the page cache and the sweep for line ends are then done
-// beside the reader's own work instead of before it.
-//
-// The helpers take the blocks in turn, each at its own offset, and fill a
-// ring of slots: a block is read only once the block that had its slot has
-// been given back, so memory stays the same whatever the size of the file.
-// The first block shorter than a whole one ends the file.
-//
-// Given work on groups of lines, the helpers also pass on from block to block
-// how many lines end before each, as long as every stop so far is a plain
-// line end, and work the whole groups of each block that they can tell apart.
+// helper threads, ahead of the one reader that takes them in file order, so
+// that the copy out of the page cache and the sweep for line ends run beside
+// the reader's own work instead of before it.
+// - The helpers take the blocks in turn, each at its own offset, into a
+//   ring of slots: a block is read once the block that had its slot is given
+//   back, so memory stays the same whatever the size of the file.
+// - The first block shorter than a whole one ends the file.
+// - A block whose helper has not begun on it when the reader wants it, the
+//   reader reads itself rather than wait.
+// - Given work on groups of lines, the helpers pass on from block to block
+//   how many lines end before each, as long as every stop so far is a plain
+//   line end, and work the whole groups of each block they can tell apart.
 class ReadAhead {
  public:
   static constexpr std::size_t blockSize = 256 * 1024;
@@ -61,14 +61,17 @@ class ReadAhead {
   // Gives back the block taken before and takes the next one, waiting until
   // it has been read. After the last block, and after a failed read, the
   // block taken last is kept and an empty one is given.
-  Block nextBlock();
+  Block nextBlock() EXCLUDES(mutex_);
 
  private:
-  struct Slot {
+  // A place in the ring: a block's bytes and marks, written by its helper
+  // before `block` says it holds that block, and read by the reader after.
+  struct RingSlot {
     char* bytes = nullptr;
     std::uint32_t* marks = nullptr;
     const std::uint32_t* firstTrap = nullptr;
-    std::atomic<std::int64_t> block = -1;  // the block it holds, once read
+    std::atomic<std::int64_t> block = -1;    // the block it holds, once read
+    std::atomic<std::int64_t> claimed = -1;  // the block whose reading has begun
     std::size_t size = 0;
     std::size_t marked = 0;
     int error = 0;
@@ -76,38 +79,46 @@ class ReadAhead {
     std::size_t groups = 0;
   };
 
-  void readBlocks(int helper);
+  void readBlocks(int helper) EXCLUDES(mutex_);
+  // Whether this thread may read `block` into `slot`: no other has begun
+  // to. The reader and the block's helper may both ask; one is told yes.
+  static bool claim(RingSlot& slot, std::int64_t block);
+  // Reads and marks `block` into `slot`; works no groups.
+  void readBlock(RingSlot& slot, std::int64_t block);
   // Waits until the lines that end before `block` are known, passes on those
   // before the next block, and returns them: -1 where they are not known.
-  std::int64_t passLineCount(std::int64_t block, const Slot& slot);
+  std::int64_t passLineCount(std::int64_t block, const RingSlot& slot) EXCLUDES(mutex_);
   // Works the whole groups of the block in `slot`, which starts after
   // `linesBefore` lines.
   void workGroups(std::size_t slot, std::int64_t linesBefore);
-  void stopHelpers();
+  void stopHelpers() EXCLUDES(mutex_);
 
   ReadAheadHelpers& helpers_;
   const int fd_;
   const int helperCount_;
   LineGroupWork* const work_;
   const std::size_t longestLine_;
-  std::vector<Slot> slots_;
-  std::mutex mutex_;
-  std::condition_variable blockRead_;
+  std::vector<RingSlot> slots_;
+  Mutex mutex_;
+  Condition blockRead_;
   // One for each helper: a block given back frees the slot of one helper's
   // next block, and only that helper is woken.
-  std::unique_ptr<std::condition_variable[]> slotFreed_;
-  // Guarded by mutex_.
-  std::int64_t next_ = 0;      // the block the reader takes next
-  std::int64_t released_ = 0;  // blocks 0 to released_ - 1 are given back
-  bool holding_ = false;
-  bool ended_ = false;
-  bool stopping_ = false;
+  std::unique_ptr<Condition[]> slotFreed_;
+  std::int64_t next_ GUARDED_BY(mutex_) = 0;      // the block the reader takes next
+  std::int64_t released_ GUARDED_BY(mutex_) = 0;  // blocks 0 to released_ - 1 are given back
+  bool holding_ GUARDED_BY(mutex_) = false;
+  bool ended_ GUARDED_BY(mutex_) = false;
+  bool stopping_ GUARDED_BY(mutex_) = false;
   // The line count passed from block to block: countedBlock_ is the next
   // block whose helper may take it; -1 lines once it is not known.
   // One for each helper, as the count goes to one helper at a time.
-  std::unique_ptr<std::condition_variable[]> lineCountPassed_;
+  std::unique_ptr<Condition[]> lineCountPassed_;
   std::atomic<std::int64_t> countedBlock_ = 0;
-  std::int64_t linesBefore_ = 0;
+  std::int64_t linesBefore_ GUARDED_BY(mutex_) = 0;
+  // How long the reader spins for its next block, and a helper for the
+  // line count, before they sleep.
+  SpinBudget readerSpins_;
+  SpinBudget helperSpins_;
   bool started_ = false;
 };
 

@@ -51,18 +51,18 @@ TextLineReader::TextLineReader(std::string path, LineEnds lineEnds) : TextLineRe
 
 TextLineReader::TextLineReader(std::string path, ReadAheadHelpers* helpers, LineGroupWork* work)
     : path_(std::move(path)) {
-  fd_ = ::open(path_.c_str(), O_RDONLY | systemFileFlags);
-  if (fd_ < 0) failFromErrno("cannot open", path_);
+  file_ = Descriptor(::open(path_.c_str(), O_RDONLY | systemFileFlags));
+  if (!file_.valid()) failFromErrno("cannot open", path_);
   struct stat file;
   // Room for a mark on every byte of a part, the spare entries that
   // listMarks writes past its last one, and the end marks. Only what a part
   // needs is touched.
   marks_ = std::make_unique_for_overwrite<std::uint32_t[]>(lineMarkRoom(partSize));
-  if (helpers != nullptr && helpers->count() > 0 && ::fstat(fd_, &file) == 0 && S_ISREG(file.st_mode) &&
+  if (helpers != nullptr && helpers->count() > 0 && ::fstat(file_.get(), &file) == 0 && S_ISREG(file.st_mode) &&
       static_cast<std::size_t>(file.st_size) >= helpers->smallestFile()) {
     if (helpers->work()) work_ = work;
     try {
-      readAhead_ = std::make_unique<ReadAhead>(*helpers, fd_, work_, maxLineLength);
+      readAhead_ = std::make_unique<ReadAhead>(*helpers, file_.get(), work_, maxLineLength);
       return;
     } catch (const std::system_error&) {
       // No threads or memory to be had: the reader reads by itself.
@@ -75,10 +75,9 @@ TextLineReader::TextLineReader(std::string path, ReadAheadHelpers* helpers, Line
   part_ = next_ = end_ = blockEnd_ = block_;
 }
 
-TextLineReader::~TextLineReader() {
-  readAhead_.reset();  // the helpers read from fd_ until they are stopped
-  if (fd_ >= 0) ::close(fd_);
-}
+// The read-ahead goes first, as its members come after the file: the
+// helpers read from it until they are stopped.
+TextLineReader::~TextLineReader() = default;
 
 bool TextLineReader::fill() {
   if (next_ < end_) return true;
@@ -112,7 +111,7 @@ bool TextLineReader::fill() {
   }
   for (;;) {
     failIfInterrupted();
-    ssize_t got = ::read(fd_, buffer_.get(), blockSize);
+    ssize_t got = ::read(file_.get(), buffer_.get(), blockSize);
     if (got > 0) {
       part_ = next_ = block_;
       blockEnd_ = part_ + got;
@@ -151,7 +150,7 @@ void TextLineReader::takeGroups() {
 void TextLineReader::failReading(std::string reason) {
   // Where an LF does not end a line, a file whose lines end in LF alone is
   // one long line, which is not what the operator sees in it.
-  if (lineEnds_ == LineEnds::atCr && linesEndInLfAlone(fd_)) reason += " (the lines end in LF alone; the host writes CR LF)";
+  if (lineEnds_ == LineEnds::atCr && linesEndInLfAlone(file_.get())) reason += " (the lines end in LF alone; the host writes CR LF)";
   throw Failure("cannot read", path_, std::move(reason));
 }
 
@@ -184,7 +183,11 @@ std::string_view TextLineReader::readLineSlowly() {
     if (next_ == end_) continue;
     char c = *next_;
     if (c == nul) {
-      ++next_;
+      // NULs come in runs where they come at all (a file cut off and
+      // filled up): the run is stepped over at once, its marks after it.
+      do {
+        ++next_;
+      } while (next_ < end_ && *next_ == nul);
     } else if (c == ctrlZ) {
       endOfData_ = true;
       break;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/descriptor.h"
 #include "lines/line_marks.h"
 
 namespace talvenmark {
@@ -174,9 +175,9 @@ class TextLineReader {
 
   std::string path_;
   LineEnds lineEnds_ = LineEnds::atCr;
-  int fd_ = -1;
-  // Reads the blocks when helpers do; otherwise the reader reads them into
-  // buffer_ and marks them itself.
+  Descriptor file_;
+  // Reads the blocks from file_ when helpers do, and goes before it;
+  // otherwise the reader reads them into buffer_ and marks them itself.
   std::unique_ptr<ReadAhead> readAhead_;
   std::unique_ptr<char[]> buffer_;
   // The offsets of the special bytes of the block in order, each with its

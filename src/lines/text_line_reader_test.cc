@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/read_at.h"
+#include "base/thread_pool.h"
+#include "lines/read_ahead.h"
 #include "lines/read_ahead_helpers.h"
 #include "support/grouped_read.h"
 #include "support/temp_dir.h"
@@ -27,7 +30,8 @@ constexpr int readAheadHelpers[] = {0, 1, 2, 3};
 std::vector<std::string> readAll(std::string_view bytes, int helpers = 0) {
   TempDir dir;
   testing::writeFile(dir.file("text"), bytes);
-  ReadAheadHelpers readAhead(helpers, 0);
+  ThreadPool threads(helpers);
+  ReadAheadHelpers readAhead(threads, 0);
   TextLineReader reader(dir.file("text"), &readAhead);
   std::vector<std::string> lines;
   while (!reader.atEnd()) lines.emplace_back(reader.readLine());
@@ -204,7 +208,8 @@ TEST(TextLineReader, SkippedLinesAreTheLinesReadingWouldGive) {
   TempDir dir;
   testing::writeFile(dir.file("text"), bytes);
   for (int helpers : readAheadHelpers) {
-    ReadAheadHelpers readAhead(helpers, 0);
+    ThreadPool threads(helpers);
+    ReadAheadHelpers readAhead(threads, 0);
     for (int skip : {1, 2, 3, 5, 9, 13, 15, 16, 17, 40, 100}) {
       TextLineReader reader(dir.file("text"), &readAhead);
       std::vector<std::string> read;
@@ -234,7 +239,8 @@ TEST(TextLineReader, LinesReadTogetherAreTheLinesReadingWouldGive) {
   TempDir dir;
   testing::writeFile(dir.file("text"), bytes);
   for (int helpers : readAheadHelpers) {
-    ReadAheadHelpers readAhead(helpers, 0);
+    ThreadPool threads(helpers);
+    ReadAheadHelpers readAhead(threads, 0);
     for (std::uint32_t wanted : {0x3FFFu, 0x21u, 0x2040u, 0x2000u, 0u}) {
       TextLineReader reader(dir.file("text"), &readAhead);
       std::vector<std::string> read;
@@ -306,7 +312,7 @@ TEST(TextLineReader, WorkedGroupsAreTheLinesReadingWouldGive) {
     });
     for (int helpers : {1, 2, 3}) {
       for (std::size_t groupLines : {14u, 3u}) {
-        const GroupedRead read = readInGroups(dir.file("text"), helpers, groupLines, 1'000'000);
+        const GroupedRead read = readInGroups(dir.file("text"), helpers, groupLines);
         const std::string where = c.what + ", helpers " + std::to_string(helpers) + ", groups of " +
                                   std::to_string(groupLines);
         if (longLine != lines.end()) {
@@ -317,21 +323,42 @@ TEST(TextLineReader, WorkedGroupsAreTheLinesReadingWouldGive) {
           EXPECT_FALSE(read.failed) << where;
           EXPECT_EQ(read.lines, lines) << where;
         }
-        EXPECT_GE(static_cast<double>(read.workedGroups), c.workedShare * static_cast<double>(lines.size() / groupLines))
-            << where;
+        // Where nothing reads ahead, the reader reads every group itself,
+        // and so it does those of a block it read rather than wait for it:
+        // a block holds its share of the groups, give or take a tenth.
+        const double share = readsAtRunSideBySide() ? c.workedShare : 0;
+        const double groups = static_cast<double>(lines.size() / groupLines);
+        const double blocks = static_cast<double>(c.bytes.size() / ReadAhead::blockSize + 1);
+        const double readByReader = static_cast<double>(read.blocksReadByReader) * 1.1 * groups / blocks;
+        EXPECT_GE(static_cast<double>(read.workedGroups), share * groups - readByReader) << where;
       }
     }
   }
 }
 
-TEST(TextLineReader, WorkedGroupsStopAtTheWorksLimit) {
-  // The rest of each block is read, and the next block's groups are taken.
-  const std::string bytes = testing::generatedUserBase(6000, 9);
+TEST(TextLineReader, ABlockNotWorkedGivesItsOwnLinesWhereItsSlotHeldWorkedOnes) {
+  // Blocks of 256 KiB of lines of 32 bytes, lettered by block, so that every
+  // block has its line ends where the blocks before it had theirs; a NUL in
+  // the first line of block 6 ends the helpers' count there, and the blocks
+  // from there on take the slots of blocks they worked.
+  std::string bytes;
+  for (int block = 0; block < 10; ++block) {
+    for (std::size_t line = 0; line < ReadAhead::blockSize / 32; ++line) {
+      bytes += std::string(30, static_cast<char>('a' + block)) + "\r\n";
+    }
+  }
+  bytes[6 * ReadAhead::blockSize + 5] = '\0';
   TempDir dir;
   testing::writeFile(dir.file("text"), bytes);
-  const GroupedRead read = readInGroups(dir.file("text"), 2, 14, 50);
-  EXPECT_EQ(read.lines, byTheRule(bytes));
-  EXPECT_GT(read.workedGroups, 50u);
+  const std::vector<std::string> lines = byTheRule(bytes);
+  for (int helpers : {1, 2, 3}) {
+    const GroupedRead read = readInGroups(dir.file("text"), helpers, 16);
+    EXPECT_FALSE(read.failed) << "helpers " << helpers;
+    EXPECT_TRUE(read.lines == lines) << "helpers " << helpers;
+    if (readsAtRunSideBySide()) {
+      EXPECT_GT(read.workedGroups, 0u) << "helpers " << helpers;
+    }
+  }
 }
 
 TEST(TextLineReader, EndTestConsumesNothing) {
@@ -356,7 +383,8 @@ TEST(TextLineReader, HoldsAtMost32767Characters) {
     // A line too long fails just the same when nobody looks at it.
     TempDir dir;
     testing::writeFile(dir.file("text"), "a\r\n" + std::string(32768, 'x') + "\r\nb\r\n");
-    ReadAheadHelpers readAhead(helpers, 0);
+    ThreadPool threads(helpers);
+    ReadAheadHelpers readAhead(threads, 0);
     TextLineReader reader(dir.file("text"), &readAhead);
     EXPECT_THROW(reader.skipLines(3), Failure);
   }

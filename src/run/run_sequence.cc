@@ -16,6 +16,8 @@
 #include "base/date.h"
 #include "base/path_name.h"
 #include "base/shown_path.h"
+#include "base/thread_pool.h"
+#include "lines/read_ahead_helpers.h"
 #include "run/run_config.h"
 #include "run/run_warnings.h"
 #include "sections/section_context.h"
@@ -54,7 +56,8 @@ RunEnd runSections(const CommandTail& tail, Console& console, const Date& today)
   BulletinPair bulletins(config.bulletinBase, pairNotes);
   writeBulletinHeader(bulletins);
 
-  const UserBase userBase(config.userBasePath);
+  ThreadPool readAheadThreads(ReadAheadHelpers::forThisMachine());
+  const UserBase userBase(config.userBasePath, readAheadThreads);
   SectionContext context{console, bulletins, userBase, today};
   bool ownColoursAtEnd = false;
   for (const SectionSwitch& section : sectionTable) {

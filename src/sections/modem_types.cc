@@ -1,6 +1,7 @@
 #include "sections/modem_types.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -103,8 +104,8 @@ void addSpeedTexts(std::string_view connectionLine, ModemCounts& counts) {
     std::copy(connectionLine.begin(), connectionLine.end(), bytes);
     const std::uint64_t digits = digitBits(bytes);
     for (std::uint64_t starts = digits & ~(digits << 1); starts != 0; starts &= starts - 1) {
-      const int start = __builtin_ctzll(starts);
-      const int length = __builtin_ctzll(~digits >> start);
+      const int start = std::countr_zero(starts);
+      const int length = std::countr_zero(~digits >> start);
       found |= speedTextsIn(bytes + start, static_cast<std::size_t>(length));
     }
   } else {

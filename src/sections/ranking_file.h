@@ -20,6 +20,20 @@ inline constexpr std::string_view rankingFilePath = "scores.fmt";
 // 10-character count field.
 inline constexpr std::size_t rankingFieldsWidth = nameFieldWidth + countFieldWidth;
 
+// The value of a count field made of `text`, its first 10 characters with
+// their control characters blanked: that field read as a number
+// (numberValue) and stored in single precision; a Failure where it is too
+// large for that. A field that is digits and then blanks, as nearly every
+// one is, is its whole number, read at once; blanking a field again does not
+// change it, so the text a field is made of and the field give one value.
+float countFieldValue(std::string_view text);
+
+// The value of a ranking line as the file gives it back: columns 26 to 35,
+// what there is of them, as countFieldValue reads them.
+inline float rankingLineValue(std::string_view line) {
+  return line.size() <= nameFieldWidth ? 0.0f : countFieldValue(line.substr(nameFieldWidth, countFieldWidth));
+}
+
 // The work file, created or emptied when this is made: one ranking line per
 // user, the name field and the count field printed by a layout and CR LF, in
 // the order of the user base. Leaving the scope closes it; close() where its
@@ -30,21 +44,23 @@ class RankingFile {
   // file cannot be created.
   explicit RankingFile(std::string_view layout = rankingLineTemplate);
 
-  // Makes the two fields side by side at the end of `lines`, from `at`,
-  // the ranking line as this file prints it, with its CR LF. Writes nothing
-  // to the file and changes nothing here, so that a record walk may print a
-  // record's line wherever it takes the record.
-  void printLine(std::string& lines, std::size_t at) const;
-  // Whether printLine makes the line the two fields as they are and CR LF.
-  bool sideBySide() const { return sideBySide_; }
-  // Writes lines so printed, in file order.
+  // Appends to `lines` the ranking line of a record's `name` and `count`
+  // texts as this file prints it, with its CR LF: each text with its
+  // control characters blanked, cut or padded with blanks to its field.
+  // Gives the line's value, rankingLineValue of the line; a Failure where
+  // the layout cannot print it, or the value is too large, the line made.
+  // Writes nothing to the file and changes nothing here, so that a record
+  // walk may make a record's line wherever it takes the record.
+  float appendLine(std::string& lines, std::string_view name, std::string_view count) const;
+  // Writes lines so made, in file order.
   void write(std::string_view lines) { file_.write(lines); }
   // Writes out and closes the file; a Failure if that cannot be done.
   void close() { file_.close(); }
 
  private:
   std::string_view layout_;
-  // The layout prints the two fields side by side, as both of the host's do.
+  // The layout prints the two fields side by side, as both of the host's
+  // do: the fields are then made where the line stands.
   bool sideBySide_;
   OutputFile file_;
 };

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "base/failure.h"
+#include "bulletin/number_value.h"
+#include "bulletin/single_precision.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark {
@@ -20,14 +22,74 @@ using testing::writeFile;
 const std::string name25 = "ANNA                     ";
 const std::string count10 = "12        ";
 
-// Prints the lines of `fields` through `file` and writes them.
+// Makes the lines of `fields`, a name of 25 characters and a count of 10
+// each, through `file` and writes them.
 void writeLines(RankingFile& file, std::initializer_list<std::string> fields) {
   std::string lines;
-  for (const std::string& line : fields) {
-    const std::size_t at = lines.size();
-    file.printLine(lines.append(line), at);
-  }
+  for (const std::string& line : fields) file.appendLine(lines, line.substr(0, 25), line.substr(25));
   file.write(lines);
+}
+
+TEST(RankingFile, MakesEachFieldWithItsControlsBlankedCutOrPadded) {
+  struct Case {
+    std::string name, count;
+    std::string line;
+  } cases[] = {
+      {"ANNA\x03\x03", "12\x03\x03\x03", "ANNA                     12        "},
+      {"Maximilian Ahlstrom-Vaara", "4294967295", "Maximilian Ahlstrom-Vaara4294967295"},
+      {std::string(30, 'n'), "123456789012", std::string(25, 'n') + "1234567890"},
+      {"", "", std::string(35, ' ')},
+      {"\x1B[2J\x07NAME\x7F", "\x1B[5m\x01P\x7F", " [2J NAME " + std::string(15, ' ') + " [5m P    "},
+      {"\t\x8E\xFF", "9\n9\t9", " \x8E\xFF                      9 9 9     "},
+  };
+  TempDir dir;
+  ScopedCurrentDirectory here(dir.path());
+  const RankingFile file;
+  for (const auto& c : cases) {
+    std::string lines = "before\r\n";
+    file.appendLine(lines, c.name, c.count);
+    EXPECT_EQ(lines, "before\r\n" + c.line + "\r\n") << ::testing::PrintToString(c.name + c.count);
+  }
+}
+
+TEST(RankingFile, ALineMadeIsValuedAsTheFileGivesItBack) {
+  // Made and read back: the value of the text a field is made of, of the
+  // line made, and of the field read in full are one, and a count too large
+  // fails alike.
+  const std::string_view counts[] = {"0",    "12",   "12\x03\x03\x03", "4294967295", "16777217", "0000000012",
+                                     " 12",  "1 2",  "12 x",        "-5",         "+7",       "1.5",
+                                     "1E3",  "1D2",  "&H10",        "&O17",       "",         "   ",
+                                     "\x01\x02", "12/", "9\x7F",     ".5",         "5E",       "99999"};
+  TempDir dir;
+  ScopedCurrentDirectory here(dir.path());
+  const RankingFile file;
+  for (const std::string_view count : counts) {
+    std::string lines;
+    const float value = file.appendLine(lines, "ANNA", count);
+    const std::string_view line = std::string_view(lines).substr(0, rankingFieldsWidth);
+    const float inFull = storeSingle(numberValue(line.substr(25)));
+    EXPECT_EQ(value, inFull) << ::testing::PrintToString(count);
+    EXPECT_EQ(rankingLineValue(line), inFull) << ::testing::PrintToString(count);
+    EXPECT_EQ(countFieldValue(count), inFull) << ::testing::PrintToString(count);
+  }
+  for (const std::string_view count : {"1E39", "9D99"}) {
+    std::string lines;
+    EXPECT_THROW(file.appendLine(lines, "ANNA", count), Failure) << count;
+    EXPECT_EQ(lines, "ANNA" + std::string(21, ' ') + std::string(count) + std::string(10 - count.size(), ' ') + "\r\n")
+        << "the line is made before its value fails";
+    EXPECT_THROW(rankingLineValue(std::string_view(lines).substr(0, rankingFieldsWidth)), Failure) << count;
+  }
+}
+
+TEST(RankingFile, ALayoutOtherThanSideBySideIsValuedByTheColumnsItPrints) {
+  // Columns 26 to 35 of "[" name "|" count "]": the name's last character,
+  // the bar and the first eight of the count.
+  TempDir dir;
+  ScopedCurrentDirectory here(dir.path());
+  const RankingFile file("[&|&]");
+  std::string lines;
+  EXPECT_EQ(file.appendLine(lines, std::string(24, 'N') + "7", "12345678"), 7.0f);
+  EXPECT_EQ(file.appendLine(lines, "ANNA", "12345678"), 0.0f);
 }
 
 TEST(RankingFile, WritesTheLinesGivenOverWhatTheFileHeld) {
@@ -48,17 +110,18 @@ TEST(RankingFile, ALayoutWithLiteralsPrintsThemAroundTheFields) {
   struct Case {
     std::string_view layout;
     std::string line;
+    float value;  // of columns 26 to 35 of the line
   } cases[] = {
-      {"[&|&]", "[" + name25 + "|" + count10 + "]\r\n"},
-      {"&&", name25 + count10 + "\r\n"},
-      {"&", name25 + count10 + "\r\n"},  // used up, scanned again
+      {"[&|&]", "[" + name25 + "|" + count10 + "]\r\n", 0.0f},
+      {"&&", name25 + count10 + "\r\n", 12.0f},
+      {"&", name25 + count10 + "\r\n", 12.0f},  // used up, scanned again
   };
   for (const auto& c : cases) {
     TempDir dir;
     ScopedCurrentDirectory here(dir.path());
     RankingFile file(c.layout);
     std::string lines = "before\r\n";
-    file.printLine(lines.append(name25 + count10), 8);
+    EXPECT_EQ(file.appendLine(lines, "ANNA", "12"), c.value) << c.layout;
     EXPECT_EQ(lines, "before\r\n" + c.line) << c.layout;
     writeLines(file, {name25 + count10});
     file.close();

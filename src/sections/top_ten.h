@@ -58,13 +58,6 @@ inline constexpr std::array<TopTenSection, 8> topTenSections = {{
      rankingLineTemplate},
 }};
 
-// The count field of a ranking line: `length` characters of `line` from
-// `firstColumn` (fewer, or none, where the line is shorter), control
-// characters blanked, in a field of 10 characters.
-std::string takeCountField(std::string_view line, std::size_t firstColumn, std::size_t length);
-// The same into the 10 characters at `field`.
-void takeCountField(std::string_view line, std::size_t firstColumn, std::size_t length, char* field);
-
 // Writes one list into both bulletins: ranks the users by the section's count
 // through the work file, then the title, the ten places and the trailer.
 void runTopTenSection(SectionContext& context, const TopTenSection& section);

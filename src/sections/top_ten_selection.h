@@ -25,42 +25,36 @@ class TopTenSlots {
 
   // Empties every slot for a new list.
   void startSelection();
-  // Takes the next line of the work file, in file order.
-  void offerLine(std::string_view line);
-  // The same for a line whose value, rankingLineValue(line), is known.
+  // Takes the next line of the work file, in file order, and its value,
+  // rankingLineValue(line) (sections/ranking_file.h).
   void offerLine(std::string_view line, float value);
   // Puts the placeholders in: after this every slot has its line.
   void finishSelection();
 
   // The line of slot k (1 to 10): a ranking line as written, or the
   // placeholder line with its trailing blanks.
-  const std::string& slotLine(int k) const { return slots_[k - 1].line; }
-  // The best value found for slot k, also behind a placeholder.
-  float slotValue(int k) const { return slots_[k - 1].value; }
+  const std::string& line(int k) const { return places_[k - 1].line; }
   // The first 25 characters of slot line k: the name field.
-  std::string_view slotName(int k) const;
+  std::string_view name(int k) const;
   // The last 10 characters of slot line k: the count field, blanks for a
   // placeholder.
-  std::string_view slotCount(int k) const;
+  std::string_view count(int k) const;
 
  private:
-  struct Slot {
+  // A line in one of the ten places, and what it is worth.
+  struct Place {
     std::string line;
     float value = 0.0f;
   };
 
-  // Slots 1 to filled_ hold distinct values, highest first.
-  std::array<Slot, slotTotal> slots_;
+  // Places 1 to filled_ hold distinct values, highest first.
+  std::array<Place, slotTotal> places_;
   int filled_ = 0;
 };
 
 // The placeholder line of slot k: "0 At Slot #k" padded with blanks to the
 // length the host gives that slot (55, 54 or 53 characters).
 std::string placeholderLine(int k);
-
-// The value of a ranking line: its count field, columns 26 to 35 (what there
-// is of them), read as a number and stored in single precision.
-float rankingLineValue(std::string_view line);
 
 // Completes the selection offered to `slots`, and shows "sorting" and the
 // ten slot lines on the console in the colours the caller has set.

@@ -10,6 +10,7 @@
 
 #include "bulletin/fixed_field.h"
 #include "bulletin/number_value.h"
+#include "sections/ranking_file.h"
 #include "support/recording_console.h"
 
 namespace talvenmark {
@@ -22,23 +23,20 @@ std::string rankingLine(std::string_view name, std::string_view count) {
 
 struct Selection {
   std::vector<std::string> lines;  // slot lines 1 to 10
-  std::vector<float> values;
+  std::vector<float> values;       // their values, in the ten passes only
 };
 
 // The ten slots of a finished selection.
 Selection selectionOf(const TopTenSlots& slots) {
   Selection selection;
-  for (int k = 1; k <= 10; ++k) {
-    selection.lines.push_back(slots.slotLine(k));
-    selection.values.push_back(slots.slotValue(k));
-  }
+  for (int k = 1; k <= 10; ++k) selection.lines.push_back(slots.line(k));
   return selection;
 }
 
 Selection select(const std::vector<std::string>& fileLines, RecordingConsole& console) {
   TopTenSlots slots;
   slots.startSelection();
-  for (const std::string& line : fileLines) slots.offerLine(line);
+  for (const std::string& line : fileLines) slots.offerLine(line, rankingLineValue(line));
   finishTopTen(slots, console);
   return selectionOf(slots);
 }
@@ -97,8 +95,8 @@ TEST(TopTenSelection, PlaceholdersHaveTheHostsLengths) {
   TopTenSlots slots;
   slots.startSelection();
   slots.finishSelection();
-  EXPECT_EQ(slots.slotName(4), "0 At Slot #4             ");
-  EXPECT_EQ(slots.slotCount(10), "          ");
+  EXPECT_EQ(slots.name(4), "0 At Slot #4             ");
+  EXPECT_EQ(slots.count(10), "          ");
 }
 
 TEST(TopTenSelection, TakesTheTenHighestDistinctCountsAndTheLastOfATie) {
@@ -182,11 +180,9 @@ TEST(TopTenSelection, AgreesWithTenPassesOnRandomWorkFiles) {
     Selection selection = select(file);
     Selection reference = selectInTenPasses(file);
     ASSERT_EQ(selection.lines, reference.lines) << "round " << round;
-    ASSERT_EQ(selection.values, reference.values) << "round " << round;
     // Valued in runs, as the record walk takes them.
     Selection inRuns = selectInRuns(file, 1 + random() % 12);
     ASSERT_EQ(inRuns.lines, reference.lines) << "round " << round;
-    ASSERT_EQ(inRuns.values, reference.values) << "round " << round;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "bulletin/fixed_field.h"
 #include "bulletin/section_trailer.h"
+#include "sections/ranking_file.h"
 #include "sections/top_ten_selection.h"
 #include "support/section_test.h"
 
@@ -40,27 +41,6 @@ constexpr std::string_view value = "\x1B[1;37;40m";
 constexpr std::string_view frame = "\x1B[1;30;40m";
 
 std::string placeholderName(int k) { return fitField("0 At Slot #" + std::to_string(k), 25); }
-
-TEST(TakeCountField, TakesTheColumnsBlanksControlsAndFillsTenCharacters) {
-  struct Case {
-    std::string line;
-    std::size_t firstColumn, length;
-    std::string field;
-  } cases[] = {
-      {"12\x03\x03\x03 rest", 1, 5, "12        "},
-      {"12345678901234567890", 11, 5, "12345     "},
-      {"4294967295", 1, 10, "4294967295"},
-      {"12345678", 6, 5, "678       "},
-      {"1234", 11, 5, "          "},
-      {"", 1, 5, "          "},
-      {"\x1B[5m\x01P\x7F", 1, 5, " [5m      "},
-      {"\x01P\x7F", 1, 5, " P        "},
-      {"9\n9\t9", 1, 5, "9 9 9     "},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(takeCountField(c.line, c.firstColumn, c.length), c.field) << ::testing::PrintToString(c.line);
-  }
-}
 
 TEST_F(TopTenSectionTest, WritesTheTimeUsedListInBothBulletins) {
   // The first record holds the highest count and is never listed.
@@ -150,13 +130,14 @@ TEST_F(TopTenSectionTest, ListsTheLinesTheWorkFileGivesBackWhateverTheCountHolds
     slots.startSelection();
     const std::string file = readFile("scores.fmt");
     for (std::size_t start = 0, end; (end = file.find("\r\n", start)) != std::string::npos; start = end + 2) {
-      slots.offerLine(std::string_view(file).substr(start, end - start));
+      const std::string_view line = std::string_view(file).substr(start, end - start);
+      slots.offerLine(line, rankingLineValue(line));
     }
     slots.finishSelection();
     std::string listed;
     for (int k = 1; k <= TopTenSlots::slotTotal; ++k) {
-      listed.append("          ").append(slots.slotName(k)).append(" Has Logged On ");
-      listed.append(slots.slotCount(k)).append(" Times\r\n");
+      listed.append("          ").append(slots.name(k)).append(" Has Logged On ");
+      listed.append(slots.count(k)).append(" Times\r\n");
     }
     EXPECT_NE(bulletins.plain.find(listed), std::string::npos) << bulletins.plain;
   }

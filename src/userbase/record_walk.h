@@ -49,10 +49,6 @@ class RecordLines {
   bool first_;
 };
 
-// The most records worked at once: more than a read-ahead block of real
-// records holds; a block of tiny ones is read for the rest.
-inline constexpr std::size_t recordWorkLimit = 4096;
-
 // walkUserBase's work on whole records where helpers read the user base
 // ahead: the same `take` on each record, into a Result for each slot of
 // theirs, joined on the walking thread as the walk reaches them.
@@ -66,7 +62,6 @@ class RecordWork final : public LineGroupWork {
   }
 
   std::size_t groupLines() const override { return userRecordLines; }
-  std::size_t groupLimit() const override { return recordWorkLimit; }
   void prepareSlots(std::size_t slots) override { results_.resize(slots); }
   bool workGroups(const LineGroups& records, std::size_t slot) override {
     Result& result = results_[slot];
@@ -76,9 +71,9 @@ class RecordWork final : public LineGroupWork {
     // A failure is left to the walking thread, which meets it again as it
     // takes the records itself, in its place in the walk.
     try {
-      // A Result that can make room for so many records at once grows no
-      // further than they need.
-      if constexpr (requires { result.reserve(records.count()); }) result.reserve(records.count());
+      // A Result that holds something of every record makes room for them
+      // at once, and grows no further than they need.
+      if constexpr (requires { result.reserveRecords(records.count()); }) result.reserveRecords(records.count());
       for (std::size_t at = 0; at < records.count(); ++at) {
         for (int i = 0; i < wantedCount_; ++i) text[wanted_[i]] = records.line(at, wanted_[i]);
         take_(record, result);
@@ -118,8 +113,9 @@ class RecordWork final : public LineGroupWork {
 // stays the same during the walk, and write nothing but the Result. `join`
 // runs on the walk's thread. A Result is default-constructed, and emptied
 // by its clear() before it takes a record that comes after the ones joined;
-// where it has reserve(records), it is told how many records it is about
-// to take at most.
+// where it has reserveRecords(records), it is told how many records it is
+// about to take at most (a container's own reserve is not called: most
+// Results keep something of a few records only).
 template <typename Result, typename Take, typename Join>
 void walkUserBase(const UserBase& userBase, UserLines lines, const Take& take, Join&& join) {
   RecordWork<Result, Take, std::remove_reference_t<Join>> work(lines, take, join);

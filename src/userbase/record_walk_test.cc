@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/thread_pool.h"
 #include "lines/read_ahead_helpers.h"
 #include "support/temp_dir.h"
 #include "support/user_base_generator.h"
@@ -39,7 +40,8 @@ struct Given {
 };
 
 Walk walkFile(const std::string& path, UserLines wanted = UserLines::all(), int helpers = 0) {
-  UserBase userBase(path, std::make_unique<ReadAheadHelpers>(helpers, 0, 1));
+  ThreadPool threads(helpers);
+  UserBase userBase(path, std::make_unique<ReadAheadHelpers>(threads, 0, 1));
   Walk result;
   int records = 0;
   try {
@@ -165,7 +167,8 @@ TEST(WalkUserBase, AFailureInTakeEndsTheWalkOnceWhatWasTakenIsJoined) {
   testing::writeFile(dir.file("USER.DAT"), users);
   for (int failing : {1, 2, 3333, 6000}) {
     for (int helpers : {0, 3}) {
-      UserBase userBase(dir.file("USER.DAT"), std::make_unique<ReadAheadHelpers>(helpers, 0, 1));
+      ThreadPool threads(helpers);
+      UserBase userBase(dir.file("USER.DAT"), std::make_unique<ReadAheadHelpers>(threads, 0, 1));
       struct Taken {
         std::vector<int> records;
         void clear() { records.clear(); }

@@ -4,7 +4,10 @@
 
 namespace talvenmark {
 
-UserBase::UserBase(std::string path) : path_(std::move(path)), helpers_(std::make_unique<ReadAheadHelpers>()) {}
+UserBase::UserBase(std::string path) : path_(std::move(path)) {}
+
+UserBase::UserBase(std::string path, ThreadPool& threads)
+    : path_(std::move(path)), helpers_(std::make_unique<ReadAheadHelpers>(threads)) {}
 
 UserBase::UserBase(std::string path, std::unique_ptr<ReadAheadHelpers> helpers)
     : path_(std::move(path)), helpers_(std::move(helpers)) {}

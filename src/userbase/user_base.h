@@ -1,20 +1,22 @@
 #pragma once
 
-#include <cstddef>
 #include <memory>
 #include <string>
 
 namespace talvenmark {
 
 class ReadAheadHelpers;
+class ThreadPool;
 
 // The host's USER.DAT as one run reads it, once for every section: where it
-// lies, and what reads it ahead on a machine with cores to spare, kept from
+// lies, and what reads it ahead where there are threads for it, kept from
 // one walk to the next and let go when this ends.
 class UserBase {
  public:
-  // Read ahead as this machine allows.
+  // Read by the walking thread alone.
   explicit UserBase(std::string path);
+  // Read ahead on `threads`, which must outlive this, where they are any.
+  UserBase(std::string path, ThreadPool& threads);
   // Read ahead by `helpers`, as they say.
   UserBase(std::string path, std::unique_ptr<ReadAheadHelpers> helpers);
   ~UserBase();
@@ -22,7 +24,8 @@ class UserBase {
   UserBase& operator=(const UserBase&) = delete;
 
   const std::string& path() const { return path_; }
-  ReadAheadHelpers& helpers() const { return *helpers_; }
+  // What reads it ahead; none where it is read alone.
+  ReadAheadHelpers* helpers() const { return helpers_.get(); }
 
  private:
   std::string path_;

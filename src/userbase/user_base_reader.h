@@ -19,7 +19,7 @@ class UserBaseReader {
   // Where the user base is read ahead, `work`, if given, is done on the
   // whole records it can; it must outlive the reader.
   explicit UserBaseReader(const UserBase& userBase, LineGroupWork* work = nullptr)
-      : reader_(userBase.path(), &userBase.helpers(), work) {}
+      : reader_(userBase.path(), userBase.helpers(), work) {}
 
   // True when no further character can be read; consumes nothing.
   bool atEnd() { return reader_.atEnd(); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/thread_pool.h"
 #include "lines/line_group_work.h"
 #include "lines/read_ahead_helpers.h"
 #include "lines/text_line_reader.h"
@@ -16,10 +17,9 @@ namespace talvenmark::testing {
 // the lines read one by one.
 class GroupRecorder : public LineGroupWork {
  public:
-  GroupRecorder(std::size_t groupLines, std::size_t groupLimit) : groupLines_(groupLines), groupLimit_(groupLimit) {}
+  explicit GroupRecorder(std::size_t groupLines) : groupLines_(groupLines) {}
 
   std::size_t groupLines() const override { return groupLines_; }
-  std::size_t groupLimit() const override { return groupLimit_; }
   void prepareSlots(std::size_t slots) override { slots_.resize(slots); }
   bool workGroups(const LineGroups& groups, std::size_t slot) override {
     slots_[slot].clear();
@@ -38,25 +38,25 @@ class GroupRecorder : public LineGroupWork {
 
  private:
   std::size_t groupLines_;
-  std::size_t groupLimit_;
   std::vector<std::vector<std::string>> slots_;
 };
 
 struct GroupedRead {
   std::vector<std::string> lines;
   std::size_t workedGroups = 0;
+  std::size_t blocksReadByReader = 0;  // whose groups nobody worked
   bool failed = false;
 };
 
 // Every line of the file at `path` in groups of `groupLines`, read ahead by
-// `helpers`, however few, working at most `groupLimit` groups of a block: at
-// the start of each group the reader is asked for groups worked ahead, the
-// rest is read.
-inline GroupedRead readInGroups(const std::string& path, int helpers, std::size_t groupLines, std::size_t groupLimit) {
-  GroupRecorder recorder(groupLines, groupLimit);
+// `helpers`, however few: at the start of each group the reader is asked for
+// groups worked ahead, the rest is read.
+inline GroupedRead readInGroups(const std::string& path, int helpers, std::size_t groupLines) {
+  GroupRecorder recorder(groupLines);
   GroupedRead result;
+  ThreadPool threads(helpers);
+  ReadAheadHelpers readAhead(threads, 0, 1);
   try {
-    ReadAheadHelpers readAhead(helpers, 0, 1);
     TextLineReader reader(path, &readAhead, &recorder);
     while (!reader.atEnd()) {
       if (reader.workedGroupsAhead()) {
@@ -73,6 +73,7 @@ inline GroupedRead readInGroups(const std::string& path, int helpers, std::size_
     result.failed = true;
   }
   result.workedGroups = recorder.takenGroups;
+  result.blocksReadByReader = readAhead.blocksReadByReader();
   return result;
 }
 

@@ -68,7 +68,7 @@ void endLine(std::string& bytes) { bytes.append("\r\n"); }
 
 }  // namespace
 
-UserBaseGenerator::UserBaseGenerator(std::uint64_t seed) : state_(seed) {}
+UserBaseGenerator::UserBaseGenerator(std::uint64_t seed, UserRecordLayout layout) : state_(seed), layout_(layout) {}
 
 // splitmix64: small, fast, and the same sequence everywhere, unlike the
 // standard library's distributions.
@@ -112,7 +112,8 @@ void UserBaseGenerator::appendRecord(std::string& bytes) {
   appendDigits(bytes, 1000 + below(9000), 4);
   bytes.append(4, etx);
   endLine(bytes);
-  appendPadded(bytes, below(10) == 0 ? "NEW USER" : "VALIDATED", 20);
+  const bool wide = layout_ == UserRecordLayout::bytes414;
+  appendPadded(bytes, below(10) == 0 ? "NEW USER" : "VALIDATED", wide ? 50 : 20);
   endLine(bytes);
   appendPadded(bytes, below(5) == 0 ? "ASCII" : "ANSI", 8);
   endLine(bytes);
@@ -179,7 +180,7 @@ void UserBaseGenerator::appendRecord(std::string& bytes) {
   appendDigits(bytes, 30 + 10 * below(10), 5);
   endLine(bytes);
   for (int line = 12; line <= 14; ++line) {
-    bytes.append(10, etx);
+    bytes.append(wide ? 50 : 10, etx);
     endLine(bytes);
   }
 }
@@ -191,7 +192,7 @@ std::string generatedUserBase(long users, std::uint64_t seed) {
   return bytes;
 }
 
-void writeGeneratedUserBase(const std::string& path, long users, std::uint64_t seed) {
+void writeGeneratedUserBase(const std::string& path, long users, std::uint64_t seed, UserRecordLayout layout) {
   auto fail = [&](const char* what) {
     throw std::runtime_error(std::string(what) + " " + path + ": " + std::strerror(errno));
   };
@@ -199,7 +200,7 @@ void writeGeneratedUserBase(const std::string& path, long users, std::uint64_t s
   if (!file) fail("cannot create");
 
   constexpr std::size_t blockSize = 1 << 20;
-  UserBaseGenerator generator(seed);
+  UserBaseGenerator generator(seed, layout);
   std::string block;
   block.reserve(blockSize + 4096);
   for (long i = 0; i < users; ++i) {

@@ -20,9 +20,15 @@ namespace talvenmark::testing {
 // - counts spread over several orders of magnitude, so low counts tie often
 //   and high ones now and then, some blank or zero, kilobytes up to ten digits;
 // - gender letters "M" and "F" and a few others ("m", "f", "U", a blank).
+//
+// Two layouts, the same fields where the program reads them: records of 264
+// bytes, and records of 414 bytes whose note (line 4) and last three lines,
+// which the program never reads, are as long as some hosts write them.
+enum class UserRecordLayout { bytes264, bytes414 };
+
 class UserBaseGenerator {
  public:
-  explicit UserBaseGenerator(std::uint64_t seed);
+  explicit UserBaseGenerator(std::uint64_t seed, UserRecordLayout layout = UserRecordLayout::bytes264);
 
   // Appends the fourteen lines of the next user's record.
   void appendRecord(std::string& bytes);
@@ -36,6 +42,7 @@ class UserBaseGenerator {
   std::uint64_t count(int digits);
 
   std::uint64_t state_;
+  UserRecordLayout layout_;
 };
 
 // `users` records from `seed` as one text.
@@ -44,6 +51,7 @@ std::string generatedUserBase(long users, std::uint64_t seed);
 // Writes `users` records from `seed` to `path`, a block at a time, so memory
 // stays the same however many users there are. Throws std::runtime_error if
 // the file cannot be written.
-void writeGeneratedUserBase(const std::string& path, long users, std::uint64_t seed);
+void writeGeneratedUserBase(const std::string& path, long users, std::uint64_t seed,
+                            UserRecordLayout layout = UserRecordLayout::bytes264);
 
 }  // namespace talvenmark::testing

@@ -1,13 +1,14 @@
-#include "lines/read_ahead.h"
-
+// Nothing reads ahead on Windows (base/read_at.h).
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
+#include "base/descriptor.h"
+#include "base/thread_pool.h"
 #include "lines/line_marks.h"
+#include "lines/read_ahead.h"
 #include "lines/read_ahead_helpers.h"
 #include "support/temp_dir.h"
 
@@ -15,19 +16,6 @@ namespace talvenmark {
 namespace {
 
 using testing::TempDir;
-
-// An open file descriptor, closed at the end of the scope.
-class OpenFile {
- public:
-  explicit OpenFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY)) {}
-  ~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 TEST(ReadAhead, GivesTheBlocksInFileOrderWhateverTheHelpers) {
   // Blocks that tell themselves apart, the last one short.
@@ -39,10 +27,11 @@ TEST(ReadAhead, GivesTheBlocksInFileOrderWhateverTheHelpers) {
   TempDir dir;
   testing::writeFile(dir.file("text"), bytes);
   for (int helpers : {1, 2, 3}) {
-    OpenFile file(dir.file("text"));
-    ASSERT_GE(file.fd(), 0);
-    ReadAheadHelpers threads(helpers);
-    ReadAhead readAhead(threads, file.fd());
+    const Descriptor file(::open(dir.file("text").c_str(), O_RDONLY));
+    ASSERT_TRUE(file.valid());
+    ThreadPool threads(helpers);
+    ReadAheadHelpers readAheadHelpers(threads);
+    ReadAhead readAhead(readAheadHelpers, file.get());
     std::string read;
     for (ReadAhead::Block block = readAhead.nextBlock(); block.size > 0; block = readAhead.nextBlock()) {
       ASSERT_EQ(block.error, 0);
@@ -57,20 +46,19 @@ TEST(ReadAhead, GivesTheBlocksInFileOrderWhateverTheHelpers) {
   }
 }
 
-#ifndef _WIN32  // a directory does not open there
 TEST(ReadAhead, AFailedReadComesWithItsBlockAndEndsTheFile) {
   // A directory opens for reading, but reading it fails.
   TempDir dir;
-  OpenFile directory(dir.path().string());
-  ASSERT_GE(directory.fd(), 0);
-  ReadAheadHelpers threads(2);
-  ReadAhead readAhead(threads, directory.fd());
+  const Descriptor directory(::open(dir.path().c_str(), O_RDONLY));
+  ASSERT_TRUE(directory.valid());
+  ThreadPool threads(2);
+  ReadAheadHelpers helpers(threads);
+  ReadAhead readAhead(helpers, directory.get());
   EXPECT_EQ(readAhead.nextBlock().error, EISDIR);
   const ReadAhead::Block after = readAhead.nextBlock();
   EXPECT_EQ(after.size, 0u);
   EXPECT_EQ(after.error, 0);
 }
-#endif
 
 }  // namespace
 }  // namespace talvenmark
