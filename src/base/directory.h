@@ -129,6 +129,8 @@ class Directory {
   // code of its own calls where `lastErrorIsWindows_`.
   mutable unsigned long lastError_ = 0;
   [[maybe_unused]] mutable bool lastErrorIsWindows_ = false;
+  // Windows, which opens no directory: whether it stood there when looked at.
+  [[maybe_unused]] bool exists_ = true;
 };
 
 // Removes what descriptor() and spelling() name, with the one call a

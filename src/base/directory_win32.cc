@@ -47,13 +47,20 @@ EntryKind kindOf(DWORD attributes) {
 
 }  // namespace
 
-// A missing or unusable directory shows in the first step taken in it, with
-// the C library's words, as it always has on Windows.
-Directory::Directory(std::string path) : path_(std::move(path)) {}
+// Windows opens no directory: one that is not there, or a file in its
+// place, is told by its attributes, with the C library's words for it, as
+// the first file made in it would fail.
+Directory::Directory(std::string path) : path_(std::move(path)) {
+  const DWORD attributes = GetFileAttributesA(path_.empty() ? "." : path_.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    errno = ENOENT;
+    exists_ = refusedByLibrary();
+  }
+}
 
 Directory::~Directory() = default;
 
-bool Directory::opened() const { return true; }
+bool Directory::opened() const { return exists_; }
 
 bool Directory::refused() const {
   lastError_ = GetLastError();
