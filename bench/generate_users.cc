@@ -24,11 +24,11 @@ bool parseWhole(const char* text, unsigned long long& value) {
 int main(int argc, char** argv) {
   unsigned long long users = 0;
   unsigned long long seed = 0;
-  auto layout = talvenmark::testing::UserRecordLayout::bytes264;
+  auto layout = talvenmark::support::UserRecordLayout::bytes264;
   if (argc == 6 && std::string(argv[1]) == "--record-bytes") {
     const std::string bytes = argv[2];
     if (bytes == "414") {
-      layout = talvenmark::testing::UserRecordLayout::bytes414;
+      layout = talvenmark::support::UserRecordLayout::bytes414;
     } else if (bytes != "264") {
       argc = 0;
     }
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    talvenmark::testing::writeGeneratedUserBase(argv[3], static_cast<long>(users), seed, layout);
+    talvenmark::support::writeGeneratedUserBase(argv[3], static_cast<long>(users), seed, layout);
   } catch (const std::exception& failure) {
     std::cerr << "talvenmark-generate-users: " << failure.what() << "\n";
     return 1;

@@ -12,9 +12,9 @@ namespace talvenmark {
 namespace {
 
 // Marks a block of 256 KiB of generated user records, as a helper does.
-void BM_MarkLineStops(benchmark::State& state, testing::UserRecordLayout layout) {
+void BM_MarkLineStops(benchmark::State& state, support::UserRecordLayout layout) {
   constexpr std::size_t size = 256 * 1024;
-  testing::UserBaseGenerator generator(1, layout);
+  support::UserBaseGenerator generator(1, layout);
   std::string bytes;
   while (bytes.size() < size) generator.appendRecord(bytes);
   bytes.resize(size + 64);
@@ -22,8 +22,8 @@ void BM_MarkLineStops(benchmark::State& state, testing::UserRecordLayout layout)
   for (auto _ : state) benchmark::DoNotOptimize(markLineStops(bytes.data(), size, marks.data(), marks.size()));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
-BENCHMARK_CAPTURE(BM_MarkLineStops, records264, testing::UserRecordLayout::bytes264);
-BENCHMARK_CAPTURE(BM_MarkLineStops, records414, testing::UserRecordLayout::bytes414);
+BENCHMARK_CAPTURE(BM_MarkLineStops, records264, support::UserRecordLayout::bytes264);
+BENCHMARK_CAPTURE(BM_MarkLineStops, records414, support::UserRecordLayout::bytes414);
 
 }  // namespace
 }  // namespace talvenmark

@@ -12,7 +12,7 @@ namespace {
 
 // Line 6 of `users` generated records.
 std::vector<std::string> connectionLines(long users) {
-  const std::string bytes = testing::generatedUserBase(users, 1);
+  const std::string bytes = support::generatedUserBase(users, 1);
   std::vector<std::string> lines;
   std::size_t at = 0;
   for (long user = 0; user < users; ++user) {

@@ -19,7 +19,7 @@ struct Fields {
 
 // The name and the logons field of `users` generated records.
 std::vector<Fields> recordFields(long users) {
-  const std::string bytes = testing::generatedUserBase(users, 1);
+  const std::string bytes = support::generatedUserBase(users, 1);
   std::vector<Fields> fields(static_cast<std::size_t>(users));
   std::size_t at = 0;
   for (long user = 0; user < users; ++user) {
@@ -36,8 +36,8 @@ std::vector<Fields> recordFields(long users) {
 
 void BM_RankingLines(benchmark::State& state) {
   const std::vector<Fields> fields = recordFields(4096);
-  testing::TempDir dir;
-  testing::ScopedCurrentDirectory here(dir.path());
+  support::TempDir dir;
+  support::ScopedCurrentDirectory here(dir.path());
   const RankingFile file;
   std::string lines;
   lines.reserve(fields.size() * (rankingFieldsWidth + 2));

@@ -20,7 +20,7 @@ namespace {
 class GeneratedUserBase {
  public:
   explicit GeneratedUserBase(long users) {
-    testing::writeGeneratedUserBase(path(), users, 1);
+    support::writeGeneratedUserBase(path(), users, 1);
     size_ = std::filesystem::file_size(path());
   }
 
@@ -28,7 +28,7 @@ class GeneratedUserBase {
   std::uintmax_t size() const { return size_; }
 
  private:
-  testing::TempDir dir_;
+  support::TempDir dir_;
   std::uintmax_t size_ = 0;
 };
 

@@ -89,8 +89,8 @@ void enterBoard() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool entered = (enterBoard(), true);
   (void)entered;
-  using talvenmark::testing::strayControlInBulletin;
-  using talvenmark::testing::strayControlInText;
+  using talvenmark::support::strayControlInBulletin;
+  using talvenmark::support::strayControlInText;
 
   writeFile("data/USER.DAT", data, size);
   writeFile("text/STATS.ANS", lastNightsAnsi);

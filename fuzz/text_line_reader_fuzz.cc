@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (skipFailed != (failed || lines.size() % (skip + 1) != 0)) std::abort();
 
   // Groups of 1 to 14 lines, worked by one to three helpers where they can.
-  const talvenmark::testing::GroupedRead grouped =
-      talvenmark::testing::readInGroups(path, 1 + helpers % 3, 1 + skip % 14);
+  const talvenmark::support::GroupedRead grouped =
+      talvenmark::support::readInGroups(path, 1 + helpers % 3, 1 + skip % 14);
   if (grouped.failed != failed || grouped.lines != lines) std::abort();
   return 0;
 }

@@ -37,19 +37,19 @@ namespace talvenmark {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::fileNamesIn;
-using testing::ProgramRun;
-using testing::readFile;
-using testing::writeFile;
+using support::fileNamesIn;
+using support::ProgramRun;
+using support::readFile;
+using support::writeFile;
 
-using testing::lastNightsAnsi;
-using testing::lastNightsPlain;
+using support::lastNightsAnsi;
+using support::lastNightsPlain;
 
 constexpr std::chrono::seconds patience{60};
 
 // The sample board's user base with last night's bulletins under
 // `bulletinBase` (as line 6 of quendril.key names it).
-class Board : public testing::Board {
+class Board : public support::Board {
  public:
   explicit Board(const std::string& bulletinBase = "text/STATS") : base_(bulletinBase) {
     fs::copy_file(TALVENMARK_EXAMPLES "/board/data/USER.DAT", file("data/USER.DAT"));
@@ -124,7 +124,7 @@ std::map<std::string, std::string> contentsOf(const fs::path& directory) {
 
 // Waits until `found` says yes, or the program has ended, or time is up;
 // says which came first.
-bool waitFor(testing::RunningProgram& program, const std::function<bool()>& found) {
+bool waitFor(support::RunningProgram& program, const std::function<bool()>& found) {
   const auto giveUp = std::chrono::steady_clock::now() + patience;
   while (!found()) {
     if (program.ended() || std::chrono::steady_clock::now() > giveUp) return false;
@@ -165,7 +165,7 @@ class HeldRun {
   HeldRun& operator=(const HeldRun&) = delete;
 
   bool atTheUserBase() const { return writing_ >= 0; }
-  testing::RunningProgram& program() { return *program_; }
+  support::RunningProgram& program() { return *program_; }
 
   // Lets the program read the sample board's user base, and waits for its end.
   ProgramRun finish() {
@@ -181,7 +181,7 @@ class HeldRun {
 
  private:
   std::string userBase_;
-  std::optional<testing::RunningProgram> program_;
+  std::optional<support::RunningProgram> program_;
   int writing_ = -1;
 };
 
@@ -294,11 +294,11 @@ TEST(BulletinReplacement, ABulletinNameTakenByAnythingButAFileOrALinkFailsFirst)
         break;
       }
       const std::string kind = contentsOf(board.file("text"))["STATS" + extension];
-      testing::RunningProgram program(board.path(), board.command());
+      support::RunningProgram program(board.path(), board.command());
       ProgramRun run = program.wait(patience);
       EXPECT_EQ(run.status, 1);
       EXPECT_EQ(run.err, "talvenmark-stats: cannot replace text/STATS" + extension + ": " + c.reason + "\n");
-      EXPECT_NE(run.out.find(testing::printedLines(testing::failureScreenLines)), std::string::npos) << run.out;
+      EXPECT_NE(run.out.find(support::printedLines(support::failureScreenLines)), std::string::npos) << run.out;
       EXPECT_EQ(run.out.find("Birthdays"), std::string::npos) << run.out;
       EXPECT_EQ(contentsOf(board.file("text"))["STATS" + extension], kind);
       EXPECT_EQ(hiddenNamesIn(board.file("text")), std::vector<std::string>{});
@@ -340,7 +340,7 @@ TEST(BulletinReplacement, LastNightsAnsiIsKeptWhicheverWayTheFileSystemAllows) {
         refused += (refused.empty() ? "renameat@" : ",renameat@") + fs::path(board.plain()).filename().string() + "=5";
       }
       ProgramRun run =
-          testing::RunningProgram(board.path(), testing::withRefusedCalls(refused, board.command())).wait(patience);
+          support::RunningProgram(board.path(), support::withRefusedCalls(refused, board.command())).wait(patience);
       if (plainFollows) {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
@@ -369,8 +369,8 @@ TEST(BulletinReplacement, LastNightsAnsiIsKeptWhicheverWayTheFileSystemAllows) {
 TEST(BulletinReplacement, WhereLastNightsAnsiCannotGoBackItStaysWhereTheLineSays) {
   Board board;
   const std::vector<std::string> command =
-      testing::withRefusedCalls("renameat@STATS.ASC=5,renameat@STATS.ANS=5", board.command());
-  ProgramRun run = testing::RunningProgram(board.path(), command).wait(patience);
+      support::withRefusedCalls("renameat@STATS.ASC=5,renameat@STATS.ANS=5", board.command());
+  ProgramRun run = support::RunningProgram(board.path(), command).wait(patience);
   EXPECT_EQ(run.status, 1);
   std::smatch kept;
   ASSERT_TRUE(std::regex_match(run.err, kept,
@@ -393,7 +393,7 @@ TEST(BulletinReplacement, LastNightsAnsiIsKeptWhoeverOwnsIt) {
   board.openToOthers();
   fs::permissions(board.file("text"), fs::perms::all);
   ::chmod(board.ansi().c_str(), 0600);
-  ProgramRun run = testing::RunningProgram(board.path(), asAccount(nobody, "", board.command())).wait(patience);
+  ProgramRun run = support::RunningProgram(board.path(), asAccount(nobody, "", board.command())).wait(patience);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(readFile(board.ansi()), lastNightsAnsi);
   EXPECT_NE(readFile(board.plain()), lastNightsPlain);
@@ -410,7 +410,7 @@ TEST(BulletinReplacement, ACopyOfLastNightsAnsiEndsOnASignal) {
   constexpr off_t huge = off_t{8} << 30;
   ASSERT_EQ(::truncate(board.ansi().c_str(), huge), 0);
   const ino_t lastNight = statusOf(board.ansi()).st_ino;
-  testing::RunningProgram program(board.path(), testing::withRefusedCalls("renameat2=22,linkat=1", board.command()),
+  support::RunningProgram program(board.path(), support::withRefusedCalls("renameat2=22,linkat=1", board.command()),
                                   {.fileSizeBytes = rlim_t{1} << 30});
   ASSERT_TRUE(waitFor(program, [&] {
     for (const std::string& name : hiddenNamesIn(board.file("text"))) {
@@ -431,7 +431,7 @@ TEST(BulletinReplacement, ACopyOfLastNightsAnsiEndsOnASignal) {
 // bulletin's name while the run worked is not opened.
 TEST(BulletinReplacement, APipeInLastNightsPlaceAtTheEndIsNotCopied) {
   Board board;
-  HeldRun held(board, testing::withRefusedCalls("renameat2=22,linkat=1", board.command()));
+  HeldRun held(board, support::withRefusedCalls("renameat2=22,linkat=1", board.command()));
   ASSERT_TRUE(held.atTheUserBase());
   fs::remove(board.ansi());
   ASSERT_EQ(::mkfifo(board.ansi().c_str(), 0644), 0);
@@ -490,7 +490,7 @@ TEST(BulletinReplacement, TheLockKeepsARunWaitingUntilItIsLetGo) {
       ::chmod(lockFile.c_str(), c.lockFile == LockFile::readable ? 0644 : 0600);
     }
     std::vector<std::string> command = board.command();
-    if (!c.refused.empty()) command = testing::withRefusedCalls(c.refused, command);
+    if (!c.refused.empty()) command = support::withRefusedCalls(c.refused, command);
     if (c.asNobody) {
       board.openToOthers();
       ::chmod(board.file("text").c_str(), 0733);
@@ -510,7 +510,7 @@ TEST(BulletinReplacement, TheLockKeepsARunWaitingUntilItIsLetGo) {
         ASSERT_EQ(::flock(holder, LOCK_SH), 0);
       }
     }
-    testing::RunningProgram program(board.path(), command);
+    support::RunningProgram program(board.path(), command);
     if (holder >= 0) {
       EXPECT_TRUE(waitFor(program, [&] { return aRunWaitsToLock(held); })) << "the run did not wait for the lock";
       EXPECT_EQ(readFile(board.ansi()), lastNightsAnsi);
@@ -571,8 +571,8 @@ TEST(BulletinReplacement, TwoRunsAtOnceLeaveOneRunsPair) {
         commands.back().insert(commands.back().end(), selection.begin(), selection.end());
       }
       for (int attempt = 0; attempt < triesOnEach; ++attempt) {
-        testing::RunningProgram one(board.path(), commands[0]);
-        testing::RunningProgram other(board.path(), commands[1]);
+        support::RunningProgram one(board.path(), commands[0]);
+        support::RunningProgram other(board.path(), commands[1]);
         // Time for both to reach the pipe; one that comes later only meets
         // the other less often.
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
@@ -635,7 +635,7 @@ TEST(BulletinReplacement, WhatAKilledRunLeftIsRemovedOnceItIsAnHourOld) {
   const std::vector<std::string> old = hiddenNamesIn(board.file("text"));
   int holder = ::open(board.file("text").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(::flock(holder, LOCK_SH), 0);
-  testing::RunningProgram program(board.path(), board.command());
+  support::RunningProgram program(board.path(), board.command());
   EXPECT_TRUE(waitFor(program, [&] { return aRunWaitsToLock(board.file("text")); }))
       << "the run removed without the lock";
   EXPECT_EQ(hiddenNamesIn(board.file("text")), old) << "the run wrote before it removed";
@@ -702,7 +702,7 @@ TEST(BulletinReplacement, ARunKeepsTheOldBulletinsOwnerOrGroup) {
     }
     std::vector<std::string> command = c.as;
     for (const std::string& word : board.command()) command.push_back(word);
-    ProgramRun run = testing::RunningProgram(board.path(), command).wait(patience);
+    ProgramRun run = support::RunningProgram(board.path(), command).wait(patience);
     ASSERT_EQ(run.status, 0) << run.err;
     for (const std::string& bulletin : {board.ansi(), board.plain()}) {
       SCOPED_TRACE(bulletin);

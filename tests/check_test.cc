@@ -20,11 +20,11 @@ namespace talvenmark {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Board;
-using testing::ProgramRun;
-using testing::readFile;
-using testing::snapshot;
-using testing::writeFile;
+using support::Board;
+using support::ProgramRun;
+using support::readFile;
+using support::snapshot;
+using support::writeFile;
 
 std::string userRecord(const std::string& name) {
   std::string record = name + "\r\n";
@@ -41,7 +41,7 @@ ProgramRun runOn(const Board& board, const std::vector<std::string>& arguments, 
   std::vector<std::string> command = {TALVENMARK_BINARY};
   command.insert(command.end(), arguments.begin(), arguments.end());
   if (asNobody) command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-  return testing::RunningProgram(board.path(), command).wait();
+  return support::RunningProgram(board.path(), command).wait();
 }
 
 // The lines of `text` that begin with `start`.
@@ -128,8 +128,8 @@ TEST(Check, FailsWhereTheRunFailsWithItsLineAndTouchesNothing) {
     }
     Board board;
     writeFile(board.file("data/USER.DAT"), twoRecords);
-    writeFile(board.file("text/STATS.ANS"), testing::lastNightsAnsi);
-    writeFile(board.file("text/STATS.ASC"), testing::lastNightsPlain);
+    writeFile(board.file("text/STATS.ANS"), support::lastNightsAnsi);
+    writeFile(board.file("text/STATS.ASC"), support::lastNightsPlain);
     c.breakBoard(board);
     const auto before = snapshot(board.path());
 
@@ -149,7 +149,7 @@ TEST(Check, FailsWhereTheRunFailsWithItsLineAndTouchesNothing) {
 TEST(Check, SaysWhatARunWouldReadAndWrite) {
   Board board;
   writeFile(board.file("data/USER.DAT"), twoRecords);
-  writeFile(board.file("text/STATS.ANS"), testing::lastNightsAnsi);
+  writeFile(board.file("text/STATS.ANS"), support::lastNightsAnsi);
   const ProgramRun check = board.run({"--check"});
   EXPECT_EQ(check.status, 0);
   EXPECT_EQ(check.err, "");
@@ -171,7 +171,7 @@ TEST(Check, AUserBaseThatIsAPipeIsReadOnce) {
   Board board;
   const std::string pipe = board.file("data/USER.DAT");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  testing::RunningProgram check(board.path(), {TALVENMARK_BINARY, "--check"});
+  support::RunningProgram check(board.path(), {TALVENMARK_BINARY, "--check"});
   // The name goes before the walk reaches the end: an open after the
   // walk's own, which on a board would wait for ever for a writer, finds
   // nothing.

@@ -23,14 +23,14 @@ namespace talvenmark {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::fileNamesIn;
-using testing::ProgramRun;
-using testing::readFile;
-using testing::runProgram;
-using testing::TempDir;
-using testing::writeFile;
+using support::fileNamesIn;
+using support::ProgramRun;
+using support::readFile;
+using support::runProgram;
+using support::TempDir;
+using support::writeFile;
 
-using testing::Board;
+using support::Board;
 
 std::size_t lineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
@@ -40,14 +40,14 @@ TEST(EndToEnd, EmptyCommandLineShowsTheUsageScreenEvenWithoutConfiguration) {
     fs::remove(board.file("quendril.key"));
     ProgramRun run = board.run(arguments);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, testing::printedLines(testing::usageScreenLines));
+    EXPECT_EQ(run.out, support::printedLines(support::usageScreenLines));
     EXPECT_EQ(run.err, "");
     EXPECT_TRUE(fs::is_empty(board.file("text")));
   }
 }
 
 TEST(EndToEnd, HelpAndVersionAloneReadAndWriteNoFile) {
-  const std::string help = testing::printedLines(testing::helpScreenLines);
+  const std::string help = support::printedLines(support::helpScreenLines);
   EXPECT_NE(help.find("\nman talvenmark-stats  for the whole manual\n"), std::string::npos) << help;
   struct Case {
     std::string argument;
@@ -161,7 +161,7 @@ TEST(EndToEnd, FailureExitsWithStatusOneAndKeepsThePreviousBulletins) {
 
     ProgramRun run = board.run(c.arguments);
     EXPECT_EQ(run.status, 1) << c.what;
-    EXPECT_NE(run.out.find(testing::printedLines(testing::failureScreenLines)), std::string::npos) << c.what << "\n"
+    EXPECT_NE(run.out.find(support::printedLines(support::failureScreenLines)), std::string::npos) << c.what << "\n"
                                                                                           << run.out;
     EXPECT_EQ(run.err, c.diagnostic) << c.what;
     EXPECT_EQ(readFile(board.file("text/STATS.ANS")), "last night's ANSI bulletin\r\n") << c.what;
@@ -279,7 +279,7 @@ TEST(EndToEnd, ModemAndGenderChartsOnASmallBoard) {
       "\x01P\r\n"
       "\x01L\r\n";
   std::string plain = readFile(board.file("text/STATS.ASC"));
-  EXPECT_EQ(testing::afterHeader(plain), sections);
+  EXPECT_EQ(support::afterHeader(plain), sections);
   // The ANSI copy has one empty line more, before the credit of the modem chart.
   EXPECT_EQ(lineCount(readFile(board.file("text/STATS.ANS"))), lineCount(plain) + 1);
 }
@@ -290,7 +290,7 @@ TEST(EndToEnd, TerminationSignalEndsTheRunThroughTheTrap) {
   Board board;
   ASSERT_EQ(::mkfifo(board.file("data/USER.DAT").c_str(), 0600), 0);
   writeFile(board.file("text/STATS.ASC"), "last night's plain bulletin\r\n");
-  testing::RunningProgram program(board.file(""), {TALVENMARK_BINARY, "/1"});
+  support::RunningProgram program(board.file(""), {TALVENMARK_BINARY, "/1"});
   int fifo = ::open(board.file("data/USER.DAT").c_str(), O_WRONLY);  // until the program opens it
   ASSERT_GE(fifo, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -300,7 +300,7 @@ TEST(EndToEnd, TerminationSignalEndsTheRunThroughTheTrap) {
 
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "talvenmark-stats: interrupted: Terminated\n");
-  EXPECT_NE(run.out.find(testing::printedLines(testing::failureScreenLines)), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(support::printedLines(support::failureScreenLines)), std::string::npos) << run.out;
   EXPECT_EQ(readFile(board.file("text/STATS.ASC")), "last night's plain bulletin\r\n");
   EXPECT_EQ(fileNamesIn(board.file("text")), std::vector<std::string>{"STATS.ASC"});
 }
@@ -321,7 +321,7 @@ TEST(EndToEnd, ALargeUserBaseGivesWhatReadingItLineByLineGives) {
   // of them reading every line itself, which a NUL in front of the first
   // record, dropped by the line rule, has it do from the start, and one in
   // the middle from there on.
-  const std::string users = testing::generatedUserBase(40000, 21);
+  const std::string users = support::generatedUserBase(40000, 21);
   struct Output {
     int status;
     std::string screen;

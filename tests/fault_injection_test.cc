@@ -35,14 +35,14 @@ namespace talvenmark {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::fileNamesIn;
-using testing::ProgramRun;
-using testing::readFile;
-using testing::snapshot;
-using testing::writeFile;
+using support::fileNamesIn;
+using support::ProgramRun;
+using support::readFile;
+using support::snapshot;
+using support::writeFile;
 
-using testing::lastNightsAnsi;
-using testing::lastNightsPlain;
+using support::lastNightsAnsi;
+using support::lastNightsPlain;
 #if defined(__SANITIZE_ADDRESS__)
 // Under the sanitizers memory says nothing of the program's own needs, and a
 // million users would take minutes.
@@ -54,7 +54,7 @@ constexpr bool sanitized = false;
 const std::vector<std::string> everySection = {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"};
 
 // The sample board's user base with last night's bulletins in text/.
-class Board : public testing::Board {
+class Board : public support::Board {
  public:
   Board() {
     fs::copy_file(TALVENMARK_EXAMPLES "/board/data/USER.DAT", file("data/USER.DAT"));
@@ -170,7 +170,7 @@ void expectTrapKeepingLastNight(const Board& board, const std::map<std::string, 
   SCOPED_TRACE(what);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, diagnostic);
-  EXPECT_NE(run.out.find(testing::printedLines(testing::failureScreenLines)), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(support::printedLines(support::failureScreenLines)), std::string::npos) << run.out;
   EXPECT_EQ(snapshot(board.file("text")), lastNight);
   for (const std::string& name : fileNamesIn(board.path())) EXPECT_FALSE(name.starts_with(".")) << name;
 }
@@ -180,7 +180,7 @@ TEST(FaultInjection, FailuresEndInTheTrapAndKeepLastNightsBulletins) {
     std::string what;
     std::function<void(const Board&)> breakBoard;
     std::vector<std::string> arguments;
-    testing::ChildLimits limits;
+    support::ChildLimits limits;
     std::string diagnostic;
   } cases[] = {
       {"the disk fills up while the bulletins are written",
@@ -288,7 +288,7 @@ TEST(FaultInjection, FailuresEndInTheTrapAndKeepLastNightsBulletins) {
     Board board;
     c.breakBoard(board);
     const auto lastNight = snapshot(board.file("text"));
-    ProgramRun run = testing::runProgram(board.path(), c.arguments, c.limits);
+    ProgramRun run = support::runProgram(board.path(), c.arguments, c.limits);
     expectTrapKeepingLastNight(board, lastNight, run, c.diagnostic, c.what);
   }
 }
@@ -325,10 +325,10 @@ TEST(FaultInjection, UserBaseThatGoesAwayMidRun) {
     ProgramRun run;
     {
       ServedUserBase userBase(board.file("data/USER.DAT"), c.walks);
-      run = testing::runProgram(board.path(), c.arguments);
+      run = support::runProgram(board.path(), c.arguments);
     }
     expectTrapKeepingLastNight(board, lastNight, run, c.diagnostic, c.what);
-    EXPECT_NE(run.out.find(c.failingSection + "\n" + testing::printedLines(testing::failureScreenLines)),
+    EXPECT_NE(run.out.find(c.failingSection + "\n" + support::printedLines(support::failureScreenLines)),
               std::string::npos)
         << c.what << "\n"
         << run.out;
@@ -346,14 +346,14 @@ TEST(FaultInjection, ALargeUserBaseFileEndsInTheTrapWhileReadAhead) {
   // and the run ends as any other.
   const long manyUsers = sanitized ? 100'000 : 1'000'000;
   Board board;
-  testing::writeGeneratedUserBase(board.file("data/USER.DAT"), manyUsers, 11);
+  support::writeGeneratedUserBase(board.file("data/USER.DAT"), manyUsers, 11);
   const auto lastNight = snapshot(board.file("text"));
 
   // Interrupted by the scheduler in the middle of the run.
   {
     std::vector<std::string> command = {TALVENMARK_BINARY};
     command.insert(command.end(), everySection.begin(), everySection.end());
-    testing::RunningProgram program(board.path(), command);
+    support::RunningProgram program(board.path(), command);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ::kill(program.pid(), SIGTERM);
     expectTrapKeepingLastNight(board, lastNight, program.wait(), "talvenmark-stats: interrupted: Terminated\n",
@@ -366,7 +366,7 @@ TEST(FaultInjection, ALargeUserBaseFileEndsInTheTrapWhileReadAhead) {
     ASSERT_NE(userBase, nullptr);
     std::fputs("CUT SHORT\r\n", userBase);
     std::fclose(userBase);
-    ProgramRun run = testing::runProgram(board.path(), everySection);
+    ProgramRun run = support::runProgram(board.path(), everySection);
     expectTrapKeepingLastNight(board, lastNight, run,
                                "talvenmark-stats: cannot read data/USER.DAT: input past end of file\n", "cut short");
     if (!sanitized) {
@@ -392,17 +392,17 @@ void waitForTemporaries(const Board& board) {
 // ends only by what is done to it from outside.
 ServedUserBase endlessUserBase(const Board& board) {
   fs::remove(board.file("data/USER.DAT"));
-  return ServedUserBase(board.file("data/USER.DAT"), {{testing::generatedUserBase(200, 5), 1'000'000'000'000, ""}});
+  return ServedUserBase(board.file("data/USER.DAT"), {{support::generatedUserBase(200, 5), 1'000'000'000'000, ""}});
 }
 
 // The program with `arguments` on an endless user base, `signals` sent to it
 // in turn once it is at work.
 ProgramRun runSignalled(const Board& board, const std::vector<std::string>& arguments, const std::vector<int>& signals,
-                        const testing::ChildLimits& limits = {}) {
+                        const support::ChildLimits& limits = {}) {
   ServedUserBase userBase = endlessUserBase(board);
   std::vector<std::string> command = {TALVENMARK_BINARY};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  testing::RunningProgram program(board.path(), command, limits);
+  support::RunningProgram program(board.path(), command, limits);
   waitForTemporaries(board);
   for (std::size_t i = 0; i < signals.size(); ++i) {
     // Each on its own: signals that arrive together are handled last first.
@@ -424,7 +424,7 @@ TEST(FaultInjection, ClosedStandardDescriptorsLeadNothingIntoAFile) {
   for (const std::vector<int>& closed : std::vector<std::vector<int>>{{1}, {0, 1}, {2}, {0, 1, 2}}) {
     SCOPED_TRACE(::testing::PrintToString(closed));
     Board board;
-    ProgramRun run = testing::runProgram(board.path(), arguments, {.closedDescriptors = closed});
+    ProgramRun run = support::runProgram(board.path(), arguments, {.closedDescriptors = closed});
     EXPECT_EQ(run.status, 0);
     // The bulletins are long; where they differ, the console's lines are at their start.
     for (const auto& [name, bytes] : snapshot(board.file("text"))) {
@@ -461,13 +461,13 @@ TEST(FaultInjection, RunningOutOfMemoryEndsInTheTrap) {
   };
   for (const Case& c : cases) {
     Board board;
-    if (c.users > 0) testing::writeGeneratedUserBase(board.file("data/USER.DAT"), c.users, 3);
+    if (c.users > 0) support::writeGeneratedUserBase(board.file("data/USER.DAT"), c.users, 3);
     const auto lastNight = snapshot(board.file("text"));
     int trapped = 0;
     int succeeded = 0;
     for (rlim_t limit = c.lowest; limit <= c.highest; limit += c.step) {
       const std::string what = c.what + ", data limit " + std::to_string(limit);
-      ProgramRun run = testing::runProgram(board.path(), {"/1", "/2", "/3"}, {.dataBytes = limit});
+      ProgramRun run = support::runProgram(board.path(), {"/1", "/2", "/3"}, {.dataBytes = limit});
       if (run.status == 0) {
         ++succeeded;
       } else if (run.out.find(" Getting Users That Have Birthdays Today....") != std::string::npos) {
@@ -545,7 +545,7 @@ TEST(FaultInjection, ACpuTimeLimitEndsTheRunThroughTheTrap) {
     ProgramRun run;
     {
       ServedUserBase userBase = endlessUserBase(board);
-      run = testing::runProgram(board.path(), {"/1", "/2"}, {.cpuSeconds = c.seconds, .cpuHardLimitToo = c.hardToo});
+      run = support::runProgram(board.path(), {"/1", "/2"}, {.cpuSeconds = c.seconds, .cpuHardLimitToo = c.hardToo});
     }
     expectTrapKeepingLastNight(board, lastNight, run, "talvenmark-stats: interrupted: CPU time limit exceeded\n",
                                c.what);
@@ -634,7 +634,7 @@ TEST(FaultInjection, ASignalThatEndsTheProcessGivesTheTerminalBack) {
     Board board;
     Terminal terminal;
     ServedUserBase userBase = endlessUserBase(board);
-    testing::RunningProgram program(board.path(),
+    support::RunningProgram program(board.path(),
                                     {"env", "-u", "NO_COLOR", "TERM=xterm-256color", TALVENMARK_BINARY, "/1"},
                                     {.standardOutput = terminal.device()});
     waitForTemporaries(board);
@@ -654,7 +654,7 @@ TEST(FaultInjection, AnOpenThatASignalCutsShortIsAnInterruption) {
   fs::remove(board.file("data/USER.DAT"));
   ASSERT_EQ(::mkfifo(board.file("data/USER.DAT").c_str(), 0600), 0);
   const auto lastNight = snapshot(board.file("text"));
-  testing::RunningProgram program(board.path(), {TALVENMARK_BINARY, "/1"});
+  support::RunningProgram program(board.path(), {TALVENMARK_BINARY, "/1"});
   waitForTemporaries(board);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into its open()
   ::kill(program.pid(), SIGTERM);

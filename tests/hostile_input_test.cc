@@ -21,25 +21,25 @@ namespace talvenmark {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::readFile;
-using testing::writeFile;
+using support::readFile;
+using support::writeFile;
 
 TEST(HostileInput, NoControlCharacterOfTheUserBaseSurvives) {
-  testing::Board board;
-  writeFile(board.file("data/USER.DAT"), testing::hostileUserBase(Date::today()));
+  support::Board board;
+  writeFile(board.file("data/USER.DAT"), support::hostileUserBase(Date::today()));
 
-  testing::ProgramRun run =
-      testing::runProgram(board.path(), {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"});
+  support::ProgramRun run =
+      support::runProgram(board.path(), {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"});
   ASSERT_EQ(run.status, 0) << run.err;
 
   const std::string ansi = readFile(board.file("text/STATS.ANS"));
   const std::string plain = readFile(board.file("text/STATS.ASC"));
-  EXPECT_EQ(testing::strayControlInBulletin(ansi, /*ansi=*/true), "");
-  EXPECT_EQ(testing::strayControlInBulletin(plain, /*ansi=*/false), "");
-  EXPECT_EQ(testing::strayControlInBulletin(readFile(board.file("scores.fmt")), /*ansi=*/false), "");
+  EXPECT_EQ(support::strayControlInBulletin(ansi, /*ansi=*/true), "");
+  EXPECT_EQ(support::strayControlInBulletin(plain, /*ansi=*/false), "");
+  EXPECT_EQ(support::strayControlInBulletin(readFile(board.file("scores.fmt")), /*ansi=*/false), "");
   std::string_view transcript = run.out;
   for (std::size_t end; (end = transcript.find('\n')) != std::string_view::npos; transcript.remove_prefix(end + 1)) {
-    EXPECT_EQ(testing::strayControlInText(transcript.substr(0, end)), "") << transcript.substr(0, end);
+    EXPECT_EQ(support::strayControlInText(transcript.substr(0, end)), "") << transcript.substr(0, end);
   }
   // The console shows a control byte as its code page 437 glyph; none of
   // those may turn up either, since the names were blanked before.
@@ -49,7 +49,7 @@ TEST(HostileInput, NoControlCharacterOfTheUserBaseSurvives) {
   }
   EXPECT_EQ(run.out.find(codePage437ToUtf8("\x7F")), std::string::npos) << "the glyph of byte 127";
   // The names are listed, with blanks where their controls were.
-  for (const std::string& name : testing::hostileNames) {
+  for (const std::string& name : support::hostileNames) {
     EXPECT_NE(plain.find(blankControls(name)), std::string::npos) << blankControls(name);
   }
 }
@@ -69,9 +69,9 @@ TEST(HostileInput, AUserBaseOfNothingButLineEndsOrNulsStaysInLittleMemory) {
       {"all NUL", '\0', 40'000'000, 1},
   };
   for (const Case& c : cases) {
-    testing::Board board;
+    support::Board board;
     writeFile(board.file("data/USER.DAT"), std::string(c.size, c.byte));
-    testing::ProgramRun run = board.run({"/1", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10"});
+    support::ProgramRun run = board.run({"/1", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10"});
     EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizers' own memory says nothing of the program's
     EXPECT_LT(run.peakResidentKilobytes, 8 * 1024) << c.what;

@@ -23,8 +23,8 @@ namespace talvenmark {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
-using testing::writeFile;
+using support::TempDir;
+using support::writeFile;
 
 // The terminal's size in characters.
 struct PaneSize {
@@ -38,9 +38,9 @@ constexpr PaneSize pcScreen{80, 25};
 using Screen = std::vector<std::string>;
 
 // A tool's run to its end; -1 as the status when it cannot even be started.
-testing::ProgramRun runTool(const std::vector<std::string>& command) {
+support::ProgramRun runTool(const std::vector<std::string>& command) {
   try {
-    return testing::RunningProgram(fs::current_path(), command).wait();
+    return support::RunningProgram(fs::current_path(), command).wait();
   } catch (const std::runtime_error&) {
     return {};
   }
@@ -71,7 +71,7 @@ std::string paneScript(const fs::path& directory, const std::vector<std::string>
 class TerminalPane {
  public:
   TerminalPane(const fs::path& directory, const std::vector<std::string>& command, PaneSize size) {
-    testing::ProgramRun started = tmux({"new-session", "-d", "-x", std::to_string(size.columns), "-y",
+    support::ProgramRun started = tmux({"new-session", "-d", "-x", std::to_string(size.columns), "-y",
                                         std::to_string(size.rows), "sh", "-c",
                                         paneScript(directory, command, socket())});
     if (started.status != 0) throw std::runtime_error("tmux cannot start a session");
@@ -85,7 +85,7 @@ class TerminalPane {
   Screen capture(bool attributes = false) const {
     std::vector<std::string> arguments = {"capture-pane", "-p"};
     if (attributes) arguments.push_back("-e");
-    testing::ProgramRun captured = tmux(arguments);
+    support::ProgramRun captured = tmux(arguments);
     Screen screen;
     std::string_view out = captured.out;
     for (size_t end; (end = out.find('\n')) != std::string_view::npos; out.remove_prefix(end + 1)) {
@@ -115,7 +115,7 @@ class TerminalPane {
 
  private:
   std::string socket() const { return dir_.file("socket"); }
-  testing::ProgramRun tmux(std::vector<std::string> arguments) const {
+  support::ProgramRun tmux(std::vector<std::string> arguments) const {
     arguments.insert(arguments.begin(), {"tmux", "-f", "/dev/null", "-S", socket()});
     return runTool(arguments);
   }
@@ -146,7 +146,7 @@ std::string numbered(const Screen& screen) {
 
 const std::string dashes(80, '-');
 const std::vector<std::string> frameTop = [] {
-  std::vector<std::string> rows = testing::titleBannerLines;
+  std::vector<std::string> rows = support::titleBannerLines;
   rows.push_back(dashes);
   return rows;
 }();
@@ -164,9 +164,9 @@ std::vector<std::string> shown(std::vector<std::string> lines) {
   return lines;
 }
 
-const std::vector<std::string> trapScreen = shown(testing::failureScreenLines);
-const std::vector<std::string> usageScreen = shown(testing::usageScreenLines);
-const std::vector<std::string> helpScreen = shown(testing::helpScreenLines);
+const std::vector<std::string> trapScreen = shown(support::failureScreenLines);
+const std::vector<std::string> usageScreen = shown(support::usageScreenLines);
+const std::vector<std::string> helpScreen = shown(support::helpScreenLines);
 
 // Below the frame after a good run on the tests' boards.
 const std::string bulletinsWritten = "talvenmark-stats: wrote text/STATS.ANS and STATS.ASC";
@@ -180,7 +180,7 @@ std::string oneWholeRecord() {
 
 // A board whose user base is `userBase`.
 void makeBoard(const TempDir& board, const std::string& userBase) {
-  testing::makeBoard(board.path());
+  support::makeBoard(board.path());
   writeFile(board.file("data/USER.DAT"), userBase);
 }
 
@@ -237,7 +237,7 @@ TEST_F(TerminalScreen, RunsDrawTheirScreenAndGiveTheTerminalBack) {
       {"good run: the window cleared at the end, the frame kept, the bulletins named below it", wholeRecord,
        {"/1"}, framedScreen({}, {bulletinsWritten, "exit 0"})},
       {"names and counts full of escape sequences and host codes: nothing of them reaches the screen",
-       testing::hostileUserBase(Date::today()),
+       support::hostileUserBase(Date::today()),
        {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"},
        framedScreen({}, {bulletinsWritten, "exit 0"})},
       {"no arguments: the usage screen from row 1, unframed", "", {}, screenWith({{1, usageScreen}, {18, {"exit 0"}}})},
@@ -265,7 +265,7 @@ TEST_F(TerminalScreen, BulletinPathFromTheConfigurationShowsNoControlCharacter) 
                     framedScreen({}, {"talvenmark-stats: wrote text/" + shownBase + ".ANS and " + shownBase + ".ASC",
                                       "exit 0"}),
                     "control bytes in the bulletin base");
-  EXPECT_EQ(testing::fileNamesIn(board.file("text")),
+  EXPECT_EQ(support::fileNamesIn(board.file("text")),
             (std::vector<std::string>{"S\x1b[2J\x9b" "1mT.ANS", "S\x1b[2J\x9b" "1mT.ASC"}));
 }
 

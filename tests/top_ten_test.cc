@@ -12,9 +12,9 @@ namespace talvenmark {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::afterHeader;
-using testing::readFile;
-using testing::TempDir;
+using support::afterHeader;
+using support::readFile;
+using support::TempDir;
 
 const fs::path fixture = fs::path(TALVENMARK_FIXTURES) / "top_ten";
 
@@ -26,7 +26,7 @@ TEST(TopTenLists, AllEightListsMatchTheBulletinsWrittenByHand) {
   TempDir dir;
   fs::copy_file(fixture / "USER.DAT", dir.path() / "USER.DAT");
   fs::copy_file(fixture / "quendril.key", dir.path() / "quendril.key");
-  testing::ProgramRun run = testing::runProgram(dir.path(), {"/10", "/9", "/8", "/7", "/6", "/5", "/4", "/3"});
+  support::ProgramRun run = support::runProgram(dir.path(), {"/10", "/9", "/8", "/7", "/6", "/5", "/4", "/3"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(afterHeader(readFile(dir.file("STATS.ASC"))), readFile((fixture / "expected.ASC").string()));
   EXPECT_EQ(afterHeader(readFile(dir.file("STATS.ANS"))), readFile((fixture / "expected.ANS").string()));

@@ -28,7 +28,7 @@ namespace {
 // ended it.
 class ChildWithTemporary {
  public:
-  ChildWithTemporary() { testing::writeFile(dir_.file(temporary_), "half a bulletin"); }
+  ChildWithTemporary() { support::writeFile(dir_.file(temporary_), "half a bulletin"); }
 
   int run(const std::function<int()>& body) {
     const pid_t child = ::fork();
@@ -46,7 +46,7 @@ class ChildWithTemporary {
   bool temporaryIsThere() const { return std::filesystem::exists(dir_.file(temporary_)); }
 
  private:
-  testing::TempDir dir_;
+  support::TempDir dir_;
   std::string temporary_ = ".STATS.ANS.XXXXXX";
 };
 
@@ -86,7 +86,7 @@ TEST(Interruption, AFaultEndsTheProcessWithoutItsTemporaries) {
 // process dies, the last bytes handed in place of those before.
 TEST(Interruption, ADyingSignalWritesWhatItWasHandedOnTheWayOut) {
   ChildWithTemporary child;
-  testing::TempDir output;
+  support::TempDir output;
   const std::string written = output.file("standard output");
   const int end = child.run([&] {
     const int fd = ::open(written.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -97,7 +97,7 @@ TEST(Interruption, ADyingSignalWritesWhatItWasHandedOnTheWayOut) {
   });
   EXPECT_EQ(end, -SIGABRT);
   EXPECT_FALSE(child.temporaryIsThere());
-  EXPECT_EQ(testing::readFile(written), "\x1b[r\x1b[0m\x1b[24;1H");
+  EXPECT_EQ(support::readFile(written), "\x1b[r\x1b[0m\x1b[24;1H");
 }
 #endif
 

@@ -16,7 +16,7 @@ namespace {
 // inherits it, and nobody else may read it before it takes the bulletin's
 // place.
 TEST(SystemFile, AUniqueFileIsTheRunsAlone) {
-  testing::TempDir dir;
+  support::TempDir dir;
   std::string name = dir.file("STATS.ANS.XXXXXX");
   const int fd = createUniqueFile(name);
   ASSERT_GE(fd, 0);

@@ -10,7 +10,7 @@
 namespace talvenmark {
 namespace {
 
-using testing::TempDir;
+using support::TempDir;
 
 // The bulletins are written through these files byte for byte: a C runtime
 // in text mode would add a CR before each LF, and stop reading at Ctrl-Z.

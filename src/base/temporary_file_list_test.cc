@@ -11,9 +11,9 @@
 namespace talvenmark {
 namespace {
 
-using testing::fileNamesIn;
-using testing::TempDir;
-using testing::writeFile;
+using support::fileNamesIn;
+using support::TempDir;
+using support::writeFile;
 
 TEST(ListedTemporaryFile, RemovalTakesWhatIsListedAndNothingElse) {
   TempDir dir;

@@ -11,8 +11,8 @@ namespace talvenmark {
 namespace {
 
 TEST(WriteAccess, AnswersAsTheOpenWould) {
-  testing::TempDir dir;
-  testing::writeFile(dir.file("file"), "x");
+  support::TempDir dir;
+  support::writeFile(dir.file("file"), "x");
   std::filesystem::create_directory(dir.file("directory"));
   struct Case {
     std::string path;
@@ -27,7 +27,7 @@ TEST(WriteAccess, AnswersAsTheOpenWould) {
   };
   for (const auto& c : cases) EXPECT_EQ(writeAccessError(c.path), c.error) << c.path;
   // A relative name is looked up from the current directory.
-  testing::ScopedCurrentDirectory here(dir.path());
+  support::ScopedCurrentDirectory here(dir.path());
   EXPECT_EQ(writeAccessError("new"), 0);
   EXPECT_EQ(writeAccessError("missing/new"), ENOENT);
 }

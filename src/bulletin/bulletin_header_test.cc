@@ -11,8 +11,8 @@
 namespace talvenmark {
 namespace {
 
-using testing::readFile;
-using testing::TempDir;
+using support::readFile;
+using support::TempDir;
 
 TEST(BulletinHeader, WritesTheBoxIntoBothFiles) {
   TempDir dir;

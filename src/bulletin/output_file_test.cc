@@ -9,7 +9,7 @@
 namespace talvenmark {
 namespace {
 
-using testing::TempDir;
+using support::TempDir;
 
 TEST(OutputFile, OverwriteEndsWhereTheWritingStopped) {
   // A file written over keeps nothing of what it held before, whether it
@@ -29,13 +29,13 @@ TEST(OutputFile, OverwriteEndsWhereTheWritingStopped) {
     for (bool closed : {true, false}) {
       TempDir dir;
       const std::string path = dir.file("scores.fmt");
-      if (c.before != nullptr) testing::writeFile(path, c.before);
+      if (c.before != nullptr) support::writeFile(path, c.before);
       {
         OutputFile file = OutputFile::overwrite(path);
         file.write(c.written);
         if (closed) file.close();
       }
-      EXPECT_EQ(testing::readFile(path), c.written) << (c.before ? c.before : "(none)") << " closed " << closed;
+      EXPECT_EQ(support::readFile(path), c.written) << (c.before ? c.before : "(none)") << " closed " << closed;
     }
   }
 }

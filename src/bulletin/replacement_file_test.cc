@@ -23,10 +23,10 @@ namespace talvenmark {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::fileNamesIn;
-using testing::readFile;
-using testing::TempDir;
-using testing::writeFile;
+using support::fileNamesIn;
+using support::readFile;
+using support::TempDir;
+using support::writeFile;
 
 // A temporary directory opened as the bulletin directory.
 struct BulletinDirectory {

@@ -12,8 +12,8 @@
 namespace talvenmark {
 namespace {
 
-using testing::readFile;
-using testing::TempDir;
+using support::readFile;
+using support::TempDir;
 
 TEST(SectionTrailer, EndsASectionInTheLayoutItHands) {
   const std::string credit(sectionCredit);

@@ -15,7 +15,7 @@
 namespace talvenmark {
 namespace {
 
-using testing::TempDir;
+using support::TempDir;
 
 TEST(ReadAhead, GivesTheBlocksInFileOrderWhateverTheHelpers) {
   // Blocks that tell themselves apart, the last one short.
@@ -25,7 +25,7 @@ TEST(ReadAhead, GivesTheBlocksInFileOrderWhateverTheHelpers) {
   }
   bytes.resize(9 * ReadAhead::blockSize + 1000);
   TempDir dir;
-  testing::writeFile(dir.file("text"), bytes);
+  support::writeFile(dir.file("text"), bytes);
   for (int helpers : {1, 2, 3}) {
     const Descriptor file(::open(dir.file("text").c_str(), O_RDONLY));
     ASSERT_TRUE(file.valid());

@@ -18,9 +18,9 @@
 namespace talvenmark {
 namespace {
 
-using testing::GroupedRead;
-using testing::readInGroups;
-using testing::TempDir;
+using support::GroupedRead;
+using support::readInGroups;
+using support::TempDir;
 
 // The ways a file is read: by the reader alone, and ahead by one to three
 // helper threads, whatever its size.
@@ -29,7 +29,7 @@ constexpr int readAheadHelpers[] = {0, 1, 2, 3};
 // Every line of `bytes`, read as long as the end test says another follows.
 std::vector<std::string> readAll(std::string_view bytes, int helpers = 0) {
   TempDir dir;
-  testing::writeFile(dir.file("text"), bytes);
+  support::writeFile(dir.file("text"), bytes);
   ThreadPool threads(helpers);
   ReadAheadHelpers readAhead(threads, 0);
   TextLineReader reader(dir.file("text"), &readAhead);
@@ -86,7 +86,7 @@ TEST(TextLineReader, EndsLinesAtAnLfAloneToWhereAsked) {
   };
   for (const auto& c : cases) {
     TempDir dir;
-    testing::writeFile(dir.file("text"), c.bytes);
+    support::writeFile(dir.file("text"), c.bytes);
     TextLineReader reader(dir.file("text"), TextLineReader::LineEnds::atCrOrLf);
     std::vector<std::string> lines;
     while (!reader.atEnd()) lines.emplace_back(reader.readLine());
@@ -95,7 +95,7 @@ TEST(TextLineReader, EndsLinesAtAnLfAloneToWhereAsked) {
   }
   // Still at most 32,767 characters, however the line ends.
   TempDir dir;
-  testing::writeFile(dir.file("text"), std::string(32768, 'x') + "\n");
+  support::writeFile(dir.file("text"), std::string(32768, 'x') + "\n");
   TextLineReader reader(dir.file("text"), TextLineReader::LineEnds::atCrOrLf);
   EXPECT_THROW(reader.readLine(), Failure);
 }
@@ -121,7 +121,7 @@ TEST(TextLineReader, ReadingPastTheEndFails) {
   } cases[] = {{"", 0}, {"a\r\n", 1}, {"a", 1}, {"a\x1A" "b\r\n", 1}, {"\x1A", 0}};
   for (const auto& c : cases) {
     TempDir dir;
-    testing::writeFile(dir.file("text"), c.bytes);
+    support::writeFile(dir.file("text"), c.bytes);
     TextLineReader reader(dir.file("text"));
     for (int i = 0; i < c.linesBefore; ++i) reader.readLine();
     EXPECT_TRUE(reader.atEnd()) << ::testing::PrintToString(c.bytes);
@@ -156,7 +156,7 @@ std::vector<std::string> byTheRule(std::string_view bytes) {
 // A generated user base of several read blocks with every special byte,
 // and the pairs the rule treats apart, strewn over it.
 std::string userBaseFullOfSpecialBytes() {
-  std::string bytes = testing::generatedUserBase(6000, 7);
+  std::string bytes = support::generatedUserBase(6000, 7);
   const std::string_view specials[] = {"\r", "\n", "\r\n", "\n\r", "\n\r\n", "\r\r", std::string_view("\0", 1),
                                        std::string_view("\r\0\n", 3), "\x03", "\xFF", "\x80", "\t"};
   std::uint64_t random = 12345;
@@ -206,7 +206,7 @@ TEST(TextLineReader, SkippedLinesAreTheLinesReadingWouldGive) {
   const std::string bytes = userBaseFullOfSpecialBytes() + "\x1A";
   const std::vector<std::string> lines = byTheRule(bytes);
   TempDir dir;
-  testing::writeFile(dir.file("text"), bytes);
+  support::writeFile(dir.file("text"), bytes);
   for (int helpers : readAheadHelpers) {
     ThreadPool threads(helpers);
     ReadAheadHelpers readAhead(threads, 0);
@@ -237,7 +237,7 @@ TEST(TextLineReader, LinesReadTogetherAreTheLinesReadingWouldGive) {
   const std::string bytes = userBaseFullOfSpecialBytes() + "\x1A";
   const std::vector<std::string> lines = byTheRule(bytes);
   TempDir dir;
-  testing::writeFile(dir.file("text"), bytes);
+  support::writeFile(dir.file("text"), bytes);
   for (int helpers : readAheadHelpers) {
     ThreadPool threads(helpers);
     ReadAheadHelpers readAhead(threads, 0);
@@ -273,13 +273,13 @@ struct AtEdge {
   std::string_view bytes;
 };
 std::string userBaseWithEdges(std::initializer_list<AtEdge> edges) {
-  std::string bytes = testing::generatedUserBase(12000, 3);
+  std::string bytes = support::generatedUserBase(12000, 3);
   for (const AtEdge& edge : edges) bytes.replace(edge.block * 256 * 1024 - edge.back, edge.bytes.size(), edge.bytes);
   return bytes;
 }
 
 TEST(TextLineReader, WorkedGroupsAreTheLinesReadingWouldGive) {
-  std::string tooLong = testing::generatedUserBase(6000, 5);
+  std::string tooLong = support::generatedUserBase(6000, 5);
   tooLong.insert(tooLong.find("\r\n", 1'200'000) + 2, std::string(32768, 'x') + "\r\n");
   struct Case {
     std::string what;
@@ -288,7 +288,7 @@ TEST(TextLineReader, WorkedGroupsAreTheLinesReadingWouldGive) {
     // keep count to the end, all but those that span two blocks.
     double workedShare;
   } cases[] = {
-      {"plain user base", testing::generatedUserBase(6000, 9), 0.95},
+      {"plain user base", support::generatedUserBase(6000, 9), 0.95},
       // The helpers count on past these: a CR ending a block and its LF
       // starting the next, a CR and another CR, a CR after anything but an
       // LF, at the edges of the first blocks; a NUL in block 9 of 12 stops
@@ -305,7 +305,7 @@ TEST(TextLineReader, WorkedGroupsAreTheLinesReadingWouldGive) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    testing::writeFile(dir.file("text"), c.bytes);
+    support::writeFile(dir.file("text"), c.bytes);
     const std::vector<std::string> lines = byTheRule(c.bytes);
     const auto longLine = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
       return line.size() > TextLineReader::maxLineLength;
@@ -349,7 +349,7 @@ TEST(TextLineReader, ABlockNotWorkedGivesItsOwnLinesWhereItsSlotHeldWorkedOnes) 
   }
   bytes[6 * ReadAhead::blockSize + 5] = '\0';
   TempDir dir;
-  testing::writeFile(dir.file("text"), bytes);
+  support::writeFile(dir.file("text"), bytes);
   const std::vector<std::string> lines = byTheRule(bytes);
   for (int helpers : {1, 2, 3}) {
     const GroupedRead read = readInGroups(dir.file("text"), helpers, 16);
@@ -363,7 +363,7 @@ TEST(TextLineReader, ABlockNotWorkedGivesItsOwnLinesWhereItsSlotHeldWorkedOnes) 
 
 TEST(TextLineReader, EndTestConsumesNothing) {
   TempDir dir;
-  testing::writeFile(dir.file("text"), "x\ry\r\n");
+  support::writeFile(dir.file("text"), "x\ry\r\n");
   TextLineReader reader(dir.file("text"));
   EXPECT_FALSE(reader.atEnd());
   EXPECT_FALSE(reader.atEnd());
@@ -382,7 +382,7 @@ TEST(TextLineReader, HoldsAtMost32767Characters) {
 
     // A line too long fails just the same when nobody looks at it.
     TempDir dir;
-    testing::writeFile(dir.file("text"), "a\r\n" + std::string(32768, 'x') + "\r\nb\r\n");
+    support::writeFile(dir.file("text"), "a\r\n" + std::string(32768, 'x') + "\r\nb\r\n");
     ThreadPool threads(helpers);
     ReadAheadHelpers readAhead(threads, 0);
     TextLineReader reader(dir.file("text"), &readAhead);

@@ -11,7 +11,7 @@
 namespace talvenmark {
 namespace {
 
-using testing::writeFile;
+using support::writeFile;
 
 // A board in a temporary directory that is also the current one.
 class CheckTest : public ::testing::Test {
@@ -33,8 +33,8 @@ class CheckTest : public ::testing::Test {
     return lines.size() < 3 ? lines : std::vector<std::string>(lines.begin() + 3, lines.end());
   }
 
-  testing::TempDir dir_;
-  testing::ScopedCurrentDirectory here_;
+  support::TempDir dir_;
+  support::ScopedCurrentDirectory here_;
   RecordingConsole console_;
   std::ostringstream diagnostics_;
 };

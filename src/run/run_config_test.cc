@@ -8,8 +8,8 @@
 namespace talvenmark {
 namespace {
 
-using testing::ScopedCurrentDirectory;
-using testing::TempDir;
+using support::ScopedCurrentDirectory;
+using support::TempDir;
 
 TEST(RunConfig, TakesLinesFiveAndSixAsTheyStand) {
   using namespace std::string_view_literals;
@@ -36,7 +36,7 @@ TEST(RunConfig, TakesLinesFiveAndSixAsTheyStand) {
   for (const auto& c : cases) {
     TempDir dir;
     ScopedCurrentDirectory here(dir.path());
-    testing::writeFile("quendril.key", c.file);
+    support::writeFile("quendril.key", c.file);
     RunConfig config = readConfig();
     EXPECT_EQ(config.dataDirectory, c.dataDirectory) << ::testing::PrintToString(c.file);
     EXPECT_EQ(config.bulletinBase, c.bulletinBase) << ::testing::PrintToString(c.file);
@@ -71,7 +71,7 @@ TEST(RunConfig, FailsWhenMissingOrShort) {
   for (const auto& c : cases) {
     TempDir dir;
     ScopedCurrentDirectory here(dir.path());
-    if (c.present) testing::writeFile("quendril.key", c.file);
+    if (c.present) support::writeFile("quendril.key", c.file);
     try {
       readConfig();
       ADD_FAILURE() << "no failure for " << ::testing::PrintToString(c.file);

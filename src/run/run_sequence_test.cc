@@ -19,10 +19,10 @@
 namespace talvenmark {
 namespace {
 
-using testing::readFile;
-using testing::ScopedCurrentDirectory;
-using testing::TempDir;
-using testing::writeFile;
+using support::readFile;
+using support::ScopedCurrentDirectory;
+using support::TempDir;
+using support::writeFile;
 
 constexpr Date someDay{2026, 12, 22};
 
@@ -71,7 +71,7 @@ std::vector<Line> blankRows(int count, int foreground, int background) {
 // Rows 1 to 4 and 21 to 25 of the framed screen, around `window`, rows 5 to 20.
 std::vector<Line> framedScreen(const std::vector<Line>& window) {
   const std::string dashes(80, '-');
-  const auto& banner = testing::titleBannerLines;
+  const auto& banner = support::titleBannerLines;
   std::vector<Line> rows = {{1, 7, banner[0]}, {1, 7, banner[1]}, {12, 1, banner[2]}, {15, 7, dashes}};
   rows.insert(rows.end(), window.begin(), window.end());
   return shown(joined({rows, {{15, 7, dashes}}, blankRows(2, 15, 7), blankRows(2, 7, 0)}));
@@ -80,7 +80,7 @@ std::vector<Line> framedScreen(const std::vector<Line>& window) {
 TEST_F(RunSequenceTest, EmptyTailShowsTheUsageScreenAndTouchesNoFile) {
   std::filesystem::remove("quendril.key");
   EXPECT_EQ(run("   "), 0);
-  const std::vector<std::string>& usage = testing::usageScreenLines;
+  const std::vector<std::string>& usage = support::usageScreenLines;
   // From row 1 of the whole screen, cleared in 7 on 0; the empty lines leave
   // their rows as the clear left them.
   const std::vector<Line> printed =
@@ -102,7 +102,7 @@ TEST_F(RunSequenceTest, EmptyTailShowsTheUsageScreenAndTouchesNoFile) {
 TEST_F(RunSequenceTest, HelpIsTheUsageScreenWithFourLinesMore) {
   std::filesystem::remove("quendril.key");
   EXPECT_EQ(runHelp(console_), 0);
-  const std::vector<std::string>& help = testing::helpScreenLines;
+  const std::vector<std::string>& help = support::helpScreenLines;
   const std::vector<Line> extra = inColours(7, 0, {help.end() - 4, help.end()});
   const std::vector<Line> printed(console_.lines().begin(), console_.lines().end() - 4);
 
@@ -137,7 +137,7 @@ TEST_F(RunSequenceTest, TailWithoutSelectorsWritesOnlyTheHeader) {
     EXPECT_EQ(std::count(bulletin.begin(), bulletin.end(), '\n'), 7) << name;
     EXPECT_EQ(bulletin.find('x'), std::string::npos) << name;
   }
-  EXPECT_EQ(testing::fileNamesIn("text"), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
+  EXPECT_EQ(support::fileNamesIn("text"), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
   EXPECT_EQ(diagnostics_.str(),
             "talvenmark-stats: warning: no section switch (/1 to /11) on the command line: the bulletins hold only "
             "their header\n");
@@ -218,7 +218,7 @@ TEST_F(RunSequenceTest, FailureShowsTheTrapScreenAndKeepsTheOldBulletins) {
       {"missing bulletin directory", "1\r\n2\r\n3\r\n4\r\ndata\r\nnowhere/STATS\r\n",
        "talvenmark-stats: cannot create nowhere/STATS.ANS: No such file or directory\n"},
   };
-  const std::vector<std::string>& trap = testing::failureScreenLines;
+  const std::vector<std::string>& trap = support::failureScreenLines;
   const std::vector<Line> trapLines =
       joined({inColours(20, 4, {trap[0]}), inColours(12, 0, {trap.begin() + 1, trap.end()})});
   for (const auto& c : cases) {
@@ -241,7 +241,7 @@ TEST_F(RunSequenceTest, FailureShowsTheTrapScreenAndKeepsTheOldBulletins) {
     EXPECT_EQ(diagnostics.str(), c.diagnostic) << c.what;
     EXPECT_EQ(readFile("text/STATS.ANS"), "old ansi") << c.what;
     EXPECT_EQ(readFile("text/STATS.ASC"), "old plain") << c.what;
-    EXPECT_EQ(testing::fileNamesIn("text"), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"})) << c.what;
+    EXPECT_EQ(support::fileNamesIn("text"), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"})) << c.what;
   }
 }
 

@@ -12,7 +12,7 @@ namespace talvenmark {
 namespace {
 
 TEST(RunWarnings, APipeKeepsItsLinesForTheSectionsThatReadIt) {
-  testing::TempDir dir;
+  support::TempDir dir;
   const std::string pipe = dir.file("USER.DAT");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   // Held open for both ends, so that neither the test nor a reader waits.

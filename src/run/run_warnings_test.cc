@@ -9,7 +9,7 @@
 namespace talvenmark {
 namespace {
 
-using testing::TempDir;
+using support::TempDir;
 
 TEST(RunWarnings, BulletinBaseTheHostNeverShows) {
   struct Case {
@@ -48,7 +48,7 @@ TEST(RunWarnings, NoUserRecordByTheWalksOwnEndTest) {
   };
   for (const auto& c : cases) {
     TempDir dir;
-    testing::writeFile(dir.file("USER.DAT"), c.bytes);
+    support::writeFile(dir.file("USER.DAT"), c.bytes);
     EXPECT_EQ(holdsNoUserRecord(dir.file("USER.DAT")), c.noRecord) << ::testing::PrintToString(c.bytes);
   }
   // What cannot be read is left to the sections, which read it or fail.

@@ -13,8 +13,8 @@
 namespace talvenmark {
 namespace {
 
-using testing::readFile;
-using testing::TempDir;
+using support::readFile;
+using support::TempDir;
 
 const std::string frame = "\x1B[1;30;40m";
 const std::string bar = "\x1B[1;36;40m";

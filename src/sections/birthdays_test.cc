@@ -7,16 +7,16 @@
 #include "bulletin/section_trailer.h"
 #include "base/date.h"
 #include "support/screens.h"
-#include "support/section_test.h"
+#include "support/section_fixture.h"
 
 namespace talvenmark {
 namespace {
 
-using testing::Bulletins;
-using testing::readFile;
-using testing::SectionTest;
-using testing::userRecord;
-using testing::writeFile;
+using support::Bulletins;
+using support::readFile;
+using support::SectionTest;
+using support::userRecord;
+using support::writeFile;
 
 constexpr std::string_view etx = "\x03";
 
@@ -115,7 +115,7 @@ TEST_F(BirthdaySectionTest, UserBaseCutShortFailsAndKeepsThePreviousBulletins) {
   const std::vector<std::string> lines = console_.lineTexts();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0], " Getting Users That Have Birthdays Today....");
-  EXPECT_EQ(lines[1], testing::failureScreenLines[0]);
+  EXPECT_EQ(lines[1], support::failureScreenLines[0]);
 }
 
 TEST_F(BirthdaySectionTest, PrintsItsProgressLinesInLightMagenta) {

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "bulletin/section_trailer.h"
-#include "support/section_test.h"
+#include "support/section_fixture.h"
 
 namespace talvenmark {
 namespace {
 
-using testing::Bulletins;
-using testing::userRecord;
+using support::Bulletins;
+using support::userRecord;
 
 const std::string ruler = "          \xDA" + std::string(68, '\xC1');
 const std::string title = std::string(37, ' ') + "Gender Usage Statistics";
@@ -25,7 +25,7 @@ std::string plainChart(std::string_view males, int maleBlocks, std::string_view 
          " Female Users \r\nFemales   \xB3" + std::string(femaleBlocks, '\xDB') + "\r\n";
 }
 
-using GenderSectionTest = testing::SectionTest;
+using GenderSectionTest = support::SectionTest;
 
 TEST_F(GenderSectionTest, ChartsMaleAndFemaleUsers) {
   Bulletins bulletins =

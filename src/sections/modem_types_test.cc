@@ -5,13 +5,13 @@
 #include <string>
 
 #include "bulletin/section_trailer.h"
-#include "support/section_test.h"
+#include "support/section_fixture.h"
 
 namespace talvenmark {
 namespace {
 
-using testing::SectionTest;
-using testing::userRecord;
+using support::SectionTest;
+using support::userRecord;
 
 TEST(SpeedTexts, CountOnlyWholeNumbersEachTextOncePerLine) {
   struct Case {
@@ -69,7 +69,7 @@ std::string plainChart(const std::string (&counts)[7], const int (&blocks)[7]) {
 using ModemSectionTest = SectionTest;
 
 TEST_F(ModemSectionTest, ChartsTheSpeedClassesOfTheUsers) {
-  testing::Bulletins bulletins =
+  support::Bulletins bulletins =
       runSections("/2 ", connection("2400") + connection("12000") + connection("14400"));
   ASSERT_EQ(status_, 0);
   EXPECT_EQ(bulletins.plain,
@@ -109,7 +109,7 @@ TEST_F(ModemSectionTest, WithoutASingleSpeedTheChartIsEmptyAndTheRunGoesOn) {
   const std::string zeros[] = {" 0", " 0", " 0", " 0", " 0", " 0", " 0"};
   const int noBlocks[] = {0, 0, 0, 0, 0, 0, 0};
   for (const std::string& userBase : {std::string(), connection("telnet") + connection("38400")}) {
-    testing::Bulletins bulletins = runSections("/2 ", userBase);
+    support::Bulletins bulletins = runSections("/2 ", userBase);
     EXPECT_EQ(status_, 0);
     EXPECT_EQ(bulletins.plain, plainChart(zeros, noBlocks) + plainTrailer);
   }

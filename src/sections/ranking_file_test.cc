@@ -14,10 +14,10 @@
 namespace talvenmark {
 namespace {
 
-using testing::readFile;
-using testing::ScopedCurrentDirectory;
-using testing::TempDir;
-using testing::writeFile;
+using support::readFile;
+using support::ScopedCurrentDirectory;
+using support::TempDir;
+using support::writeFile;
 
 const std::string name25 = "ANNA                     ";
 const std::string count10 = "12        ";

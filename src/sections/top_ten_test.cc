@@ -8,15 +8,15 @@
 #include "bulletin/section_trailer.h"
 #include "sections/ranking_file.h"
 #include "sections/top_ten_selection.h"
-#include "support/section_test.h"
+#include "support/section_fixture.h"
 
 namespace talvenmark {
 namespace {
 
-using testing::Bulletins;
-using testing::readFile;
-using testing::userRecord;
-using testing::writeFile;
+using support::Bulletins;
+using support::readFile;
+using support::userRecord;
+using support::writeFile;
 
 // One user record with its name in line 1 and the counts of lines 7 and 8 as
 // given; the other lines are filler.
@@ -29,7 +29,7 @@ std::string logonsAndMinutes(std::string_view logons, std::string_view minutes) 
   return std::string(logons) + std::string(10 - logons.size(), ' ') + std::string(minutes);
 }
 
-class TopTenSectionTest : public testing::SectionTest {
+class TopTenSectionTest : public support::SectionTest {
  protected:
   Bulletins run(const std::string& userBase, std::string_view tail) { return runSections(tail, userBase); }
 };

@@ -16,7 +16,7 @@
 namespace talvenmark {
 namespace {
 
-using testing::TempDir;
+using support::TempDir;
 
 // Fourteen lines "<tag>1" to "<tag>14", each ended by `lineEnd`.
 std::string record(const std::string& tag, std::string_view lineEnd = "\r\n") {
@@ -68,7 +68,7 @@ Walk walkFile(const std::string& path, UserLines wanted = UserLines::all(), int 
 
 Walk walk(const std::string& bytes, UserLines wanted = UserLines::all()) {
   TempDir dir;
-  testing::writeFile(dir.file("USER.DAT"), bytes);
+  support::writeFile(dir.file("USER.DAT"), bytes);
   return walkFile(dir.file("USER.DAT"), wanted);
 }
 
@@ -136,13 +136,13 @@ TEST(WalkUserBase, GivesEachLineWithItsRecordAndLineNumber) {
 TEST(WalkUserBase, RecordsTakenByHelpersGiveWhatTheWalkingThreadGives) {
   // A user base of many read-ahead blocks, and the same with a line too
   // long and a record cut short in it, which end the walk there.
-  const std::string users = testing::generatedUserBase(6000, 4);
+  const std::string users = support::generatedUserBase(6000, 4);
   std::string broken = users;
   broken.insert(broken.find("\r\n", users.size() / 2) + 2, std::string(32768, 'x') + "\r\n");
   std::string cutShort = users + "CUT SHORT\r\n";
   for (const std::string& bytes : {users, broken, cutShort}) {
     TempDir dir;
-    testing::writeFile(dir.file("USER.DAT"), bytes);
+    support::writeFile(dir.file("USER.DAT"), bytes);
     for (const UserLines& wanted : {UserLines{1, 7}, UserLines{6}, UserLines::all()}) {
       const Walk alone = walkFile(dir.file("USER.DAT"), wanted, 0);
       EXPECT_GT(alone.lines.size(), 3000u);
@@ -164,7 +164,7 @@ TEST(WalkUserBase, AFailureInTakeEndsTheWalkOnceWhatWasTakenIsJoined) {
     for (int line = 2; line <= 14; ++line) users += std::string(40, 'a' + line) + "\r\n";
   }
   TempDir dir;
-  testing::writeFile(dir.file("USER.DAT"), users);
+  support::writeFile(dir.file("USER.DAT"), users);
   for (int failing : {1, 2, 3333, 6000}) {
     for (int helpers : {0, 3}) {
       ThreadPool threads(helpers);

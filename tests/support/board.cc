@@ -1,6 +1,6 @@
 #include "support/board.h"
 
-namespace talvenmark::testing {
+namespace talvenmark::support {
 
 void makeBoard(const std::filesystem::path& directory) {
   std::filesystem::create_directories(directory / "data");
@@ -14,4 +14,4 @@ ProgramRun Board::runOn(const std::string& date, const std::vector<std::string>&
   return RunningProgram(dir_.path(), onTheDate(date, command)).wait();
 }
 
-}  // namespace talvenmark::testing
+}  // namespace talvenmark::support

@@ -8,7 +8,7 @@
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
-namespace talvenmark::testing {
+namespace talvenmark::support {
 
 // The layout of the tests' boards: the user base in data/, the bulletins in
 // text/ as STATS.ANS and STATS.ASC, and a quendril.key that says so.
@@ -35,4 +35,4 @@ class Board {
   TempDir dir_;
 };
 
-}  // namespace talvenmark::testing
+}  // namespace talvenmark::support

@@ -5,7 +5,7 @@
 
 #include "bulletin/colour_table.h"
 
-namespace talvenmark::testing {
+namespace talvenmark::support {
 
 inline bool startsWithColourSequence(std::string_view text) {
   for (std::string_view sequence : {ColourTable::frame, ColourTable::bar, ColourTable::label, ColourTable::value,
@@ -54,4 +54,4 @@ inline std::string strayControlInBulletin(std::string_view bulletin, bool ansi) 
   return "";
 }
 
-}  // namespace talvenmark::testing
+}  // namespace talvenmark::support

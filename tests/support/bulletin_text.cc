@@ -1,6 +1,6 @@
 #include "support/bulletin_text.h"
 
-namespace talvenmark::testing {
+namespace talvenmark::support {
 
 std::string afterHeader(const std::string& bulletin) {
   std::size_t at = 0;
@@ -12,4 +12,4 @@ std::string afterHeader(const std::string& bulletin) {
   return bulletin.substr(at);
 }
 
-}  // namespace talvenmark::testing
+}  // namespace talvenmark::support

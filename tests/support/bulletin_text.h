@@ -2,10 +2,10 @@
 
 #include <string>
 
-namespace talvenmark::testing {
+namespace talvenmark::support {
 
 // What follows the seven lines of the bulletin header; empty when the
 // bulletin is shorter than the header.
 std::string afterHeader(const std::string& bulletin);
 
-}  // namespace talvenmark::testing
+}  // namespace talvenmark::support

@@ -11,7 +11,7 @@
 #include "lines/read_ahead_helpers.h"
 #include "lines/text_line_reader.h"
 
-namespace talvenmark::testing {
+namespace talvenmark::support {
 
 // Work that keeps the lines of the groups it is given, to be compared with
 // the lines read one by one.
@@ -77,4 +77,4 @@ inline GroupedRead readInGroups(const std::string& path, int helpers, std::size_
   return result;
 }
 
-}  // namespace talvenmark::testing
+}  // namespace talvenmark::support

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-namespace talvenmark::testing {
+namespace talvenmark::support {
 
 namespace {
 
@@ -49,4 +49,4 @@ std::string hostileUserBase(const Date& today) {
   return userBase;
 }
 
-}  // namespace talvenmark::testing
+}  // namespace talvenmark::support

@@ -5,7 +5,7 @@
 
 #include "base/date.h"
 
-namespace talvenmark::testing {
+namespace talvenmark::support {
 
 // Names as a caller might type them to reach other callers' terminals or
 // the host through the bulletins: escape sequences that clear the screen,
@@ -25,4 +25,4 @@ inline const std::vector<std::string> hostileNames = {
 // holding control characters of its own behind its digits.
 std::string hostileUserBase(const Date& today);
 
-}  // namespace talvenmark::testing
+}  // namespace talvenmark::support

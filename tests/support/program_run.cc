@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace talvenmark::testing {
+namespace talvenmark::support {
 
 namespace {
 
@@ -166,4 +166,4 @@ ProgramRun runProgram(const std::filesystem::path& directory, const std::vector<
   return RunningProgram(directory, command, limits).wait();
 }
 
-}  // namespace talvenmark::testing
+}  // namespace talvenmark::support

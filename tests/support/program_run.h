@@ -11,7 +11,7 @@
 
 #include "support/temp_dir.h"
 
-namespace talvenmark::testing {
+namespace talvenmark::support {
 
 // What a program did when run in a directory.
 struct ProgramRun {
@@ -93,4 +93,4 @@ std::vector<std::string> onTheDate(const std::string& date, const std::vector<st
 ProgramRun runProgram(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
                       const ChildLimits& limits = {});
 
-}  // namespace talvenmark::testing
+}  // namespace talvenmark::support

@@ -5,7 +5,7 @@
 
 #include "base/manual_reference.h"
 
-namespace talvenmark::testing {
+namespace talvenmark::support {
 
 // The console's fixed screens as the operator reads them, line by line.
 
@@ -66,4 +66,4 @@ inline std::string printedLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-}  // namespace talvenmark::testing
+}  // namespace talvenmark::support

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace talvenmark::testing {
+namespace talvenmark::support {
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "talvenmark-XXXXXX").string();
@@ -91,4 +91,4 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path& path) {
   return found;
 }
 
-}  // namespace talvenmark::testing
+}  // namespace talvenmark::support

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace talvenmark::testing {
+namespace talvenmark::support {
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes.
@@ -44,4 +44,4 @@ std::vector<std::string> fileNamesIn(const std::filesystem::path& directory);
 // `path` itself), each directory as "<directory>".
 std::map<std::string, std::string> snapshot(const std::filesystem::path& path);
 
-}  // namespace talvenmark::testing
+}  // namespace talvenmark::support

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
-namespace talvenmark::testing {
+namespace talvenmark::support {
 
 namespace {
 
@@ -213,4 +213,4 @@ void writeGeneratedUserBase(const std::string& path, long users, std::uint64_t s
   if (std::fclose(file.release()) != 0) fail("cannot close");
 }
 
-}  // namespace talvenmark::testing
+}  // namespace talvenmark::support

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace talvenmark::testing {
+namespace talvenmark::support {
 
 // Makes user bases laid out as the host writes USER.DAT, for the benchmarks
 // and for tests that want many realistic records: fourteen CR LF lines per
@@ -54,4 +54,4 @@ std::string generatedUserBase(long users, std::uint64_t seed);
 void writeGeneratedUserBase(const std::string& path, long users, std::uint64_t seed,
                             UserRecordLayout layout = UserRecordLayout::bytes264);
 
-}  // namespace talvenmark::testing
+}  // namespace talvenmark::support

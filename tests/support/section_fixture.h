@@ -12,7 +12,7 @@
 #include "support/bulletin_text.h"
 #include "support/temp_dir.h"
 
-namespace talvenmark::testing {
+namespace talvenmark::support {
 
 // One user record of fourteen lines: the lines given by their number, every
 // other line "line <number>".
@@ -40,4 +40,4 @@ class SectionTest : public ::testing::Test {
   int status_ = -1;
 };
 
-}  // namespace talvenmark::testing
+}  // namespace talvenmark::support

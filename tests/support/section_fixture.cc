@@ -1,4 +1,4 @@
-#include "support/section_test.h"
+#include "support/section_fixture.h"
 
 #include <filesystem>
 #include <sstream>
@@ -6,7 +6,7 @@
 #include "run/command_tail.h"
 #include "run/run_sequence.h"
 
-namespace talvenmark::testing {
+namespace talvenmark::support {
 
 std::string userRecord(std::initializer_list<std::pair<int, std::string_view>> lines) {
   std::string text;
@@ -33,4 +33,4 @@ Bulletins SectionTest::runSections(std::string_view tail, const std::string& use
   return {afterHeader(readFile("STATS.ANS")), afterHeader(readFile("STATS.ASC"))};
 }
 
-}  // namespace talvenmark::testing
+}  // namespace talvenmark::support
