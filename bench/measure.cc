@@ -13,7 +13,9 @@
 
 namespace {
 
-double seconds(const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; }
+double seconds(const timeval& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
 
 double now() {
   timespec clock{};
@@ -25,8 +27,9 @@ double now() {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: talvenmark-measure <report-file> <command> [<argument>...]\n"
-                         "  writes \"<wall s> <cpu s> <peak KiB>\" of the command to <report-file>\n");
+    std::fprintf(stderr,
+                 "usage: talvenmark-measure <report-file> <command> [<argument>...]\n"
+                 "  writes \"<wall s> <cpu s> <peak KiB>\" of the command to <report-file>\n");
     return 2;
   }
   const double start = now();
@@ -51,7 +54,8 @@ int main(int argc, char** argv) {
   const double wall = now() - start;
   std::FILE* report = std::fopen(argv[1], "w");
   if (report == nullptr ||
-      std::fprintf(report, "%.6f %.6f %ld\n", wall, seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss) < 0 ||
+      std::fprintf(report, "%.6f %.6f %ld\n", wall, seconds(usage.ru_utime) + seconds(usage.ru_stime),
+                   usage.ru_maxrss) < 0 ||
       std::fclose(report) != 0) {
     std::fprintf(stderr, "talvenmark-measure: cannot write %s\n", argv[1]);
     return 2;

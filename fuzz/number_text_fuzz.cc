@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "bulletin/number_text.h"
 #include "base/failure.h"
+#include "bulletin/number_text.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "base/failure.h"
 #include "bulletin/number_text.h"
 #include "bulletin/number_value.h"
 #include "bulletin/single_precision.h"
-#include "base/failure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

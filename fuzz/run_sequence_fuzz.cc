@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "run/command_tail.h"
 #include "base/date.h"
-#include "support/recording_console.h"
+#include "run/command_tail.h"
 #include "run/run_sequence.h"
 #include "support/bulletin_bytes.h"
+#include "support/recording_console.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "input_file.h"
 #include "base/failure.h"
 #include "base/thread_pool.h"
+#include "input_file.h"
 #include "lines/read_ahead_helpers.h"
 #include "lines/text_line_reader.h"
 #include "support/grouped_read.h"

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "input_file.h"
 #include "base/failure.h"
+#include "input_file.h"
 #include "userbase/record_walk.h"
 #include "userbase/user_base.h"
 #include "userbase/user_record.h"
@@ -18,10 +18,12 @@
 namespace {
 
 constexpr talvenmark::UserField fields[] = {
-    talvenmark::userNameField,      talvenmark::connectionField,   talvenmark::birthDateField,
-    talvenmark::logonsField,        talvenmark::minutesField,      talvenmark::postsField,
-    talvenmark::emailsField,        talvenmark::uploadKilobytesField, talvenmark::uploadFilesField,
-    talvenmark::downloadKilobytesField, talvenmark::downloadFilesField, talvenmark::genderField,
+    talvenmark::userNameField,      talvenmark::connectionField,
+    talvenmark::birthDateField,     talvenmark::logonsField,
+    talvenmark::minutesField,       talvenmark::postsField,
+    talvenmark::emailsField,        talvenmark::uploadKilobytesField,
+    talvenmark::uploadFilesField,   talvenmark::downloadKilobytesField,
+    talvenmark::downloadFilesField, talvenmark::genderField,
 };
 
 // The wanted lines of each record taken, in file order.

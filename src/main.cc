@@ -3,14 +3,14 @@
 #include <cstring>
 #include <iostream>
 
-#include "run/command_tail.h"
-#include "console/console_factory.h"
-#include "console/plain_console.h"
 #include "base/cpu_time_limit.h"
 #include "base/date.h"
 #include "base/interruption.h"
 #include "base/standard_descriptors.h"
+#include "console/console_factory.h"
+#include "console/plain_console.h"
 #include "run/check.h"
+#include "run/command_tail.h"
 #include "run/run_sequence.h"
 #include "run/standalone_option.h"
 

@@ -4,9 +4,8 @@
 // one pair at a time when two runs end together, whichever lock the board
 // allows; with the old files' owner and permissions; and what runs that
 // were killed left behind, removed once it is an hour old.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>

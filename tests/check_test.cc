@@ -1,9 +1,8 @@
 // talvenmark-stats --check on boards in temporary directories, each set
 // beside the run it stands for: it says what the run would read and write,
 // fails where the run fails with the run's own line, and changes nothing.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,7 +77,9 @@ TEST(Check, FailsWhereTheRunFailsWithItsLineAndTouchesNothing) {
        [&](const Board& b) { writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\n" + tooLong + "\r\n"); },
        false, "talvenmark-stats: cannot create " + tooLong + ".ANS: File name too long\n"},
       {"a bulletin directory the runner may not write",
-       [](const Board& b) { fs::permissions(b.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write); },
+       [](const Board& b) {
+         fs::permissions(b.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
+       },
        true, "talvenmark-stats: cannot create text/STATS.ANS: Permission denied\n"},
       {"a directory in the plain bulletin's place",
        [](const Board& b) {
@@ -100,8 +101,8 @@ TEST(Check, FailsWhereTheRunFailsWithItsLineAndTouchesNothing) {
          writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\nnowhere/STATS\r\n");
        },
        false, "talvenmark-stats: cannot create nowhere/STATS.ANS: No such file or directory\n"},
-      {"a user base cut short", [](const Board& b) { writeFile(b.file("data/USER.DAT"), "NORA VAARA\r\n\r\n"); },
-       false, "talvenmark-stats: cannot read data/USER.DAT: input past end of file\n"},
+      {"a user base cut short", [](const Board& b) { writeFile(b.file("data/USER.DAT"), "NORA VAARA\r\n\r\n"); }, false,
+       "talvenmark-stats: cannot read data/USER.DAT: input past end of file\n"},
       {"a user base in LF lines",
        [](const Board& b) { writeFile(b.file("data/USER.DAT"), "NORA VAARA" + std::string(14, '\n')); }, false,
        "talvenmark-stats: cannot read data/USER.DAT: input past end of file (the lines end in LF alone; the host "
@@ -135,8 +136,8 @@ TEST(Check, FailsWhereTheRunFailsWithItsLineAndTouchesNothing) {
 
     const ProgramRun check = runOn(board, {"--check"}, c.asNobody);
     EXPECT_EQ(snapshot(board.path()), before) << "--check wrote something";
-    const ProgramRun run = runOn(board, {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"},
-                                 c.asNobody);
+    const ProgramRun run =
+        runOn(board, {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"}, c.asNobody);
 
     EXPECT_EQ(run.err.starts_with("talvenmark-stats: warning: ") ? "" : run.err, c.diagnostic);
     EXPECT_EQ(check.status, run.status);

@@ -1,8 +1,7 @@
 // Runs the real talvenmark-stats on boards in temporary directories, with
 // standard output going to a file, as cron would run it.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,8 +11,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "support/bulletin_text.h"
 #include "support/board.h"
+#include "support/bulletin_text.h"
 #include "support/program_run.h"
 #include "support/screens.h"
 #include "support/temp_dir.h"
@@ -75,8 +74,8 @@ TEST(EndToEnd, HelpAndVersionAloneReadAndWriteNoFile) {
 
 TEST(EndToEnd, TailWithoutSelectorsLeavesExactlyTheHeaderAndSaysSo) {
   // What a sysop types who guesses at the switches.
-  const std::vector<std::vector<std::string>> commandLines = {
-      {"hello"}, {"/12"}, {"/0"}, {"-1"}, {"1"}, {"-v"}, {"help"}, {"/", "1"}, {"/1/2/"}};
+  const std::vector<std::vector<std::string>> commandLines = {{"hello"}, {"/12"},  {"/0"},     {"-1"},   {"1"},
+                                                              {"-v"},    {"help"}, {"/", "1"}, {"/1/2/"}};
   for (const auto& arguments : commandLines) {
     const std::string what = ::testing::PrintToString(arguments);
     Board board;
@@ -111,17 +110,24 @@ TEST(EndToEnd, RunsTheSysopSurelyDidNotMeanWarnAndRunAsEver) {
     std::vector<std::string> bulletins;  // the names the run writes in text/
     std::string err;
   } cases[] = {
-      {"a user base of 0 bytes", "text/STATS", "", {"STATS.ANS", "STATS.ASC"},
+      {"a user base of 0 bytes",
+       "text/STATS",
+       "",
+       {"STATS.ANS", "STATS.ASC"},
        warning + "no user record in data/USER.DAT: the lists are all placeholders and the charts all zero\n"},
-      {"line 6 with a blank at its end", "text/STATS ", oneRecord,
+      {"line 6 with a blank at its end",
+       "text/STATS ",
+       oneRecord,
        {"STATS .ANS", "STATS .ASC"},
        warning + "line 6 of quendril.key ends in a blank: the bulletins are \"text/STATS .ANS\" and "
                  "\"text/STATS .ASC\"\n"},
-      {"line 6 with its extension, and a user base that ends before its first record", "text/STATS.ans", "\x1A",
+      {"line 6 with its extension, and a user base that ends before its first record",
+       "text/STATS.ans",
+       "\x1A",
        {"STATS.ans.ANS", "STATS.ans.ASC"},
-       warning + "no user record in data/USER.DAT: the lists are all placeholders and the charts all zero\n" +
-           warning + "line 6 of quendril.key ends in .ans: the bulletins are \"text/STATS.ans.ANS\" and "
-                     "\"text/STATS.ans.ASC\"\n"},
+       warning + "no user record in data/USER.DAT: the lists are all placeholders and the charts all zero\n" + warning +
+           "line 6 of quendril.key ends in .ans: the bulletins are \"text/STATS.ans.ANS\" and "
+           "\"text/STATS.ans.ASC\"\n"},
   };
   for (const auto& c : cases) {
     Board board;
@@ -142,14 +148,19 @@ TEST(EndToEnd, FailureExitsWithStatusOneAndKeepsThePreviousBulletins) {
     std::vector<std::string> arguments;
     std::string diagnostic;
   } cases[] = {
-      {"configuration missing", "", {"/1"},
-       "talvenmark-stats: cannot open quendril.key: No such file or directory\n"},
-      {"a key of five lines", "1\r\n2\r\n3\r\n4\r\ndata\r\n", {"/1"},
+      {"configuration missing", "", {"/1"}, "talvenmark-stats: cannot open quendril.key: No such file or directory\n"},
+      {"a key of five lines",
+       "1\r\n2\r\n3\r\n4\r\ndata\r\n",
+       {"/1"},
        "talvenmark-stats: cannot read quendril.key: input past end of file (quendril.key has 5 lines; line 6 must "
        "name the bulletins)\n"},
-      {"bulletin directory missing", "1\r\n2\r\n3\r\n4\r\ndata\r\nnowhere/STATS\r\n", {"/1"},
+      {"bulletin directory missing",
+       "1\r\n2\r\n3\r\n4\r\ndata\r\nnowhere/STATS\r\n",
+       {"/1"},
        "talvenmark-stats: cannot create nowhere/STATS.ANS: No such file or directory\n"},
-      {"user base missing after the pair was opened", "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS\r\n", {"/1"},
+      {"user base missing after the pair was opened",
+       "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS\r\n",
+       {"/1"},
        "talvenmark-stats: cannot open data/USER.DAT: No such file or directory\n"},
   };
   for (const auto& c : cases) {
@@ -162,7 +173,7 @@ TEST(EndToEnd, FailureExitsWithStatusOneAndKeepsThePreviousBulletins) {
     ProgramRun run = board.run(c.arguments);
     EXPECT_EQ(run.status, 1) << c.what;
     EXPECT_NE(run.out.find(support::printedLines(support::failureScreenLines)), std::string::npos) << c.what << "\n"
-                                                                                          << run.out;
+                                                                                                   << run.out;
     EXPECT_EQ(run.err, c.diagnostic) << c.what;
     EXPECT_EQ(readFile(board.file("text/STATS.ANS")), "last night's ANSI bulletin\r\n") << c.what;
     EXPECT_EQ(readFile(board.file("text/STATS.ASC")), "last night's plain bulletin\r\n") << c.what;
@@ -224,7 +235,9 @@ TEST(EndToEnd, ModemAndGenderChartsOnASmallBoard) {
     const char* connection;  // line 6
     const char* gender;      // line 10
   } users[] = {
-      {"28800 V.34\x03\x03\x03\x03\x03\x03\x03\x03\x03\x03" "03/15/70", "  M"},
+      {"28800 V.34\x03\x03\x03\x03\x03\x03\x03\x03\x03\x03"
+       "03/15/70",
+       "  M"},
       {"14400 V.32bis", "  F"},
       {"28800", "  F"},
       {"2400", "  F"},
@@ -250,31 +263,42 @@ TEST(EndToEnd, ModemAndGenderChartsOnASmallBoard) {
   const std::string blocks34(34, '\xDB'), blocks68(68, '\xDB'), blocks23(23, '\xDB');
   const std::string sections =
       "                                     Modem Type Statistics\r\n"
-      "\r\n" + ruler +
+      "\r\n" +
+      ruler +
       "          \xB3 1 2400 Baud or Less\r\n"
-      "2400 or < \xB3" + blocks34 + "\r\n"
+      "2400 or < \xB3" +
+      blocks34 +
+      "\r\n"
       "          \xB3 0 9600 Baud \r\n"
       "9600 baud \xB3\r\n"
       "          \xB3 0 12000 Baud\r\n"
       "12000 Baud\xB3\r\n"
       "          \xB3 1 14400 Baud\r\n"
-      "14400 Baud\xB3" + blocks34 + "\r\n"
+      "14400 Baud\xB3" +
+      blocks34 +
+      "\r\n"
       "          \xB3 0 16800 Baud\r\n"
       "16800 Baud\xB3\r\n"
       "          \xB3 0 19200 Baud\r\n"
       "19200 Baud\xB3\r\n"
       "          \xB3 2 21600 Baud or Greater\r\n"
-      "21600 or >\xB3" + blocks68 + "\r\n" +
-      credit +
+      "21600 or >\xB3" +
+      blocks68 + "\r\n" + credit +
       "\x01P\r\n"
       "\x01L\r\n"
       "                                     Gender Usage Statistics\r\n"
-      "\r\n" + ruler +
+      "\r\n" +
+      ruler +
       "          \xB3 1 Male Users\r\n"
-      "Males     \xB3" + blocks23 + "\r\n"
+      "Males     \xB3" +
+      blocks23 +
+      "\r\n"
       "          \xB3 3 Female Users \r\n"
-      "Females   \xB3" + blocks68 + "\r\n"
-      "\r\n" + credit +
+      "Females   \xB3" +
+      blocks68 +
+      "\r\n"
+      "\r\n" +
+      credit +
       "\r\n"
       "\x01P\r\n"
       "\x01L\r\n";

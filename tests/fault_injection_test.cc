@@ -3,9 +3,8 @@
 // a line never ends. Every such run ends in the failure trap with status 1,
 // names the cause on standard error and leaves last night's bulletins as
 // they were, with no temporary file beside them.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
@@ -68,7 +67,10 @@ class Board : public support::Board {
 std::string plainRecord() {
   std::string record = "ONE OF MANY" + std::string(14, '\x03') + "\r\n";
   for (int line = 2; line <= 14; ++line) {
-    if (line == 6) record += "28800 V.34\x03\x03\x03\x03\x03\x03\x03\x03\x03\x03" "13/40/70";
+    if (line == 6)
+      record +=
+          "28800 V.34\x03\x03\x03\x03\x03\x03\x03\x03\x03\x03"
+          "13/40/70";
     if (line == 7) record += "   12\x03\x03\x03\x03\x03   34\x03\x03\x03\x03\x03\x03\x03\x03\x03\x03    5    6";
     if (line == 8) record += "       100    2       300    4";
     if (line == 10) record += "  M";
@@ -245,7 +247,9 @@ TEST(FaultInjection, FailuresEndInTheTrapAndKeepLastNightsBulletins) {
       {"a bulletin base with eight-bit controls in it, alone and in UTF-8",
        [](const Board& board) {
          writeFile(board.file("quendril.key"),
-                   "1\r\n2\r\n3\r\n4\r\ndata\r\ntext\x9b" "2J\xc2\x9b" "2J/M\xc3\xbc/STATS\r\n");
+                   "1\r\n2\r\n3\r\n4\r\ndata\r\ntext\x9b"
+                   "2J\xc2\x9b"
+                   "2J/M\xc3\xbc/STATS\r\n");
        },
        {"/1"},
        {},
@@ -312,11 +316,8 @@ TEST(FaultInjection, UserBaseThatGoesAwayMidRun) {
        {"/1", "/2"},
        " Getting Data for Modem Usage Statistics....",
        "talvenmark-stats: cannot open data/USER.DAT: No such file or directory\n"},
-      {"a million users for every section, cut short in the last",
-       manyEach,
-       everySection,
-       " Getting Users Gender Statistics...",
-       "talvenmark-stats: cannot read data/USER.DAT: input past end of file\n"},
+      {"a million users for every section, cut short in the last", manyEach, everySection,
+       " Getting Users Gender Statistics...", "talvenmark-stats: cannot read data/USER.DAT: input past end of file\n"},
   };
   for (const Case& c : cases) {
     Board board;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "console/code_page_437.h"
 #include "base/date.h"
+#include "console/code_page_437.h"
 #include "support/board.h"
 #include "support/bulletin_bytes.h"
 #include "support/hostile_user_base.h"

@@ -71,9 +71,9 @@ std::string paneScript(const fs::path& directory, const std::vector<std::string>
 class TerminalPane {
  public:
   TerminalPane(const fs::path& directory, const std::vector<std::string>& command, PaneSize size) {
-    support::ProgramRun started = tmux({"new-session", "-d", "-x", std::to_string(size.columns), "-y",
-                                        std::to_string(size.rows), "sh", "-c",
-                                        paneScript(directory, command, socket())});
+    support::ProgramRun started =
+        tmux({"new-session", "-d", "-x", std::to_string(size.columns), "-y", std::to_string(size.rows), "sh", "-c",
+              paneScript(directory, command, socket())});
     if (started.status != 0) throw std::runtime_error("tmux cannot start a session");
   }
   ~TerminalPane() { tmux({"kill-server"}); }
@@ -234,14 +234,18 @@ TEST_F(TerminalScreen, RunsDrawTheirScreenAndGiveTheTerminalBack) {
        {"/1"},
        framedScreen(failedBirthdays,
                     {"talvenmark-stats: cannot read data/USER.DAT: input past end of file", "exit 1"})},
-      {"good run: the window cleared at the end, the frame kept, the bulletins named below it", wholeRecord,
-       {"/1"}, framedScreen({}, {bulletinsWritten, "exit 0"})},
+      {"good run: the window cleared at the end, the frame kept, the bulletins named below it",
+       wholeRecord,
+       {"/1"},
+       framedScreen({}, {bulletinsWritten, "exit 0"})},
       {"names and counts full of escape sequences and host codes: nothing of them reaches the screen",
        support::hostileUserBase(Date::today()),
        {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"},
        framedScreen({}, {bulletinsWritten, "exit 0"})},
       {"no arguments: the usage screen from row 1, unframed", "", {}, screenWith({{1, usageScreen}, {18, {"exit 0"}}})},
-      {"help: the usage screen and its four lines, the prompt still on the screen", "", {"/?"},
+      {"help: the usage screen and its four lines, the prompt still on the screen",
+       "",
+       {"/?"},
        screenWith({{1, helpScreen}, {22, {"exit 0"}}})},
   };
   for (const auto& c : cases) {
@@ -259,14 +263,20 @@ TEST_F(TerminalScreen, BulletinPathFromTheConfigurationShowsNoControlCharacter) 
   const std::string wholeRecord = oneWholeRecord();
   TempDir board;
   makeBoard(board, wholeRecord);
-  writeFile(board.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/S\x1b[2J\x9b" "1mT\r\n");
-  const std::string shownBase = "S\\x1b[2J\xC2\xA2" "1mT";
-  expectTerminalRun(board, {TALVENMARK_BINARY, "/1"},
-                    framedScreen({}, {"talvenmark-stats: wrote text/" + shownBase + ".ANS and " + shownBase + ".ASC",
-                                      "exit 0"}),
-                    "control bytes in the bulletin base");
-  EXPECT_EQ(support::fileNamesIn(board.file("text")),
-            (std::vector<std::string>{"S\x1b[2J\x9b" "1mT.ANS", "S\x1b[2J\x9b" "1mT.ASC"}));
+  writeFile(board.file("quendril.key"),
+            "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/S\x1b[2J\x9b"
+            "1mT\r\n");
+  const std::string shownBase =
+      "S\\x1b[2J\xC2\xA2"
+      "1mT";
+  expectTerminalRun(
+      board, {TALVENMARK_BINARY, "/1"},
+      framedScreen({}, {"talvenmark-stats: wrote text/" + shownBase + ".ANS and " + shownBase + ".ASC", "exit 0"}),
+      "control bytes in the bulletin base");
+  EXPECT_EQ(support::fileNamesIn(board.file("text")), (std::vector<std::string>{"S\x1b[2J\x9b"
+                                                                                "1mT.ANS",
+                                                                                "S\x1b[2J\x9b"
+                                                                                "1mT.ASC"}));
 }
 
 TEST_F(TerminalScreen, ALongBulletinPathBelowTheFrameFitsItsRow) {
@@ -302,18 +312,29 @@ TEST_F(TerminalScreen, SmallTerminalsGetThePlainLines) {
     std::vector<std::string> arguments;
     std::vector<std::string> lines;  // from row 1, the exit status last
   } cases[] = {
-      {"one column short: the progress lines from row 1 and nothing below them", {79, 25}, wholeRecord, {"/1"},
+      {"one column short: the progress lines from row 1 and nothing below them",
+       {79, 25},
+       wholeRecord,
+       {"/1"},
        {birthdayLines[0], birthdayLines[1], "exit 0"}},
       {"one row short", {80, 24}, wholeRecord, {"/1"}, {birthdayLines[0], birthdayLines[1], "exit 0"}},
       {"far too small", {60, 20}, wholeRecord, {"/1"}, {birthdayLines[0], birthdayLines[1], "exit 0"}},
-      {"a failure: the section's line, the trap's lines and the reason", {79, 24}, "NORA VAARA\r\n", {"/1"}, [&] {
+      {"a failure: the section's line, the trap's lines and the reason",
+       {79, 24},
+       "NORA VAARA\r\n",
+       {"/1"},
+       [&] {
          std::vector<std::string> lines = {birthdayLines[0]};
          lines.insert(lines.end(), trapScreen.begin(), trapScreen.end());
          lines.push_back("talvenmark-stats: cannot read data/USER.DAT: input past end of file");
          lines.push_back("exit 1");
          return lines;
        }()},
-      {"help", {79, 24}, "", {"-h"}, [&] {
+      {"help",
+       {79, 24},
+       "",
+       {"-h"},
+       [&] {
          std::vector<std::string> lines = helpScreen;
          lines.push_back("exit 0");
          return lines;

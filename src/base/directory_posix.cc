@@ -122,9 +122,7 @@ void Directory::fail(std::string action, std::string path) const {
 
 bool Directory::foundNothing() const { return lastError_ == ENOENT; }
 
-bool Directory::writable() const {
-  return ::faccessat(fd_.get(), ".", W_OK | X_OK, AT_EACCESS) == 0 || refused();
-}
+bool Directory::writable() const { return ::faccessat(fd_.get(), ".", W_OK | X_OK, AT_EACCESS) == 0 || refused(); }
 
 bool Directory::entry(const std::string& name, Entry& found) const {
   struct stat status;

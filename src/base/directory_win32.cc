@@ -181,9 +181,8 @@ DirectoryLock Directory::lock() const {
   HANDLE mutex = nullptr;
   if (length > 0 && length < sizeof full) {
     std::string name(full, length);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
-      return c == '\\' ? '/' : static_cast<char>(std::toupper(c));
-    });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return c == '\\' ? '/' : static_cast<char>(std::toupper(c)); });
     mutex = CreateMutexA(nullptr, FALSE, ("Local\\talvenmark-stats " + name).c_str());
   }
   // An abandoned mutex is one whose run ended without letting it go: it is

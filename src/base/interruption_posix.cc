@@ -60,7 +60,6 @@ extern "C" void endProcess(int signal, siginfo_t* info, void*) {
 
 const char* signalText(int signal) { return strsignal(signal); }
 
-
 // Room for the handler of a SIGSEGV from a stack that has run out, unless a
 // sanitizer has given the thread one already.
 alignas(16) char handlerStack[64 * 1024];
@@ -95,21 +94,21 @@ void catchInterruptions() {
   // No SA_RESTART: a call that waits (a read of a user base on a slow
   // share, the open of a pipe) must come back and let the run end.
   const int endingTheRun[] = {
-    SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU,
+      SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU,
 #ifdef SIGPOLL
-    SIGPOLL,
+      SIGPOLL,
 #endif
 #ifdef SIGPWR
-    SIGPWR,
+      SIGPWR,
 #endif
 #ifdef SIGSTKFLT
-    SIGSTKFLT,
+      SIGSTKFLT,
 #endif
 #ifdef SIGLOST
-    SIGLOST,
+      SIGLOST,
 #endif
 #ifdef SIGEMT
-    SIGEMT,
+      SIGEMT,
 #endif
   };
   for (int signal : endingTheRun) handle(signal, noteSignal, nullptr, 0);

@@ -17,9 +17,17 @@ TEST(ShownPath, ShowsWhatATerminalWouldObeyAsHexAndLeavesTheRest) {
       {"text\x1b[2J/STATS", "text\\x1b[2J/STATS", "text\\x1b[2J/STATS"},
       {std::string("a\0b\x7f", 4), "a\\x00b\\x7f", "a\\x00b\\x7f"},
       // Eight-bit controls, on their own and in UTF-8.
-      {"text\x9b" "2J", "text\x9b" "2J", "text\\x9b2J"},
+      {"text\x9b"
+       "2J",
+       "text\x9b"
+       "2J",
+       "text\\x9b2J"},
       {"text\x80\x9f", "text\x80\x9f", "text\\x80\\x9f"},
-      {"text\xc2\x9b" "2J", "text\xc2\x9b" "2J", "text\\xc2\\x9b2J"},
+      {"text\xc2\x9b"
+       "2J",
+       "text\xc2\x9b"
+       "2J",
+       "text\\xc2\\x9b2J"},
       {"\xc2\x80\xc2\x9f", "\xc2\x80\xc2\x9f", "\\xc2\\x80\\xc2\\x9f"},
       // Characters whose later bytes lie in 0x80 to 0x9F are no controls.
       {"M\xc3\xbcller", "M\xc3\xbcller", "M\xc3\xbcller"},

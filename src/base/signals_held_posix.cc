@@ -1,6 +1,6 @@
-#include <csignal>
-
 #include "base/signals_held.h"
+
+#include <csignal>
 
 namespace talvenmark {
 

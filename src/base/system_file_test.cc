@@ -14,7 +14,9 @@ using support::TempDir;
 
 // The bulletins are written through these files byte for byte: a C runtime
 // in text mode would add a CR before each LF, and stop reading at Ctrl-Z.
-constexpr std::string_view bytes = "a\r\nb\n\x1A" "c\r";
+constexpr std::string_view bytes =
+    "a\r\nb\n\x1A"
+    "c\r";
 
 std::string readBack(int fd) {
   std::string read(64, '\0');

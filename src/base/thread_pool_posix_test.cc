@@ -1,9 +1,9 @@
+#include "base/thread_pool.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <atomic>
-
-#include "base/thread_pool.h"
 
 namespace talvenmark {
 namespace {

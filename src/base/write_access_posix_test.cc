@@ -18,12 +18,9 @@ TEST(WriteAccess, AnswersAsTheOpenWould) {
     std::string path;
     int error;
   } cases[] = {
-      {dir.file("file"), 0},
-      {dir.file("new"), 0},
-      {dir.file("directory/new"), 0},
-      {dir.file("missing/new"), ENOENT},
-      {dir.file("file/new"), ENOTDIR},
-      {dir.file(std::string(256, 'n')), ENAMETOOLONG},
+      {dir.file("file"), 0},           {dir.file("new"), 0},
+      {dir.file("directory/new"), 0},  {dir.file("missing/new"), ENOENT},
+      {dir.file("file/new"), ENOTDIR}, {dir.file(std::string(256, 'n')), ENAMETOOLONG},
   };
   for (const auto& c : cases) EXPECT_EQ(writeAccessError(c.path), c.error) << c.path;
   // A relative name is looked up from the current directory.

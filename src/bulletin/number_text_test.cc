@@ -18,8 +18,8 @@ struct Case {
 
 void expectTexts(const Case* begin, const Case* end) {
   for (const Case* c = begin; c != end; ++c) {
-    EXPECT_EQ(numberText(c->value), c->text) << "value " << std::hexfloat << c->value << " (" << std::defaultfloat
-                                             << c->value << ")";
+    EXPECT_EQ(numberText(c->value), c->text)
+        << "value " << std::hexfloat << c->value << " (" << std::defaultfloat << c->value << ")";
   }
 }
 

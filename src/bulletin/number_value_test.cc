@@ -33,7 +33,9 @@ TEST(NumberValue, ReadsTheFieldsOfTheUserBase) {
       {"-7", -7},
       {"+7", 7},
       {"12/25", 12},
-      {"\x03" "12", 0},  // ETX pads the host's fields
+      {"\x03"
+       "12",
+       0},  // ETX pads the host's fields
       {"12\x03\x03\x03", 12},
       {"12-3", 12},
       {"12%", 12},
@@ -47,12 +49,7 @@ TEST(NumberValue, ReadsTheFieldsOfTheUserBase) {
 
 TEST(NumberValue, SkipsBlanksTabsAndLineEndsAnywhere) {
   const Case cases[] = {
-      {"1 2", 12},
-      {" \t1\r\n2 \t", 12},
-      {"- 7", -7},
-      {"1 . 5 E 3", 1500},
-      {"1.5E - 3", 0.0015},
-      {"& h 1f", 31},
+      {"1 2", 12}, {" \t1\r\n2 \t", 12}, {"- 7", -7}, {"1 . 5 E 3", 1500}, {"1.5E - 3", 0.0015}, {"& h 1f", 31},
   };
   expectValues(std::begin(cases), std::end(cases));
 }
@@ -72,7 +69,7 @@ TEST(NumberValue, ReadsFractionsExponentsAndOtherBases) {
       {"0.1", 0.1},  // correctly rounded, not 1 / 10 computed by hand
       {"123456789012345678901234567890", 123456789012345678901234567890.0},
       {"9007199254740993", 9007199254740992.0},  // 2^53 + 1 rounds to even
-      {"1E-400", 0},                              // underflow passes quietly
+      {"1E-400", 0},                             // underflow passes quietly
       {"&H1F", 31},
       {"&hff", 255},
       {"&O17", 15},

@@ -87,9 +87,9 @@ ReplacementFile::ReplacementFile(const Directory& directory, std::string name, s
     // file, so the host can still read the bulletins it could read before;
     // a link's own are nobody's to keep.
     Entry old;
-    const bool given = directory_.entry(name_, old) && (old.kind == EntryKind::file
-                                                            ? directory_.giveAttributes(fd.get(), old)
-                                                            : directory_.giveNewFileAttributes(fd.get()));
+    const bool given =
+        directory_.entry(name_, old) && (old.kind == EntryKind::file ? directory_.giveAttributes(fd.get(), old)
+                                                                     : directory_.giveNewFileAttributes(fd.get()));
     if (!given) directory_.fail("cannot create", target_);
     // Failures name the bulletin, not its temporary name.
     file_.emplace(target_, std::move(fd));

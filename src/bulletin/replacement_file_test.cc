@@ -219,11 +219,10 @@ TEST(ReplacementFile, LeftoversAreTheOldTemporariesAndKeptFilesOfTheirNameAlone)
     std::time_t age;
     bool leftover;
   } cases[] = {
-      {".STATS.ANS.Ab12Cd", 7200, true},     {".STATS.ANS~Zz09aA", 7200, true},
-      {".STATS.ANS.youngr", 600, false},     {".STATS.ANS.Ab12C", 7200, false},
-      {".STATS.ANS.Ab12Cde", 7200, false},   {".STATS.ANS.Ab_2Cd", 7200, false},
-      {".STATS.ASC.Ab12Cd", 7200, false},    {"STATS.ANS.Ab12Cd", 7200, false},
-      {".OTHER.ANS.Ab12Cd", 7200, false},    {".STATS.ANSxAb12Cd", 7200, false},
+      {".STATS.ANS.Ab12Cd", 7200, true},  {".STATS.ANS~Zz09aA", 7200, true},   {".STATS.ANS.youngr", 600, false},
+      {".STATS.ANS.Ab12C", 7200, false},  {".STATS.ANS.Ab12Cde", 7200, false}, {".STATS.ANS.Ab_2Cd", 7200, false},
+      {".STATS.ASC.Ab12Cd", 7200, false}, {"STATS.ANS.Ab12Cd", 7200, false},   {".OTHER.ANS.Ab12Cd", 7200, false},
+      {".STATS.ANSxAb12Cd", 7200, false},
   };
   for (const Case& c : cases) {
     writeFile(dir.file(c.name), "");

@@ -26,14 +26,25 @@ TEST(SectionTrailer, EndsASectionInTheLayoutItHands) {
     std::string plain;
     std::string consoleLine;
   } cases[] = {
-      {"the usual", {}, "\r\n" + ansiCredit + "\r\n" + hostCodes, "\r\n" + credit + "\r\n" + hostCodes,
+      {"the usual",
+       {},
+       "\r\n" + ansiCredit + "\r\n" + hostCodes,
+       "\r\n" + credit + "\r\n" + hostCodes,
        " Adding to Ansi and Ascii Bulletin..."},
-      {"straight into the plain credit", {.plainBlankBefore = false}, "\r\n" + ansiCredit + "\r\n" + hostCodes,
-       credit + "\r\n" + hostCodes, " Adding to Ansi and Ascii Bulletin..."},
-      {"a blank after the credit", {.blankAfter = true}, "\r\n" + ansiCredit + "\r\n\r\n" + hostCodes,
-       "\r\n" + credit + "\r\n\r\n" + hostCodes, " Adding to Ansi and Ascii Bulletin..."},
-      {"its own console line", {.consoleLine = " Making Ansi and Ascii Bulletin...."},
-       "\r\n" + ansiCredit + "\r\n" + hostCodes, "\r\n" + credit + "\r\n" + hostCodes,
+      {"straight into the plain credit",
+       {.plainBlankBefore = false},
+       "\r\n" + ansiCredit + "\r\n" + hostCodes,
+       credit + "\r\n" + hostCodes,
+       " Adding to Ansi and Ascii Bulletin..."},
+      {"a blank after the credit",
+       {.blankAfter = true},
+       "\r\n" + ansiCredit + "\r\n\r\n" + hostCodes,
+       "\r\n" + credit + "\r\n\r\n" + hostCodes,
+       " Adding to Ansi and Ascii Bulletin..."},
+      {"its own console line",
+       {.consoleLine = " Making Ansi and Ascii Bulletin...."},
+       "\r\n" + ansiCredit + "\r\n" + hostCodes,
+       "\r\n" + credit + "\r\n" + hostCodes,
        " Making Ansi and Ascii Bulletin...."},
   };
   for (const auto& c : cases) {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "bulletin/fixed_field.h"
 #include "base/failure.h"
+#include "bulletin/fixed_field.h"
 
 namespace talvenmark {
 namespace {
@@ -28,8 +28,8 @@ TEST(TemplatePrint, FollowsTheScanOfTheTemplate) {
   } cases[] = {
       {"&&", {"a long text, not cut", ""}, "a long text, not cut\r\n"},
       {"Name: & Count: & of &", {"x", "12"}, "Name: x Count: 12 of \r\n"},  // literals up to the next field
-      {"<&>#", {"a"}, "<a>\r\n"},                                          // the digit field is never reached
-      {"[&]", {"a", "b"}, "[a][b]\r\n"},                                   // used up: scanned again
+      {"<&>#", {"a"}, "<a>\r\n"},                                           // the digit field is never reached
+      {"[&]", {"a", "b"}, "[a][b]\r\n"},                                    // used up: scanned again
       {"ab&c", {}, "ab\r\n"},
       {"", {}, "\r\n"},
   };

@@ -30,8 +30,8 @@ TEST(ConsoleFactory, DrawsTheScreenOnlyOnATerminalThatCanShowIt) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(chooseConsole(c.outputIsTerminal, c.size, c.term, c.noColour), c.kind)
-        << c.outputIsTerminal << " " << c.size.columns << "x" << c.size.rows << " "
-        << (c.term ? c.term : "(unset)") << " " << (c.noColour ? c.noColour : "(unset)");
+        << c.outputIsTerminal << " " << c.size.columns << "x" << c.size.rows << " " << (c.term ? c.term : "(unset)")
+        << " " << (c.noColour ? c.noColour : "(unset)");
   }
 }
 

@@ -55,15 +55,29 @@ TEST(TerminalConsole, ShowsThePcPaletteInAnsiColours) {
     int background;
     std::string_view sequence;
   } cases[] = {
-      {7, 0, "\x1b[0;37;40m"},      {1, 7, "\x1b[0;34;47m"},      {12, 1, "\x1b[0;91;44m"},
-      {15, 7, "\x1b[0;97;47m"},     {2, 0, "\x1b[0;32;40m"},      {3, 0, "\x1b[0;36;40m"},
-      {4, 0, "\x1b[0;31;40m"},      {5, 0, "\x1b[0;35;40m"},      {6, 0, "\x1b[0;33;40m"},
-      {8, 0, "\x1b[0;90;40m"},      {9, 0, "\x1b[0;94;40m"},      {10, 0, "\x1b[0;92;40m"},
-      {11, 0, "\x1b[0;96;40m"},     {13, 0, "\x1b[0;95;40m"},     {14, 0, "\x1b[0;93;40m"},
-      {28, 0, "\x1b[0;5;91;40m"},   {16 + 9, 0, "\x1b[0;5;94;40m"},
+      {7, 0, "\x1b[0;37;40m"},
+      {1, 7, "\x1b[0;34;47m"},
+      {12, 1, "\x1b[0;91;44m"},
+      {15, 7, "\x1b[0;97;47m"},
+      {2, 0, "\x1b[0;32;40m"},
+      {3, 0, "\x1b[0;36;40m"},
+      {4, 0, "\x1b[0;31;40m"},
+      {5, 0, "\x1b[0;35;40m"},
+      {6, 0, "\x1b[0;33;40m"},
+      {8, 0, "\x1b[0;90;40m"},
+      {9, 0, "\x1b[0;94;40m"},
+      {10, 0, "\x1b[0;92;40m"},
+      {11, 0, "\x1b[0;96;40m"},
+      {13, 0, "\x1b[0;95;40m"},
+      {14, 0, "\x1b[0;93;40m"},
+      {28, 0, "\x1b[0;5;91;40m"},
+      {16 + 9, 0, "\x1b[0;5;94;40m"},
       // A foreground equal to its background takes the other intensity.
-      {20, 4, "\x1b[0;5;91;41m"},   {4, 4, "\x1b[0;91;41m"},      {0, 0, "\x1b[0;90;40m"},
-      {7, 7, "\x1b[0;97;47m"},      {15, 15, "\x1b[0;37;107m"},
+      {20, 4, "\x1b[0;5;91;41m"},
+      {4, 4, "\x1b[0;91;41m"},
+      {0, 0, "\x1b[0;90;40m"},
+      {7, 7, "\x1b[0;97;47m"},
+      {15, 15, "\x1b[0;37;107m"},
   };
   for (const auto& c : cases) {
     std::string out = drawn([&](TerminalConsole& console) {
@@ -80,21 +94,38 @@ TEST(TerminalConsole, SendsColoursOnlyWhenSomethingIsDrawnInThem) {
     Steps steps;
     std::string_view out;
   } cases[] = {
-      {"the PC's 7 on 0 before any colours are set",
-       [](TerminalConsole& c) { c.writeLine("a"); },
-       "\x1b[0;37;40m" "a\r\n"},
+      {"the PC's 7 on 0 before any colours are set", [](TerminalConsole& c) { c.writeLine("a"); },
+       "\x1b[0;37;40m"
+       "a\r\n"},
       {"only the last of several settings",
-       [](TerminalConsole& c) { c.setColours(13, 0); c.setColours(3, 0); c.writeLine("a"); c.writeLine("b"); },
-       "\x1b[0;36;40m" "a\r\n" "b\r\n"},
+       [](TerminalConsole& c) {
+         c.setColours(13, 0);
+         c.setColours(3, 0);
+         c.writeLine("a");
+         c.writeLine("b");
+       },
+       "\x1b[0;36;40m"
+       "a\r\n"
+       "b\r\n"},
       {"nothing for the colours already shown",
-       [](TerminalConsole& c) { c.setColours(3, 0); c.writeLine("a"); c.setColours(3, 0); c.writeLine("b"); },
-       "\x1b[0;36;40m" "a\r\n" "b\r\n"},
+       [](TerminalConsole& c) {
+         c.setColours(3, 0);
+         c.writeLine("a");
+         c.setColours(3, 0);
+         c.writeLine("b");
+       },
+       "\x1b[0;36;40m"
+       "a\r\n"
+       "b\r\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(drawn(c.steps), c.out) << c.name;
 }
 
 TEST(TerminalConsole, ClearsTheCurrentWindowInTheCurrentColours) {
-  std::string wholeScreen = "\x1b[2J" "\x1b[0;37;40m" + blankRows(1, 25) + "\x1b[1;1H";
+  std::string wholeScreen =
+      "\x1b[2J"
+      "\x1b[0;37;40m" +
+      blankRows(1, 25) + "\x1b[1;1H";
   struct Case {
     const char* name;
     Steps steps;
@@ -102,11 +133,21 @@ TEST(TerminalConsole, ClearsTheCurrentWindowInTheCurrentColours) {
   } cases[] = {
       {"the whole screen at start", [](TerminalConsole& c) { c.clearWindow(); }, wholeScreen},
       {"the whole screen again: the rest of the terminal in its own colours",
-       [](TerminalConsole& c) { c.clearWindow(); c.clearWindow(); },
+       [](TerminalConsole& c) {
+         c.clearWindow();
+         c.clearWindow();
+       },
        wholeScreen + "\x1b[0m" + wholeScreen},
       {"the progress window",
-       [](TerminalConsole& c) { c.setProgressWindow(); c.setColours(28, 0); c.clearWindow(); },
-       "\x1b[5;20r" "\x1b[5;1H" "\x1b[0;5;91;40m" + blankRows(5, 20) + "\x1b[5;1H"},
+       [](TerminalConsole& c) {
+         c.setProgressWindow();
+         c.setColours(28, 0);
+         c.clearWindow();
+       },
+       "\x1b[5;20r"
+       "\x1b[5;1H"
+       "\x1b[0;5;91;40m" +
+           blankRows(5, 20) + "\x1b[5;1H"},
   };
   for (const auto& c : cases) EXPECT_EQ(drawn(c.steps), c.out) << c.name;
 }
@@ -116,7 +157,11 @@ TEST(TerminalConsole, ScrollsLinesWithinTheProgressWindow) {
     c.setProgressWindow();
     c.writeLine("Birthdays");
   });
-  EXPECT_EQ(out, "\x1b[5;20r" "\x1b[5;1H" "\x1b[0;37;40m" "Birthdays\r\n");
+  EXPECT_EQ(out,
+            "\x1b[5;20r"
+            "\x1b[5;1H"
+            "\x1b[0;37;40m"
+            "Birthdays\r\n");
 }
 
 TEST(TerminalConsole, KeepsLinesAndFrameRowsWithinEightyColumns) {
@@ -128,10 +173,9 @@ TEST(TerminalConsole, KeepsLinesAndFrameRowsWithinEightyColumns) {
   } cases[] = {
       {"an empty line", [](TerminalConsole& c) { c.writeLine(""); }, "\r\n"},
       {"a line of 80", [&](TerminalConsole& c) { c.writeLine(x80); }, x80 + "\r\n"},
-      {"a line of 81 goes on in the next row",
-       [&](TerminalConsole& c) { c.writeLine(x80 + "y"); }, x80 + "\r\ny\r\n"},
-      {"a frame row at its row, cut at 80",
-       [&](TerminalConsole& c) { c.writeFrameRow(21, x80 + "y"); }, "\x1b[21;1H" + x80},
+      {"a line of 81 goes on in the next row", [&](TerminalConsole& c) { c.writeLine(x80 + "y"); }, x80 + "\r\ny\r\n"},
+      {"a frame row at its row, cut at 80", [&](TerminalConsole& c) { c.writeFrameRow(21, x80 + "y"); },
+       "\x1b[21;1H" + x80},
   };
   for (const auto& c : cases) EXPECT_EQ(drawn(c.steps, false), c.out) << c.name;
 }
@@ -166,11 +210,18 @@ TEST(TerminalConsole, WritesBelowTheFrameInTheTerminalsOwnColours) {
     c.setColours(28, 0);
     c.clearWindow();
     c.restore();
-    c.writeBelowFrame("wrote text/S\x1b[2J\x9b" "1m");
+    c.writeBelowFrame(
+        "wrote text/S\x1b[2J\x9b"
+        "1m");
   });
-  const std::string restored = "\x1b[r" "\x1b[0m" "\x1b[24;1H";
+  const std::string restored =
+      "\x1b[r"
+      "\x1b[0m"
+      "\x1b[24;1H";
   ASSERT_NE(out.find(restored), std::string::npos) << out;
-  EXPECT_EQ(out.substr(out.find(restored) + restored.size()), "wrote text/S\xE2\x86\x90[2J\xC2\xA2" "1m\r\n");
+  EXPECT_EQ(out.substr(out.find(restored) + restored.size()),
+            "wrote text/S\xE2\x86\x90[2J\xC2\xA2"
+            "1m\r\n");
 }
 
 TEST(TerminalConsole, BelowTheFrameALineWiderThanTheTerminalLosesItsMiddle) {
@@ -204,11 +255,18 @@ TEST(TerminalConsole, RestoresWhatTheRunChangedOnce) {
   } cases[] = {
       {"nothing drawn", [](TerminalConsole&) {}, true, ""},
       {"the usage screen: the prompt goes below its last line",
-       [](TerminalConsole& c) { c.clearWindow(); c.writeLine("usage"); }, true, "\x1b[0m"},
+       [](TerminalConsole& c) {
+         c.clearWindow();
+         c.writeLine("usage");
+       },
+       true, "\x1b[0m"},
       {"the framed screen", framedRunThatFails, true,
-       "\x1b[r" "\x1b[0m" "\x1b[24;1H"},
+       "\x1b[r"
+       "\x1b[0m"
+       "\x1b[24;1H"},
       {"the framed screen without colours", [](TerminalConsole& c) { c.setProgressWindow(); }, false,
-       "\x1b[r" "\x1b[24;1H"},
+       "\x1b[r"
+       "\x1b[24;1H"},
   };
   for (const auto& c : cases) {
     std::ostringstream out;
@@ -226,7 +284,10 @@ TEST(TerminalConsole, RestoresWhatTheRunChangedOnce) {
     EXPECT_EQ(afterFirst.substr(beforeRestore.size()), c.restored) << c.name;
 
     std::ostringstream unrestored;
-    { TerminalConsole console(unrestored, c.showColours); c.steps(console); }
+    {
+      TerminalConsole console(unrestored, c.showColours);
+      c.steps(console);
+    }
     EXPECT_EQ(unrestored.str(), std::string(beforeRestore) + std::string(c.restored))
         << c.name << ": restored only by the destructor";
   }

@@ -39,7 +39,8 @@ inline std::uint32_t* listMarks(std::uint64_t stops, std::uint64_t traps, std::u
       next[i] = lfBase + static_cast<std::uint32_t>(__builtin_ctzll(stops | (std::uint64_t{1} << 63)));
       stops &= stops - 1;
     }
-    for (next += 4; stops != 0; stops &= stops - 1) *next++ = lfBase + static_cast<std::uint32_t>(__builtin_ctzll(stops));
+    for (next += 4; stops != 0; stops &= stops - 1)
+      *next++ = lfBase + static_cast<std::uint32_t>(__builtin_ctzll(stops));
     return marks + count;
   }
   auto mark = [&](std::uint64_t at) {

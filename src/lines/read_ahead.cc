@@ -122,8 +122,7 @@ ReadAhead::Block ReadAhead::nextBlock() {
   RingSlot& slot = slots_[static_cast<std::size_t>(next_ % static_cast<std::int64_t>(slots_.size()))];
   const std::int64_t wanted = next_;
   lock.unlock();
-  if (!readerSpins_.spin([&] { return slot.block.load(std::memory_order_acquire) == wanted; }) &&
-      claim(slot, wanted)) {
+  if (!readerSpins_.spin([&] { return slot.block.load(std::memory_order_acquire) == wanted; }) && claim(slot, wanted)) {
     // Its helper has not started on it: the reader reads it rather than
     // wait, as on a machine whose cores are busy with other work, and
     // passes the line count on, but works no groups of it.
@@ -164,9 +163,7 @@ std::int64_t plainLineEnds(const char* bytes, std::size_t size, const std::uint3
 }
 
 // The length of the line between the plain line end `end[0]` and the next.
-std::size_t lineLength(const std::uint32_t* end) {
-  return (end[1] & lineOffsetMask) - lineStartAfter(end[0]);
-}
+std::size_t lineLength(const std::uint32_t* end) { return (end[1] & lineOffsetMask) - lineStartAfter(end[0]); }
 
 }  // namespace
 

@@ -31,9 +31,9 @@ class ReadAheadHelpers {
   static constexpr int defaultFewestToWork = 3;
 
   // Every thread of `threads` a helper, none where it has none or where
-  // reads of one file do not run side by side; `threads` must outlive this. A file is read ahead only from `smallestFile` bytes
-  // on, and the helpers work its lines as well as read them where they are
-  // at least `fewestToWork`.
+  // reads of one file do not run side by side; `threads` must outlive this. A file is read ahead only from
+  // `smallestFile` bytes on, and the helpers work its lines as well as read them where they are at least
+  // `fewestToWork`.
   explicit ReadAheadHelpers(ThreadPool& threads, std::size_t smallestFile = defaultSmallestFile,
                             int fewestToWork = defaultFewestToWork);
   ~ReadAheadHelpers();

@@ -1,4 +1,6 @@
 // Nothing reads ahead on Windows (base/read_at.h).
+#include "lines/read_ahead.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
@@ -8,7 +10,6 @@
 #include "base/descriptor.h"
 #include "base/thread_pool.h"
 #include "lines/line_marks.h"
-#include "lines/read_ahead.h"
 #include "lines/read_ahead_helpers.h"
 #include "support/temp_dir.h"
 

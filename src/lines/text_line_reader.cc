@@ -150,7 +150,8 @@ void TextLineReader::takeGroups() {
 void TextLineReader::failReading(std::string reason) {
   // Where an LF does not end a line, a file whose lines end in LF alone is
   // one long line, which is not what the operator sees in it.
-  if (lineEnds_ == LineEnds::atCr && linesEndInLfAlone(file_.get())) reason += " (the lines end in LF alone; the host writes CR LF)";
+  if (lineEnds_ == LineEnds::atCr && linesEndInLfAlone(file_.get()))
+    reason += " (the lines end in LF alone; the host writes CR LF)";
   throw Failure("cannot read", path_, std::move(reason));
 }
 
@@ -202,7 +203,7 @@ std::string_view TextLineReader::readLineSlowly() {
     }
   }
   checkLineLength();  // the CR kept after an LF may be one too many
-  nextSpecial();  // the fast path takes the next line's end from mark_
+  nextSpecial();      // the fast path takes the next line's end from mark_
   if (nextTrap_ < mark_) nextTrap_ = trapFrom(mark_);
   return line_;
 }

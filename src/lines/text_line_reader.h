@@ -137,7 +137,6 @@ class TextLineReader {
   // the reading of them.
   void takeWorkedGroups() { takeGroups(); }
 
-
  private:
   static constexpr char ctrlZ = 26;
 
@@ -151,9 +150,7 @@ class TextLineReader {
   }
 
   // Where the next line starts after the plain CR of mark `stop`.
-  const char* pastLineEnd(std::uint32_t stop) const {
-    return part_ + lineStartAfter(stop);
-  }
+  const char* pastLineEnd(std::uint32_t stop) const { return part_ + lineStartAfter(stop); }
 
   std::string_view readLineSlowly();
   void readLinesSlowly(int count, std::uint32_t wanted, std::string_view* lines);

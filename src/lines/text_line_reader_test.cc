@@ -46,20 +46,28 @@ TEST(TextLineReader, SplitsOnTheSystemLineRule) {
   } cases[] = {
       {"", {}},
       {"a\r\nb\r\n", {"a", "b"}},
-      {"a\r\nb", {"a", "b"}},                      // last line without line end
-      {"a\rb\r", {"a", "b"}},                      // CR alone ends a line
-      {"a\nb\nc", {"a\nb\nc"}},                    // LF alone does not
+      {"a\r\nb", {"a", "b"}},    // last line without line end
+      {"a\rb\r", {"a", "b"}},    // CR alone ends a line
+      {"a\nb\nc", {"a\nb\nc"}},  // LF alone does not
       {"a\nb\r\nc\r\n", {"a\nb", "c"}},
-      {"a\n\rb\r\n", {"a\n\rb"}},                  // LF CR stays in the line
+      {"a\n\rb\r\n", {"a\n\rb"}},  // LF CR stays in the line
       {"a\r\rb\r\n", {"a", "", "b"}},
       {"a\r\n\r\nb\r\n", {"a", "", "b"}},
       {"\r\n", {""}},
-      {"a\0b\r\n"s, {"ab"}},                       // NUL dropped
+      {"a\0b\r\n"s, {"ab"}},  // NUL dropped
       {"\0\0\r\n"s, {""}},
-      {"a\x1A" "b\r\n", {"a"}},                    // Ctrl-Z ends the data
-      {"a\r\n\x1A" "b\r\n", {"a"}},
-      {"a\r\x1A" "b\r\n", {"a"}},
-      {"\x1A" "a\r\n", {}},
+      {"a\x1A"
+       "b\r\n",
+       {"a"}},  // Ctrl-Z ends the data
+      {"a\r\n\x1A"
+       "b\r\n",
+       {"a"}},
+      {"a\r\x1A"
+       "b\r\n",
+       {"a"}},
+      {"\x1A"
+       "a\r\n",
+       {}},
       {"\t \x03\x80\xFF \r\n", {"\t \x03\x80\xFF "}},  // everything else kept
   };
   for (int helpers : readAheadHelpers) {
@@ -81,7 +89,9 @@ TEST(TextLineReader, EndsLinesAtAnLfAloneToWhereAsked) {
       {"a\n\nb\n", {"a", "", "b"}},
       {"a\n\rb\r\n", {"a", "", "b"}},
       {"a\0b\n\0\n"s, {"ab", ""}},
-      {"a\nb\x1A" "c\n", {"a", "b"}},
+      {"a\nb\x1A"
+       "c\n",
+       {"a", "b"}},
       {"\x03 \xFF\t\n", {"\x03 \xFF\t"}},
   };
   for (const auto& c : cases) {
@@ -118,7 +128,13 @@ TEST(TextLineReader, ReadingPastTheEndFails) {
   struct Case {
     std::string_view bytes;
     int linesBefore;
-  } cases[] = {{"", 0}, {"a\r\n", 1}, {"a", 1}, {"a\x1A" "b\r\n", 1}, {"\x1A", 0}};
+  } cases[] = {{"", 0},
+               {"a\r\n", 1},
+               {"a", 1},
+               {"a\x1A"
+                "b\r\n",
+                1},
+               {"\x1A", 0}};
   for (const auto& c : cases) {
     TempDir dir;
     support::writeFile(dir.file("text"), c.bytes);
@@ -157,8 +173,9 @@ std::vector<std::string> byTheRule(std::string_view bytes) {
 // and the pairs the rule treats apart, strewn over it.
 std::string userBaseFullOfSpecialBytes() {
   std::string bytes = support::generatedUserBase(6000, 7);
-  const std::string_view specials[] = {"\r", "\n", "\r\n", "\n\r", "\n\r\n", "\r\r", std::string_view("\0", 1),
-                                       std::string_view("\r\0\n", 3), "\x03", "\xFF", "\x80", "\t"};
+  const std::string_view specials[] = {
+      "\r",   "\n",   "\r\n", "\n\r", "\n\r\n", "\r\r", std::string_view("\0", 1), std::string_view("\r\0\n", 3),
+      "\x03", "\xFF", "\x80", "\t"};
   std::uint64_t random = 12345;
   auto next = [&random](std::uint64_t bound) {
     random = random * 6364136223846793005u + 1442695040888963407u;
@@ -167,7 +184,8 @@ std::string userBaseFullOfSpecialBytes() {
   for (int k = 0; k < 6000; ++k) bytes.insert(next(bytes.size()), specials[next(std::size(specials))]);
   // Pairs that straddle the edges of the blocks, whatever their size: each
   // pair at the edges of 4 KiB, and each one at the edges of 256 KiB too.
-  const std::string_view pairs[] = {"\r\n", "\n\r", std::string_view("\r\0", 2), "\r\r", "x\r", std::string_view("\0\n", 2)};
+  const std::string_view pairs[] = {"\r\n", "\n\r", std::string_view("\r\0", 2),
+                                    "\r\r", "x\r",  std::string_view("\0\n", 2)};
   for (std::size_t k = 1; k * 4096 < bytes.size(); ++k) {
     bytes.replace(k * 4096 - 1, 2, pairs[(k % 64 == 0 ? k / 64 : k) % std::size(pairs)]);
   }
@@ -249,7 +267,8 @@ TEST(TextLineReader, LinesReadTogetherAreTheLinesReadingWouldGive) {
         while (!reader.atEnd()) {
           std::string_view group[14];
           reader.readLines(14, wanted, group);
-          for (int line = 0; line < 14; ++line) read.push_back((wanted >> line & 1) != 0 ? std::string(group[line]) : "-");
+          for (int line = 0; line < 14; ++line)
+            read.push_back((wanted >> line & 1) != 0 ? std::string(group[line]) : "-");
         }
       } catch (const Failure&) {
         failed = true;
@@ -313,8 +332,8 @@ TEST(TextLineReader, WorkedGroupsAreTheLinesReadingWouldGive) {
     for (int helpers : {1, 2, 3}) {
       for (std::size_t groupLines : {14u, 3u}) {
         const GroupedRead read = readInGroups(dir.file("text"), helpers, groupLines);
-        const std::string where = c.what + ", helpers " + std::to_string(helpers) + ", groups of " +
-                                  std::to_string(groupLines);
+        const std::string where =
+            c.what + ", helpers " + std::to_string(helpers) + ", groups of " + std::to_string(groupLines);
         if (longLine != lines.end()) {
           // Every line before the long one, then the failure.
           EXPECT_TRUE(read.failed) << where;

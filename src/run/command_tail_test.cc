@@ -16,9 +16,9 @@ TEST(CommandTail, RemovesLeadingBlanksAndUpperCasesLetters) {
       {"    ", ""},
       {"  /1 /4 ", "/1 /4 "},
       {"hello ", "HELLO "},
-      {"\t/1 ", "\t/1 "},                // a TAB is not a blank
-      {"x/4  ", "X/4  "},                // trailing blanks kept
-      {"\xE4\x84z", "\xE4\x84Z"},        // only a to z change
+      {"\t/1 ", "\t/1 "},          // a TAB is not a blank
+      {"x/4  ", "X/4  "},          // trailing blanks kept
+      {"\xE4\x84z", "\xE4\x84Z"},  // only a to z change
   };
   for (const auto& c : cases) EXPECT_EQ(CommandTail(c.raw).text(), c.text) << ::testing::PrintToString(c.raw);
 }
@@ -46,7 +46,7 @@ TEST(CommandTail, FindsASelectorOnlyWithItsBlank) {
     std::string_view selector;
     bool selected;
   } cases[] = {
-      {"/1 ", "/1 ", true},   {"/1", "/1 ", false},     {"/10 ", "/1 ", false},
+      {"/1 ", "/1 ", true},   {"/1", "/1 ", false},    {"/10 ", "/1 ", false},
       {"/11 ", "/1 ", false}, {"/11 ", "/11 ", true},  {"/10 ", "/10 ", true},
       {"X/4 ", "/4 ", true},  {"/3 /1 ", "/1 ", true}, {"/2 /2 ", "/2 ", true},
   };

@@ -18,10 +18,8 @@ constexpr std::string_view titleBanner[3] = {
 };
 static_assert(titleBanner[0].size() == 80 && titleBanner[1].size() == 80 && titleBanner[2].size() == 80);
 
-constexpr std::string_view dashes =
-    "--------------------------------------------------------------------------------";
-constexpr std::string_view blanks =
-    "                                                                                ";
+constexpr std::string_view dashes = "--------------------------------------------------------------------------------";
+constexpr std::string_view blanks = "                                                                                ";
 static_assert(dashes.size() == 80 && blanks.size() == 80);
 
 }  // namespace

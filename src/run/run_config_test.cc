@@ -19,10 +19,9 @@ TEST(RunConfig, TakesLinesFiveAndSixAsTheyStand) {
     std::string bulletinBase;
     std::string userBasePath;
   } cases[] = {
-      {"1\r\n2\r\n3\r\n4\r\nC:\\BBS\\DATA\r\nC:\\BBS\\TEXT\\STATS\r\n", "C:\\BBS\\DATA",
-       "C:\\BBS\\TEXT\\STATS", "C:\\BBS\\DATA/USER.DAT"},
-      {"1\r\n2\r\n3\r\n4\r\nC:\\BBS\\DATA\\\r\nout\r\n", "C:\\BBS\\DATA\\", "out",
-       "C:\\BBS\\DATA\\/USER.DAT"},
+      {"1\r\n2\r\n3\r\n4\r\nC:\\BBS\\DATA\r\nC:\\BBS\\TEXT\\STATS\r\n", "C:\\BBS\\DATA", "C:\\BBS\\TEXT\\STATS",
+       "C:\\BBS\\DATA/USER.DAT"},
+      {"1\r\n2\r\n3\r\n4\r\nC:\\BBS\\DATA\\\r\nout\r\n", "C:\\BBS\\DATA\\", "out", "C:\\BBS\\DATA\\/USER.DAT"},
       {"1\r\n2\r\n3\r\n4\r\n\r\nout\r\n", "", "out", "/USER.DAT"},
       {"1\r\n2\r\n3\r\n4\r\ndata \r\n out \r\n", "data ", " out ", "data /USER.DAT"},
       {"1\r\n2\r\n3\r\n4\r\ndata\r\nout", "data", "out", "data/USER.DAT"},  // no final line end
@@ -55,8 +54,7 @@ TEST(RunConfig, FailsWhenMissingOrShort) {
        "input past end of file (quendril.key has 5 lines; line 6 must name the bulletins)"},
       {true, "1\r\n2\r\n3\r\n4\r\ndata\r\n\x1Aout\r\n",
        "input past end of file (quendril.key has 5 lines; line 6 must name the bulletins)"},
-      {true, "1\n2\n3\n4\ndata",
-       "input past end of file (quendril.key has 5 lines; line 6 must name the bulletins)"},
+      {true, "1\n2\n3\n4\ndata", "input past end of file (quendril.key has 5 lines; line 6 must name the bulletins)"},
       {true, "1\r\n2\r\n3\r\n4\r\n",
        "input past end of file (quendril.key has 4 lines; line 5 must name the user base's directory and line 6 "
        "the bulletins)"},

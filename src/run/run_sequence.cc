@@ -7,21 +7,21 @@
 #include <string_view>
 #include <vector>
 
-#include "bulletin/bulletin_header.h"
-#include "bulletin/bulletin_pair.h"
-#include "run/command_tail.h"
-#include "console/console.h"
-#include "run/console_screens.h"
-#include "run/failure_line.h"
 #include "base/date.h"
 #include "base/path_name.h"
 #include "base/shown_path.h"
 #include "base/thread_pool.h"
+#include "bulletin/bulletin_header.h"
+#include "bulletin/bulletin_pair.h"
+#include "console/console.h"
 #include "lines/read_ahead_helpers.h"
+#include "run/command_tail.h"
+#include "run/console_screens.h"
+#include "run/failure_line.h"
 #include "run/run_config.h"
 #include "run/run_warnings.h"
-#include "sections/section_context.h"
 #include "run/section_table.h"
+#include "sections/section_context.h"
 #include "userbase/user_base.h"
 
 namespace talvenmark {

@@ -8,10 +8,10 @@
 #include <optional>
 #include <sstream>
 
-#include "run/command_tail.h"
-#include "run/run_warnings.h"
 #include "base/date.h"
 #include "base/path_name.h"
+#include "run/command_tail.h"
+#include "run/run_warnings.h"
 #include "support/recording_console.h"
 #include "support/screens.h"
 #include "support/temp_dir.h"
@@ -210,8 +210,7 @@ TEST_F(RunSequenceTest, FailureShowsTheTrapScreenAndKeepsTheOldBulletins) {
     std::string_view config;  // empty: no configuration file at all
     std::string diagnostic;
   } cases[] = {
-      {"missing configuration", "",
-       "talvenmark-stats: cannot open quendril.key: No such file or directory\n"},
+      {"missing configuration", "", "talvenmark-stats: cannot open quendril.key: No such file or directory\n"},
       {"five lines", "1\r\n2\r\n3\r\n4\r\ndata\r\n",
        "talvenmark-stats: cannot read quendril.key: input past end of file (quendril.key has 5 lines; line 6 must "
        "name the bulletins)\n"},

@@ -41,7 +41,9 @@ TEST(RunWarnings, NoUserRecordByTheWalksOwnEndTest) {
   } cases[] = {
       {"", true},
       {"\x1A", true},
-      {"\x1A" "NORA VAARA\r\n", true},
+      {"\x1A"
+       "NORA VAARA\r\n",
+       true},
       {"\r\n", false},
       {"NORA VAARA", false},
       {"\0"sv, false},  // a line of nothing, which the walk reads and fails on

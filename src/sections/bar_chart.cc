@@ -63,9 +63,9 @@ void writeBarChart(BulletinPair& bulletins, std::string_view title, std::span<co
         joined({indent, frameSide, count, row.longLabel}));
 
     const int blocks = blocksOf(row.count, scale);
-    bulletins.writeLine(joined({ColourTable::label, row.shortLabel, ColourTable::frame, frameSide,
-                                repeated(colouredBlock, blocks)}),
-                        joined({row.shortLabel, frameSide, repeated(block, blocks)}));
+    bulletins.writeLine(
+        joined({ColourTable::label, row.shortLabel, ColourTable::frame, frameSide, repeated(colouredBlock, blocks)}),
+        joined({row.shortLabel, frameSide, repeated(block, blocks)}));
   }
 }
 

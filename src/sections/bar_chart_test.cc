@@ -81,11 +81,9 @@ TEST(BarChart, ScalesEveryBarToTheLargestCountRoundingHalvesUp) {
     std::vector<float> counts;
     std::vector<int> blocks;
   } cases[] = {
-      {{1, 2, 3}, {23, 45, 68}},
-      {{3, 1}, {68, 23}},  // the largest count first
-      {{1, 8}, {9, 68}},   // 8.5 exactly
-      {{1, 137}, {0, 68}},
-      {{5, 0, 5}, {68, 0, 68}},
+      {{1, 2, 3}, {23, 45, 68}}, {{3, 1}, {68, 23}},  // the largest count first
+      {{1, 8}, {9, 68}},                              // 8.5 exactly
+      {{1, 137}, {0, 68}},       {{5, 0, 5}, {68, 0, 68}},
       {{0, 0, 0}, {0, 0, 0}},  // nobody counted: empty bars rather than 0 / 0
   };
   for (const auto& c : cases) {

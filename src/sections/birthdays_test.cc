@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "bulletin/section_trailer.h"
 #include "base/date.h"
+#include "bulletin/section_trailer.h"
 #include "support/screens.h"
 #include "support/section_fixture.h"
 
@@ -46,8 +46,7 @@ const std::string plainTitle =
     "                  Talvenmark Users With BirthDays Today\r\n"
     "=============================================================================\r\n"
     "\r\n";
-const std::string ansiTrailer =
-    "\r\n\x1B[1;35;40m" + std::string(sectionCredit) + "\r\n\x01P\r\n\x01L\r\n";
+const std::string ansiTrailer = "\r\n\x1B[1;35;40m" + std::string(sectionCredit) + "\r\n\x01P\r\n\x01L\r\n";
 const std::string plainTrailer = "\r\n" + std::string(sectionCredit) + "\r\n\x01P\r\n\x01L\r\n";
 
 TEST_F(BirthdaySectionTest, WritesTheNoticeWhenNobodyMatches) {
@@ -63,11 +62,10 @@ TEST_F(BirthdaySectionTest, WritesTheNoticeWhenNobodyMatches) {
 TEST_F(BirthdaySectionTest, ListsTheUsersBornTodayInFileOrderWithTheirAges) {
   // The plain section of a ten-letter name padded to 25 characters, aged 24,
   // byte for byte; then a user born this year and one born last century.
-  Bulletins bulletins = run(record(padded("TENLETTERS"), born("12/22/02")) +
-                                record(padded("NOT TODAY"), born("12/23/02")) +
-                                record(padded("BABY"), born("12/22/26")) +
-                                record("SHORT", born("12.22-70")),
-                            {2026, 12, 22});
+  Bulletins bulletins =
+      run(record(padded("TENLETTERS"), born("12/22/02")) + record(padded("NOT TODAY"), born("12/23/02")) +
+              record(padded("BABY"), born("12/22/26")) + record("SHORT", born("12.22-70")),
+          {2026, 12, 22});
   const std::string lines[] = {
       "                   TENLETTERS                is  24 Years Old!",
       "                   BABY                      is  0 Years Old!",
@@ -90,7 +88,11 @@ TEST_F(BirthdaySectionTest, MatchesOnlyAFullMonthAndDay) {
       {"leap day on a leap day", "LEAP", born("02/29/84"), {2028, 2, 29}, "                   LEAP is  44 Years Old!"},
       {"leap day on March 1", "LEAP", born("02/29/84"), {2027, 3, 1}, ""},
       {"leap day on February 28", "LEAP", born("02/29/84"), {2027, 2, 28}, ""},
-      {"separators not looked at", "DOTS", born("03.15.70"), {2026, 3, 15}, "                   DOTS is  56 Years Old!"},
+      {"separators not looked at",
+       "DOTS",
+       born("03.15.70"),
+       {2026, 3, 15},
+       "                   DOTS is  56 Years Old!"},
       {"line 6 too short for the day", "CUT", born("03/1"), {2026, 3, 1}, ""},
       {"line 6 just long enough", "CUT", born("03/15"), {2026, 3, 15}, "                   CUT is  11 Years Old!"},
       {"empty line 1", "", born("03/15/70"), {2026, 3, 15}, "                    is  56 Years Old!"},

@@ -36,25 +36,21 @@ TEST_F(GenderSectionTest, ChartsMaleAndFemaleUsers) {
             "\r\n" +
                 ruler + "\r\n" +
                 "          \xB3 2 Male Users\r\n"
-                "Males     \xB3" + std::string(68, '\xDB') + "\r\n" +
+                "Males     \xB3" +
+                std::string(68, '\xDB') + "\r\n" +
                 "          \xB3 1 Female Users \r\n"
-                "Females   \xB3" + std::string(34, '\xDB') + "\r\n" +
-                plainTrailer);
+                "Females   \xB3" +
+                std::string(34, '\xDB') + "\r\n" + plainTrailer);
 
   std::string maleBar, femaleBar;
   for (int i = 0; i < 68; ++i) maleBar += "\x1B[1;36;40m\xDB";
   for (int i = 0; i < 34; ++i) femaleBar += "\x1B[1;36;40m\xDB";
   const std::string frame = "\x1B[1;30;40m", value = "\x1B[1;37;40m", label = "\x1B[1;33;40m";
-  EXPECT_EQ(bulletins.ansi, "\x1B[1;31;40m" + title + "\r\n" +
-                                "\r\n" +
-                                frame + ruler + "\r\n" +
-                                frame + "          \xB3" + value + " 2" + frame + " Male Users\r\n" +
-                                label + "Males     " + frame + "\xB3" + maleBar + "\r\n" +
-                                frame + "          \xB3" + value + " 1" + frame + " Female Users \r\n" +
-                                label + "Females   " + frame + "\xB3" + femaleBar + "\r\n" +
-                                "\r\n" +
-                                "\x1B[1;35;40m" + std::string(sectionCredit) + "\r\n" +
-                                "\r\n" +
+  EXPECT_EQ(bulletins.ansi, "\x1B[1;31;40m" + title + "\r\n" + "\r\n" + frame + ruler + "\r\n" + frame +
+                                "          \xB3" + value + " 2" + frame + " Male Users\r\n" + label + "Males     " +
+                                frame + "\xB3" + maleBar + "\r\n" + frame + "          \xB3" + value + " 1" + frame +
+                                " Female Users \r\n" + label + "Females   " + frame + "\xB3" + femaleBar + "\r\n" +
+                                "\r\n" + "\x1B[1;35;40m" + std::string(sectionCredit) + "\r\n" + "\r\n" +
                                 "\x01P\r\n\x01L\r\n");
 }
 
@@ -64,10 +60,17 @@ TEST_F(GenderSectionTest, CountsOnlyCapitalMAndFInColumnThree) {
     std::string males;
     std::string females;
   } cases[] = {
-      {"  M", " 1", " 0"},     {"  F", " 0", " 1"},     {"  m", " 0", " 0"},
-      {"  f", " 0", " 0"},     {"   ", " 0", " 0"},     {"M", " 0", " 0"},
-      {"MM", " 0", " 0"},      {"", " 0", " 0"},        {"MMF", " 0", " 1"},
-      {"  FM", " 0", " 1"},    {"\x03\x03M\x03", " 1", " 0"},
+      {"  M", " 1", " 0"},
+      {"  F", " 0", " 1"},
+      {"  m", " 0", " 0"},
+      {"  f", " 0", " 0"},
+      {"   ", " 0", " 0"},
+      {"M", " 0", " 0"},
+      {"MM", " 0", " 0"},
+      {"", " 0", " 0"},
+      {"MMF", " 0", " 1"},
+      {"  FM", " 0", " 1"},
+      {"\x03\x03M\x03", " 1", " 0"},
   };
   for (const auto& c : cases) {
     Bulletins bulletins = runSections("/11 ", gender(c.line10));

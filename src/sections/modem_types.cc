@@ -47,8 +47,8 @@ static_assert([] {
 // The labels carry their blanks: the numbers in front of them start with a
 // sign position, and " 9600 Baud " keeps the host's trailing blank.
 constexpr std::array<std::string_view, modemClassCount> longLabels = {
-    " 2400 Baud or Less", " 9600 Baud ", " 12000 Baud", " 14400 Baud",
-    " 16800 Baud",        " 19200 Baud", " 21600 Baud or Greater",
+    " 2400 Baud or Less",     " 9600 Baud ", " 12000 Baud", " 14400 Baud", " 16800 Baud", " 19200 Baud",
+    " 21600 Baud or Greater",
 };
 constexpr std::array<std::string_view, modemClassCount> shortLabels = {
     "2400 or < ", "9600 baud ", "12000 Baud", "14400 Baud", "16800 Baud", "19200 Baud", "21600 or >",

@@ -20,7 +20,9 @@ TEST(SpeedTexts, CountOnlyWholeNumbersEachTextOncePerLine) {
   } cases[] = {
       {"2400", {1, 0, 0, 0, 0, 0, 0}},
       {"9600", {0, 1, 0, 0, 0, 0, 0}},
-      {"14400 V.32bis\x03\x03\x03\x03\x03\x03\x03" "03/15/70", {0, 0, 0, 1, 0, 0, 0}},
+      {"14400 V.32bis\x03\x03\x03\x03\x03\x03\x03"
+       "03/15/70",
+       {0, 0, 0, 1, 0, 0, 0}},
       {"12000", {0, 0, 1, 0, 0, 0, 0}},  // no "1200" in it
       {"24000", {0, 0, 0, 0, 0, 0, 1}},  // no "2400" in it
       {"31200", {0, 0, 0, 0, 0, 0, 0}},
@@ -29,7 +31,9 @@ TEST(SpeedTexts, CountOnlyWholeNumbersEachTextOncePerLine) {
       {"2400/2400", {1, 0, 0, 0, 0, 0, 0}},  // one text adds once
       {"12000 or 1200", {1, 0, 1, 0, 0, 0, 0}},
       {"V1200X", {1, 0, 0, 0, 0, 0, 0}},  // letters do not join a number
-      {"\x03" "28800\x03", {0, 0, 0, 0, 0, 0, 1}},
+      {"\x03"
+       "28800\x03",
+       {0, 0, 0, 0, 0, 0, 1}},
       {"16800 19200 21600", {0, 0, 0, 0, 1, 1, 1}},
       {"300 1200 2400 9600 12000 14400 16800 19200 21600 24000 28800", {3, 1, 1, 1, 1, 1, 3}},
       {"", {0, 0, 0, 0, 0, 0, 0}},
@@ -54,7 +58,7 @@ const std::string plainTrailer = std::string(sectionCredit) + "\r\n\x01P\r\n\x01
 std::string connection(std::string_view line6) { return userRecord({{6, line6}}); }
 
 std::string plainChart(const std::string (&counts)[7], const int (&blocks)[7]) {
-  const char* longLabels[] = {" 2400 Baud or Less", " 9600 Baud ", " 12000 Baud", " 14400 Baud",
+  const char* longLabels[] = {" 2400 Baud or Less", " 9600 Baud ", " 12000 Baud",           " 14400 Baud",
                               " 16800 Baud",        " 19200 Baud", " 21600 Baud or Greater"};
   const char* shortLabels[] = {"2400 or < ", "9600 baud ", "12000 Baud", "14400 Baud",
                                "16800 Baud", "19200 Baud", "21600 or >"};
@@ -69,21 +73,23 @@ std::string plainChart(const std::string (&counts)[7], const int (&blocks)[7]) {
 using ModemSectionTest = SectionTest;
 
 TEST_F(ModemSectionTest, ChartsTheSpeedClassesOfTheUsers) {
-  support::Bulletins bulletins =
-      runSections("/2 ", connection("2400") + connection("12000") + connection("14400"));
+  support::Bulletins bulletins = runSections("/2 ", connection("2400") + connection("12000") + connection("14400"));
   ASSERT_EQ(status_, 0);
   EXPECT_EQ(bulletins.plain,
             "                                     Modem Type Statistics\r\n"
             "\r\n" +
                 ruler + "\r\n" +
                 "          \xB3 1 2400 Baud or Less\r\n"
-                "2400 or < \xB3" + std::string(68, '\xDB') + "\r\n" +
+                "2400 or < \xB3" +
+                std::string(68, '\xDB') + "\r\n" +
                 "          \xB3 0 9600 Baud \r\n"
                 "9600 baud \xB3\r\n"
                 "          \xB3 1 12000 Baud\r\n"
-                "12000 Baud\xB3" + std::string(68, '\xDB') + "\r\n" +
+                "12000 Baud\xB3" +
+                std::string(68, '\xDB') + "\r\n" +
                 "          \xB3 1 14400 Baud\r\n"
-                "14400 Baud\xB3" + std::string(68, '\xDB') + "\r\n" +
+                "14400 Baud\xB3" +
+                std::string(68, '\xDB') + "\r\n" +
                 "          \xB3 0 16800 Baud\r\n"
                 "16800 Baud\xB3\r\n"
                 "          \xB3 0 19200 Baud\r\n"
@@ -97,10 +103,11 @@ TEST_F(ModemSectionTest, ChartsTheSpeedClassesOfTheUsers) {
   for (int i = 0; i < 68; ++i) colouredBar += "\x1B[1;36;40m\xDB";
   const std::string ansiStart = "\x1B[1;31;40m" + title + "\r\n\r\n\x1B[1;30;40m" + ruler +
                                 "\r\n\x1B[1;30;40m          \xB3\x1B[1;37;40m 1\x1B[1;30;40m 2400 Baud or Less\r\n"
-                                "\x1B[1;33;40m2400 or < \x1B[1;30;40m\xB3" + colouredBar + "\r\n";
+                                "\x1B[1;33;40m2400 or < \x1B[1;30;40m\xB3" +
+                                colouredBar + "\r\n";
   EXPECT_EQ(bulletins.ansi.substr(0, ansiStart.size()), ansiStart);
-  const std::string ansiEnd = "21600 or >\x1B[1;30;40m\xB3\r\n\r\n\x1B[1;35;40m" + std::string(sectionCredit) +
-                              "\r\n\x01P\r\n\x01L\r\n";
+  const std::string ansiEnd =
+      "21600 or >\x1B[1;30;40m\xB3\r\n\r\n\x1B[1;35;40m" + std::string(sectionCredit) + "\r\n\x01P\r\n\x01L\r\n";
   ASSERT_GE(bulletins.ansi.size(), ansiEnd.size());
   EXPECT_EQ(bulletins.ansi.substr(bulletins.ansi.size() - ansiEnd.size()), ansiEnd);
 }

@@ -33,7 +33,9 @@ void putField(std::string_view text, char* field, std::size_t width) {
 }  // namespace
 
 RankingFile::RankingFile(std::string_view layout)
-    : layout_(layout), sideBySide_(printsSideBySide(layout)), file_(OutputFile::overwrite(std::string(rankingFilePath))) {}
+    : layout_(layout),
+      sideBySide_(printsSideBySide(layout)),
+      file_(OutputFile::overwrite(std::string(rankingFilePath))) {}
 
 namespace {
 

@@ -10,14 +10,11 @@ namespace talvenmark {
 namespace {
 
 // The lengths the host pads its placeholder lines to, slot 1 to 10.
-constexpr std::array<std::size_t, TopTenSlots::slotTotal> placeholderLengths = {55, 55, 53, 54, 54,
-                                                                                55, 53, 53, 54, 55};
+constexpr std::array<std::size_t, TopTenSlots::slotTotal> placeholderLengths = {55, 55, 53, 54, 54, 55, 53, 53, 54, 55};
 
 }  // namespace
 
-std::string placeholderLine(int k) {
-  return fitField("0 At Slot #" + std::to_string(k), placeholderLengths[k - 1]);
-}
+std::string placeholderLine(int k) { return fitField("0 At Slot #" + std::to_string(k), placeholderLengths[k - 1]); }
 
 void TopTenSlots::startSelection() {
   // Only the filled slots are ever looked at, and finishSelection gives

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <random>
 #include <string>
 #include <vector>
@@ -15,7 +14,6 @@
 
 namespace talvenmark {
 namespace {
-
 
 std::string rankingLine(std::string_view name, std::string_view count) {
   return fitField(name, 25) + fitField(count, 10);
@@ -120,9 +118,7 @@ TEST(TopTenSelection, TakesTheTenHighestDistinctCountsAndTheLastOfATie) {
       {"a ten-digit kilobyte count, shown as stored",
        {rankingLine("HOARDER", "4294967295"), rankingLine("PADDED", "123")},
        {rankingLine("HOARDER", "4294967295"), rankingLine("PADDED", "123")}},
-      {"a line too short for a count is worth 0",
-       {"SHORT", rankingLine("OK", "3")},
-       {rankingLine("OK", "3")}},
+      {"a line too short for a count is worth 0", {"SHORT", rankingLine("OK", "3")}, {rankingLine("OK", "3")}},
   };
   for (const auto& c : cases) {
     Selection selection = select(c.file);
@@ -159,7 +155,8 @@ TEST(TopTenSelection, ValuesALineByItsCountFieldInSinglePrecision) {
 
 TEST(TopTenSelection, KeepsOnlyTheTenBestOfMany) {
   std::vector<std::string> file;
-  for (int count = 1; count <= 40; ++count) file.push_back(rankingLine("USER " + std::to_string(count), std::to_string(count)));
+  for (int count = 1; count <= 40; ++count)
+    file.push_back(rankingLine("USER " + std::to_string(count), std::to_string(count)));
   Selection selection = select(file);
   for (int k = 1; k <= 10; ++k) EXPECT_EQ(selection.lines[k - 1], file[40 - k]) << k;
 }
@@ -168,8 +165,8 @@ TEST(TopTenSelection, AgreesWithTenPassesOnRandomWorkFiles) {
   // Few distinct counts make ties, fractions and signs make values below 1,
   // and large counts collide in single precision.
   std::mt19937 random(20261222);
-  const std::vector<std::string> counts = {"0", "1", "2", "3", "5", "8", "0.5", "-3", "", "12\x03\x03",
-                                           "16777216", "16777217", "16777218", "99999", "7"};
+  const std::vector<std::string> counts = {"0", "1",          "2",        "3",        "5",        "8",     "0.5", "-3",
+                                           "",  "12\x03\x03", "16777216", "16777217", "16777218", "99999", "7"};
   for (int round = 0; round < 300; ++round) {
     std::vector<std::string> file;
     std::size_t users = random() % 40;

@@ -119,9 +119,9 @@ TEST_F(TopTenSectionTest, ControlCharactersOfNamesAndCountsReachNoFile) {
 TEST_F(TopTenSectionTest, ListsTheLinesTheWorkFileGivesBackWhateverTheCountHolds) {
   // Each count beside another of 2, so that a count read as more, as less,
   // as the same or as below 1 shows in the order of the list.
-  const std::string_view counts[] = {"123",  "123\x03\x03", "12 3", " 12",  "-5",   "+7",   "1E3",
-                                     "1.5",  "&H10",        "",     "   ",  "\x01\x02", "7\x01", "99999",
-                                     "0",    "1D2",         "9\x7F", ".5",   "5E",   "2",    "2\t"};
+  const std::string_view counts[] = {"123", "123\x03\x03", "12 3",  " 12", "-5",       "+7",    "1E3",
+                                     "1.5", "&H10",        "",      "   ", "\x01\x02", "7\x01", "99999",
+                                     "0",   "1D2",         "9\x7F", ".5",  "5E",       "2",     "2\t"};
   for (std::string_view count : counts) {
     SCOPED_TRACE(::testing::PrintToString(std::string(count)));
     Bulletins bulletins = run(record("FIRST", "1") + record("ANNA", count) + record("BERT", "2"), "/3 ");

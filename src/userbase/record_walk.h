@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <type_traits>
 #include <new>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "base/failure.h"

@@ -85,7 +85,10 @@ const std::vector<WalkCase>& walkCases() {
       {"Ctrl-Z first", "\x1A" + record("a"), 0, false},
       {"two records", record("a") + record("b"), 2, false},
       {"no line end after the last line", record("a") + record("b").substr(0, record("b").size() - 2), 2, false},
-      {"Ctrl-Z after the last record", record("a") + "\x1A" "junk\r\n", 1, false},
+      {"Ctrl-Z after the last record",
+       record("a") + "\x1A"
+                     "junk\r\n",
+       1, false},
       {"one empty line after the last record", record("a") + "\r\n", 1, true},
       {"Ctrl-Z inside a record", record("a").substr(0, 5 * 4) + "\x1A" + record("b"), 0, true},
       {"record cut short", record("a") + record("b").substr(0, 7 * 4 + 2), 1, true},
@@ -207,7 +210,8 @@ TEST(WalkUserBase, MissingUserBaseFailsNamingThePath) {
   TempDir dir;
   try {
     UserBase userBase(dir.file("data") + "/USER.DAT");
-    walkUserBase<Given>(userBase, {1}, [](const RecordLines&, Given&) {}, [](const Given&) {});
+    walkUserBase<Given>(
+        userBase, {1}, [](const RecordLines&, Given&) {}, [](const Given&) {});
     FAIL() << "walked a user base that does not exist";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.path(), dir.file("data") + "/USER.DAT");

@@ -38,7 +38,8 @@ void blankControls(std::string_view text, char* out) {
     const __m128i blanks = _mm_set1_epi8(' ');
     auto blank16 = [&](std::size_t at) {
       __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-      __m128i control = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes), _mm_cmpeq_epi8(bytes, del));
+      __m128i control =
+          _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes), _mm_cmpeq_epi8(bytes, del));
       bytes = _mm_or_si128(_mm_and_si128(control, blanks), _mm_andnot_si128(control, bytes));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), bytes);
     };

@@ -12,7 +12,7 @@ namespace talvenmark {
 inline constexpr int userRecordLines = 14;
 
 struct UserField {
-  int line;                // 1 to 14
+  int line;                 // 1 to 14
   std::size_t firstColumn;  // 1-based
   std::size_t width;
 };

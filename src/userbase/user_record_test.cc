@@ -16,8 +16,13 @@ TEST(UserRecord, CopiesTheNameWithControlsBlanked) {
       {"JOHN DOE" + std::string(17, '\x03') + "trailing", "JOHN DOE" + std::string(17, ' ')},
       {"JOHN DOE", "JOHN DOE"},
       {"", ""},
-      {"A\x1B[2JB\x01PC\x7F" "D", "A [2JB PC D"},
-      {"\t\x8E\xFF" "ok", " \x8E\xFF" "ok"},
+      {"A\x1B[2JB\x01PC\x7F"
+       "D",
+       "A [2JB PC D"},
+      {"\t\x8E\xFF"
+       "ok",
+       " \x8E\xFF"
+       "ok"},
       {std::string(30, 'n'), std::string(25, 'n')},
   };
   for (const auto& c : cases) EXPECT_EQ(copyUserName(c.line), c.name) << ::testing::PrintToString(c.line);

@@ -24,7 +24,8 @@ inline bool isControl(char c) {
 // empty text if there is none.
 inline std::string strayControlInText(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (isControl(text[i])) return "byte " + std::to_string(static_cast<unsigned char>(text[i])) + " at " + std::to_string(i);
+    if (isControl(text[i]))
+      return "byte " + std::to_string(static_cast<unsigned char>(text[i])) + " at " + std::to_string(i);
   }
   return "";
 }
@@ -44,8 +45,7 @@ inline std::string strayControlInBulletin(std::string_view bulletin, bool ansi) 
         if (ansi && startsWithColourSequence(line.substr(i))) {
           i += ColourTable::frame.size() - 1;
         } else if (isControl(line[i])) {
-          return "byte " + std::to_string(static_cast<unsigned char>(line[i])) + " at " +
-                 std::to_string(lineStart + i);
+          return "byte " + std::to_string(static_cast<unsigned char>(line[i])) + " at " + std::to_string(lineStart + i);
         }
       }
     }

@@ -13,10 +13,13 @@ namespace talvenmark::support {
 // switch screens; the host's own Ctrl-A display codes; BEL, backspace, a lone
 // LF and DEL.
 inline const std::vector<std::string> hostileNames = {
-    "\x1B[2J\x1B[1;1HOWNED\x1B" "c",
-    "\x01L\x01PCLEAR\x01" "B\x01L",
+    "\x1B[2J\x1B[1;1HOWNED\x1B"
+    "c",
+    "\x01L\x01PCLEAR\x01"
+    "B\x01L",
     "BELL\x07\x07 BACK\x08\x08SPACE",
-    "LONE\nLF\x7F" "DEL",
+    "LONE\nLF\x7F"
+    "DEL",
     "\x1B]0;TITLE\x07\x1B[?1049h",
 };
 

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "base/date.h"
-#include "support/recording_console.h"
 #include "support/bulletin_text.h"
+#include "support/recording_console.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark::support {

@@ -5,8 +5,8 @@
 #include <iostream>
 #include <string>
 
-#include "run/console_screens.h"
 #include "console/terminal_console.h"
+#include "run/console_screens.h"
 
 int main(int argc, char** argv) {
   using namespace talvenmark;

@@ -14,14 +14,15 @@ namespace {
 constexpr char etx = '\x03';
 
 constexpr std::string_view firstNames[] = {
-    "Aino",  "Eero",   "Kaisa", "Mikko",  "Liisa", "Juha",   "Sanna",  "Pekka", "Tuula", "Jari",
-    "Anna",  "Timo",   "Riikka", "Ville", "Elina", "Antti",  "Marja", "Kari",  "Helena", "Olli",
-    "ASTRID", "BORIS", "CAROLA", "DAVE",  "ERKKI", "FRANK",  "GRETA", "HANNU", "IRMELI", "JOONAS",
+    "Aino",   "Eero",  "Kaisa",  "Mikko", "Liisa", "Juha",  "Sanna", "Pekka", "Tuula",  "Jari",
+    "Anna",   "Timo",  "Riikka", "Ville", "Elina", "Antti", "Marja", "Kari",  "Helena", "Olli",
+    "ASTRID", "BORIS", "CAROLA", "DAVE",  "ERKKI", "FRANK", "GRETA", "HANNU", "IRMELI", "JOONAS",
 };
 constexpr std::string_view lastNames[] = {
-    "Virtanen", "Korhonen", "Nieminen", "Makinen", "Hamalainen", "Laine",   "Heikkinen",
-    "Koskinen", "Jarvinen", "Lehtonen", "Saarinen", "Salminen",  "Heinonen", "Niemi",
-    "LUMME",    "KALLIO",   "VIRTA",    "RAUTIAINEN-KORPELAINEN", "O'NEILL", "VON BERG",
+    "Virtanen",  "Korhonen", "Nieminen", "Makinen",  "Hamalainen", "Laine",
+    "Heikkinen", "Koskinen", "Jarvinen", "Lehtonen", "Saarinen",   "Salminen",
+    "Heinonen",  "Niemi",    "LUMME",    "KALLIO",   "VIRTA",      "RAUTIAINEN-KORPELAINEN",
+    "O'NEILL",   "VON BERG",
 };
 constexpr std::string_view handles[] = {
     "The Sysop", "DARK KNIGHT", "Zero Cool", "Phantom", "MODEM MAN", "Acid Burn", "Night Owl", "CAPTAIN CRUNCH",
@@ -31,10 +32,9 @@ constexpr std::string_view cities[] = {
 };
 // What the host leaves in the first twenty columns of the connection line.
 constexpr std::string_view connections[] = {
-    "300",          "1200",        "2400",         "2400 MNP",   "9600",        "9600 V.32",
-    "12000 V.32b",  "14400",       "14400 V.32bis", "16800 HST", "19200 V.32t", "21600",
-    "24000 V.34",   "28800",       "28800 V.34",   "31200 V.34", "33600",       "33600 V.34+",
-    "38400",        "57600 ISDN",  "TELNET",       "LOCAL",      "",
+    "300",       "1200",        "2400",   "2400 MNP",   "9600",  "9600 V.32",  "12000 V.32b", "14400", "14400 V.32bis",
+    "16800 HST", "19200 V.32t", "21600",  "24000 V.34", "28800", "28800 V.34", "31200 V.34",  "33600", "33600 V.34+",
+    "38400",     "57600 ISDN",  "TELNET", "LOCAL",      "",
 };
 // How often each connection occurs, in the same order: the fast modems of
 // the late era dominate, as on a real board.
@@ -127,7 +127,8 @@ void UserBaseGenerator::appendRecord(std::string& bytes) {
   appendPadded(bytes, connections[connection], 20);
   unsigned dayOfYear = static_cast<unsigned>(below(366));
   unsigned month = 0;
-  while (dayOfYear >= static_cast<unsigned>(daysInMonth[month])) dayOfYear -= static_cast<unsigned>(daysInMonth[month++]);
+  while (dayOfYear >= static_cast<unsigned>(daysInMonth[month]))
+    dayOfYear -= static_cast<unsigned>(daysInMonth[month++]);
   appendTwoDigits(bytes, month + 1);
   bytes.push_back('/');
   appendTwoDigits(bytes, dayOfYear + 1);
