@@ -4,31 +4,57 @@
 #include <cstdint>
 #include <string_view>
 
-#include "lines/line_marks.h"
+#include "lines/line_stops.h"
 
 namespace talvenmark {
 
 // Whole groups of lines of one block, each group so many lines in a row,
-// every line ending in a plain CR and no longer than a reader allows.
+// read one group after the other: every line ends in a plain CR, and none
+// is longer than a reader allows but where a group says so.
 class LineGroups {
  public:
-  // The groups start with the line after the one that ends at marks[0].
-  LineGroups(const char* bytes, const std::uint32_t* marks, std::size_t groupLines, std::size_t count)
-      : bytes_(bytes), marks_(marks), groupLines_(groupLines), count_(count) {}
+  // At most `count` groups of `groupLines` lines (at most 32) from offset
+  // `start` of `bytes`, whose stops are `stops`, with no trap before offset
+  // `limit`; lines at most `longest` characters.
+  LineGroups(const char* bytes, const std::uint64_t* stops, std::size_t start, std::size_t limit,
+             std::size_t groupLines, std::size_t count, std::size_t longest)
+      : bytes_(bytes),
+        stops_(stops),
+        next_(start),
+        limit_(limit),
+        groupLines_(static_cast<int>(groupLines)),
+        count_(count),
+        longest_(longest) {}
 
+  // The groups there are at most.
   std::size_t count() const { return count_; }
-  // Line `index` (from 0) of group `group`, without its line end.
-  std::string_view line(std::size_t group, std::size_t index) const {
-    const std::uint32_t* end = marks_ + group * groupLines_ + index + 1;
-    const char* start = bytes_ + lineStartAfter(end[-1]);
-    return std::string_view(start, static_cast<std::size_t>(bytes_ + (*end & lineOffsetMask) - start));
+  // Reads the next group: line i (from 0) into lines[i] where bit i of
+  // `wanted` is set. False where none is left, also where the next holds a
+  // line too long: that one and those after it are not read.
+  bool read(std::uint32_t wanted, std::string_view* lines) {
+    if (taken_ == count_) return false;
+    const std::size_t next = readLineGroup(bytes_, stops_, next_, limit_, groupLines_, wanted, lines, longest_);
+    if (next == std::string_view::npos) {
+      count_ = taken_;
+      return false;
+    }
+    next_ = next;
+    ++taken_;
+    return true;
   }
+  // The groups read, and the offset where the line after them starts.
+  std::size_t taken() const { return taken_; }
+  std::size_t end() const { return next_; }
 
  private:
   const char* bytes_;
-  const std::uint32_t* marks_;
-  std::size_t groupLines_;
+  const std::uint64_t* stops_;
+  std::size_t next_;
+  std::size_t limit_;
+  int groupLines_;
   std::size_t count_;
+  std::size_t longest_;
+  std::size_t taken_ = 0;
 };
 
 // Work on groups of lines, the records of a file, done by the helpers that
@@ -48,10 +74,10 @@ class LineGroupWork {
   virtual std::size_t groupLines() const = 0;
   // Before the helpers start: room for the results of `slots` slots.
   virtual void prepareSlots(std::size_t slots) = 0;
-  // On a helper: works `groups` into the result of `slot`, replacing what it
-  // held. False drops the result, and the reading thread reads the groups
-  // itself.
-  virtual bool workGroups(const LineGroups& groups, std::size_t slot) = 0;
+  // On a helper: works the groups `groups` reads into the result of `slot`,
+  // replacing what it held; the groups read are those worked. False drops
+  // the result, and the reading thread reads the groups itself.
+  virtual bool workGroups(LineGroups& groups, std::size_t slot) = 0;
   // On the reading thread, in file order: takes the result of `slot`.
   virtual void takeGroups(std::size_t slot) = 0;
 };

@@ -3,21 +3,21 @@
 #include <algorithm>
 
 #include "base/read_at.h"
-#include "lines/line_marks.h"
+#include "lines/line_stops.h"
 #include "lines/read_ahead_helpers.h"
 
 namespace talvenmark {
 
 namespace {
 
-// A slot: its block with room to mark the last word, then its marks, as
-// many as a block of plain lines has and more: the memory of a slot should
-// not depend on the bytes, and a block dense with stops (a file of nothing
-// but line ends or NULs) is marked in part, the rest by the reader.
+// A slot: its block with room to fill up the last word of 64 bytes and to
+// look at the byte after any line end, then its stops.
 constexpr std::size_t slotBytes = ReadAhead::blockSize + 64;
-constexpr std::size_t slotMarkRoom = lineMarkRoom(ReadAhead::blockSize / 16);
-constexpr std::size_t slotSize = slotBytes + slotMarkRoom * sizeof(std::uint32_t);
-static_assert(slotBytes % alignof(std::uint32_t) == 0);
+constexpr std::size_t slotSize = slotBytes + lineStopWords(ReadAhead::blockSize) * sizeof(std::uint64_t);
+static_assert(slotBytes % alignof(std::uint64_t) == 0);
+
+// The most lines of a block that helpers work in groups.
+constexpr std::int64_t mostGroupedLines = ReadAhead::blockSize / 16;
 
 // A slot for each helper to fill, one for the reader, and two more for the
 // blocks of helpers that are ahead of their turn. The reader takes blocks
@@ -38,12 +38,10 @@ ReadAhead::ReadAhead(ReadAheadHelpers& helpers, int fd, LineGroupWork* work, std
       slots_(slotCount(helperCount_)),
       slotFreed_(std::make_unique<Condition[]>(static_cast<std::size_t>(helperCount_))),
       lineCountPassed_(std::make_unique<Condition[]>(static_cast<std::size_t>(helperCount_))) {
-  // The mark sweep reads the byte after a block: the memory is set from the
-  // start, to zero, and after that holds bytes of a file.
   char* at = helpers.memory(slots_.size() * slotSize);
   for (RingSlot& slot : slots_) {
     slot.bytes = at;
-    slot.marks = reinterpret_cast<std::uint32_t*>(at + slotBytes);
+    slot.stops = reinterpret_cast<std::uint64_t*>(at + slotBytes);
     at += slotSize;
   }
   if (work_ != nullptr) work_->prepareSlots(slots_.size());
@@ -101,8 +99,8 @@ void ReadAhead::readBlock(RingSlot& slot, std::int64_t block) {
   int error = 0;
   const std::size_t size = readAt(fd_, slot.bytes, blockSize, block * static_cast<std::int64_t>(blockSize), error);
   if (error == 0 && size > 0) {
-    slot.marked = markLineStops(slot.bytes, size, slot.marks, slotMarkRoom);
-    slot.firstTrap = firstTrapMark(slot.marks);
+    slot.mayTrap = markLineStops(slot.bytes, size, false, slot.stops);
+    slot.trap = slot.mayTrap ? firstLineTrap(slot.bytes, size, false, 0) : size;
   }
   slot.size = size;
   slot.error = error;
@@ -136,34 +134,31 @@ ReadAhead::Block ReadAhead::nextBlock() {
   ++next_;
   holding_ = true;
   if (slot.error != 0 || slot.size < blockSize) ended_ = true;
-  if (slot.error != 0) return {nullptr, 0, 0, nullptr, nullptr, slot.error};
-  Block block{slot.bytes, slot.size, slot.marked, slot.marks, slot.firstTrap, 0};
-  block.groupMarks = slot.groupMarks;
+  Block block;
+  block.error = slot.error;
+  if (slot.error != 0) return block;
+  block.bytes = slot.bytes;
+  block.size = slot.size;
+  block.stops = slot.stops;
+  block.mayTrap = slot.mayTrap;
+  block.trap = slot.trap;
   block.groups = slot.groups;
+  block.groupsStart = slot.groupsStart;
+  block.groupsEnd = slot.groupsEnd;
   block.slot = static_cast<std::size_t>((next_ - 1) % static_cast<std::int64_t>(slots_.size()));
   return block;
 }
 
 namespace {
 
-// The line ends of a marked block of `size` bytes, or -1 where a stop may be
-// anything else. A count that comes out wrong is harmless: the reader takes
-// worked groups only where its own reading stands at the start of a group at
-// the first line of theirs, and the lines between plain line ends are the
-// same whatever their numbers.
-std::int64_t plainLineEnds(const char* bytes, std::size_t size, const std::uint32_t* marks,
-                           const std::uint32_t* firstTrap) {
-  const std::int64_t plain = firstTrap - marks;
-  const std::size_t at = *firstTrap & lineOffsetMask;
-  if (at == size) return plain;
-  // A CR at the very end is trapped for the LF that may follow in the next
-  // block; it ends a line all the same, but for the rare CR after an LF.
-  if (at + 1 == size && bytes[at] == '\r' && (firstTrap[1] & lineOffsetMask) == size) return plain + 1;
-  return -1;
+// The line ends of a swept block, or -1 where a stop may be anything else.
+// A count that comes out wrong is harmless: the reader takes worked groups
+// only where its own reading stands at the start of a group at the first
+// line of theirs, and the lines between plain line ends are the same
+// whatever their numbers.
+std::int64_t plainLineEnds(const std::uint64_t* stops, std::size_t size, std::size_t trap) {
+  return trap == size ? static_cast<std::int64_t>(lineStopsBefore(stops, size)) : -1;
 }
-
-// The length of the line between the plain line end `end[0]` and the next.
-std::size_t lineLength(const std::uint32_t* end) { return (end[1] & lineOffsetMask) - lineStartAfter(end[0]); }
 
 }  // namespace
 
@@ -175,9 +170,8 @@ std::int64_t ReadAhead::passLineCount(std::int64_t block, const RingSlot& slot) 
     while (!stopping_ && countedBlock_ != block) lineCountPassed_[block % helperCount_].wait(mutex_);
     if (stopping_) return -1;
     linesBefore = linesBefore_;
-    const bool marked = slot.error == 0 && slot.size > 0;
-    const std::int64_t ends =
-        linesBefore >= 0 && marked ? plainLineEnds(slot.bytes, slot.size, slot.marks, slot.firstTrap) : -1;
+    const bool swept = slot.error == 0 && slot.size > 0;
+    const std::int64_t ends = linesBefore >= 0 && swept ? plainLineEnds(slot.stops, slot.size, slot.trap) : -1;
     linesBefore_ = ends >= 0 ? linesBefore + ends : -1;
     countedBlock_.store(block + 1, std::memory_order_release);
   }
@@ -189,37 +183,31 @@ std::int64_t ReadAhead::passLineCount(std::int64_t block, const RingSlot& slot) 
 void ReadAhead::workGroups(std::size_t slotIndex, std::int64_t linesBefore) {
   RingSlot& slot = slots_[slotIndex];
   if (slot.error != 0 || slot.size == 0) return;
-  // Line j of the block (from 0) is line linesBefore + j of the file and
-  // ends at marks[j]; the lines up to the first trap end plainly. A group
-  // starts at a multiple of its size, after the first line of the block,
-  // which may have started in the block before.
+  // Line j of the block (from 0) is line linesBefore + j of the file; the
+  // lines before the first trap end plainly, but for one that ends in a CR
+  // at the very end, whose LF may start the next block. A group starts at a
+  // multiple of its size, after the first line of the block, which may have
+  // started in the block before.
+  const std::size_t limit = std::min(slot.trap, slot.bytes[slot.size - 1] == '\r' ? slot.size - 1 : slot.size);
   const auto groupLines = static_cast<std::int64_t>(work_->groupLines());
-  const std::int64_t plain = slot.firstTrap - slot.marks;
+  const auto plain = static_cast<std::int64_t>(lineStopsBefore(slot.stops, limit));
   const std::int64_t first = (linesBefore + groupLines) / groupLines * groupLines - linesBefore;
   if (plain - first < groupLines) return;
-  // The marks a slot has room for bound the groups of a block, and so the
-  // size of its result.
-  std::size_t groups = static_cast<std::size_t>((plain - first) / groupLines);
-  const std::uint32_t* groupMarks = slot.marks + first - 1;
-  // A line too long is left to the reader, which fails there. No line of a
-  // run of lines is longer than the run, so the lines are looked at one by
-  // one only in a run of 16 that is too long as a whole.
-  const std::size_t lines = groups * static_cast<std::size_t>(groupLines);
-  for (std::size_t run = 0; run < lines; run += 16) {
-    const std::size_t runEnd = std::min(run + 16, lines);
-    if ((groupMarks[runEnd] & lineOffsetMask) - (groupMarks[run] & lineOffsetMask) <= longestLine_) continue;
-    std::size_t line = run;
-    while (line < runEnd && lineLength(groupMarks + line) <= longestLine_) ++line;
-    if (line < runEnd) {
-      groups = line / static_cast<std::size_t>(groupLines);
-      break;
-    }
-  }
-  if (groups == 0) return;
+  const std::size_t start =
+      readLineGroup(slot.bytes, slot.stops, 0, limit, static_cast<int>(first), 0, nullptr, slot.size);
+  if (start == std::string_view::npos) return;
+  // A result holds no more records than a block of lines of 16 bytes or
+  // more: one of a block dense with line ends would take more memory than
+  // all the blocks. The rest is left to the reader, and so is a line too
+  // long, where it fails, and the groups after it.
+  const std::int64_t groupCount = std::min((plain - first) / groupLines, mostGroupedLines / groupLines);
+  LineGroups groups(slot.bytes, slot.stops, start, limit, work_->groupLines(), static_cast<std::size_t>(groupCount),
+                    longestLine_);
   // Groups whose work failed are read by the reader itself.
-  if (!work_->workGroups(LineGroups(slot.bytes, groupMarks, work_->groupLines(), groups), slotIndex)) return;
-  slot.groupMarks = groupMarks;
-  slot.groups = groups;
+  if (!work_->workGroups(groups, slotIndex) || groups.taken() == 0) return;
+  slot.groupsStart = start;
+  slot.groupsEnd = groups.end();
+  slot.groups = groups.taken();
 }
 
 }  // namespace talvenmark

@@ -15,10 +15,10 @@ namespace talvenmark {
 
 class ReadAheadHelpers;
 
-// Reads the blocks of a regular file and marks their line stops on the
-// helper threads, ahead of the one reader that takes them in file order, so
-// that the copy out of the page cache and the sweep for line ends run beside
-// the reader's own work instead of before it.
+// Reads the blocks of a regular file and sweeps them for their line stops on
+// the helper threads, ahead of the one reader that takes them in file order,
+// so that the copy out of the page cache and the sweep for line ends run
+// beside the reader's own work instead of before it.
 // - The helpers take the blocks in turn, each at its own offset, into a
 //   ring of slots: a block is read once the block that had its slot is given
 //   back, so memory stays the same whatever the size of the file.
@@ -35,17 +35,18 @@ class ReadAhead {
   struct Block {
     char* bytes = nullptr;
     std::size_t size = 0;  // 0 past the end of the file
-    // The stops of its first `marked` bytes as markLineStops lists them: all
-    // of them but where the block is dense with stops, the rest left to the
-    // reader.
-    std::size_t marked = 0;
-    const std::uint32_t* marks = nullptr;
-    const std::uint32_t* firstTrap = nullptr;  // its first trapped mark
-    int error = 0;                             // the errno of a failed read; nothing else is set then
-    // The groups worked for the block, if any: they start after the line
-    // that ends at groupMarks[0], and their result is that of `slot`.
-    const std::uint32_t* groupMarks = nullptr;
+    // Its stops as markLineStops sets them, whether one may be a trap, and
+    // the offset of the first trap (size where there is none).
+    const std::uint64_t* stops = nullptr;
+    bool mayTrap = false;
+    std::size_t trap = 0;
+    int error = 0;  // the errno of a failed read; nothing else is set then
+    // The groups worked for the block, if any: the offsets where the first
+    // starts and where the line after the last starts, and the slot whose
+    // result they are.
     std::size_t groups = 0;
+    std::size_t groupsStart = 0;
+    std::size_t groupsEnd = 0;
     std::size_t slot = 0;
   };
 
@@ -64,26 +65,27 @@ class ReadAhead {
   Block nextBlock() EXCLUDES(mutex_);
 
  private:
-  // A place in the ring: a block's bytes and marks, written by its helper
+  // A place in the ring: a block's bytes and stops, written by its helper
   // before `block` says it holds that block, and read by the reader after.
   struct RingSlot {
     char* bytes = nullptr;
-    std::uint32_t* marks = nullptr;
-    const std::uint32_t* firstTrap = nullptr;
+    std::uint64_t* stops = nullptr;
     std::atomic<std::int64_t> block = -1;    // the block it holds, once read
     std::atomic<std::int64_t> claimed = -1;  // the block whose reading has begun
     std::size_t size = 0;
-    std::size_t marked = 0;
     int error = 0;
-    const std::uint32_t* groupMarks = nullptr;
+    bool mayTrap = false;
+    std::size_t trap = 0;
     std::size_t groups = 0;
+    std::size_t groupsStart = 0;
+    std::size_t groupsEnd = 0;
   };
 
   void readBlocks(int helper) EXCLUDES(mutex_);
   // Whether this thread may read `block` into `slot`: no other has begun
   // to. The reader and the block's helper may both ask; one is told yes.
   static bool claim(RingSlot& slot, std::int64_t block);
-  // Reads and marks `block` into `slot`; works no groups.
+  // Reads and sweeps `block` into `slot`; works no groups.
   void readBlock(RingSlot& slot, std::int64_t block);
   // Waits until the lines that end before `block` are known, passes on those
   // before the next block, and returns them: -1 where they are not known.

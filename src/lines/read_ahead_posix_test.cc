@@ -9,7 +9,7 @@
 
 #include "base/descriptor.h"
 #include "base/thread_pool.h"
-#include "lines/line_marks.h"
+#include "lines/line_stops.h"
 #include "lines/read_ahead_helpers.h"
 #include "support/temp_dir.h"
 
@@ -39,7 +39,7 @@ TEST(ReadAhead, GivesTheBlocksInFileOrderWhateverTheHelpers) {
       read.append(block.bytes, block.size);
       // Each full block ends in its CR LF, its only stop.
       if (block.size == ReadAhead::blockSize) {
-        EXPECT_EQ(block.marks[0] & lineOffsetMask, ReadAhead::blockSize - 2);
+        EXPECT_EQ(nextLineStop(block.stops, 0), ReadAhead::blockSize - 2);
       }
     }
     EXPECT_TRUE(read == bytes) << "helpers " << helpers;

@@ -11,7 +11,7 @@
 #include "base/interruption.h"
 #include "base/system_file.h"
 #include "lines/line_group_work.h"
-#include "lines/line_marks.h"
+#include "lines/line_stops.h"
 #include "lines/read_ahead.h"
 #include "lines/read_ahead_helpers.h"
 
@@ -54,10 +54,6 @@ TextLineReader::TextLineReader(std::string path, ReadAheadHelpers* helpers, Line
   file_ = Descriptor(::open(path_.c_str(), O_RDONLY | systemFileFlags));
   if (!file_.valid()) failFromErrno("cannot open", path_);
   struct stat file;
-  // Room for a mark on every byte of a part, the spare entries that
-  // listMarks writes past its last one, and the end marks. Only what a part
-  // needs is touched.
-  marks_ = std::make_unique_for_overwrite<std::uint32_t[]>(lineMarkRoom(partSize));
   if (helpers != nullptr && helpers->count() > 0 && ::fstat(file_.get(), &file) == 0 && S_ISREG(file.st_mode) &&
       static_cast<std::size_t>(file.st_size) >= helpers->smallestFile()) {
     if (helpers->work()) work_ = work;
@@ -69,10 +65,12 @@ TextLineReader::TextLineReader(std::string path, ReadAheadHelpers* helpers, Line
       work_ = nullptr;
     }
   }
-  // Room to mark the last part of a block in whole words of 64 bytes.
+  // Room to fill up the last word of 64 bytes of a block, and to look at
+  // the byte after a line end anywhere in it.
   buffer_ = std::make_unique<char[]>(blockSize + 64);
+  stopBuffer_ = std::make_unique_for_overwrite<std::uint64_t[]>(lineStopWords(partSize));
   block_ = buffer_.get();
-  part_ = next_ = end_ = blockEnd_ = block_;
+  part_ = next_ = end_ = blockEnd_ = trapAt_ = block_;
 }
 
 // The read-ahead goes first, as its members come after the file: the
@@ -82,13 +80,12 @@ TextLineReader::~TextLineReader() = default;
 bool TextLineReader::fill() {
   if (next_ < end_) return true;
   if (end_ < blockEnd_) {
-    // The rest of a block the helpers have marked in part, or the next part
-    // of a block read here.
+    // The next part of a block read here.
     part_ = end_;
-    groupsStart_ = nullptr;
     markPart(std::min(partSize, static_cast<std::size_t>(blockEnd_ - part_)));
     return true;
   }
+  groupsStart_ = nullptr;
   if (readAhead_) {
     failIfInterrupted();
     const ReadAhead::Block block = readAhead_->nextBlock();
@@ -98,22 +95,20 @@ bool TextLineReader::fill() {
     }
     if (block.size == 0) return false;
     block_ = block.bytes;
-    part_ = next_ = block_;
-    end_ = part_ + block.marked;
-    blockEnd_ = part_ + block.size;
-    mark_ = block.marks;
-    nextTrap_ = block.firstTrap;
-    groupsStart_ = block.groups > 0 ? pastLineEnd(*block.groupMarks) : nullptr;
-    groupMarks_ = block.groupMarks;
-    groups_ = block.groups;
-    groupSlot_ = block.slot;
+    blockEnd_ = block_ + block.size;
+    startPart(block.bytes, block.size, block.stops, block.mayTrap, block.trap);
+    if (block.groups > 0) {
+      groupsStart_ = part_ + block.groupsStart;
+      groupsEnd_ = part_ + block.groupsEnd;
+      groupSlot_ = block.slot;
+    }
     return true;
   }
   for (;;) {
     failIfInterrupted();
     ssize_t got = ::read(file_.get(), buffer_.get(), blockSize);
     if (got > 0) {
-      part_ = next_ = block_;
+      part_ = block_;
       blockEnd_ = part_ + got;
       markPart(std::min(partSize, static_cast<std::size_t>(got)));
       return true;
@@ -124,14 +119,30 @@ bool TextLineReader::fill() {
 }
 
 void TextLineReader::markPart(std::size_t size) {
-  end_ = part_ + markLineStops(block_ + (part_ - block_), size, marks_.get(), lineMarkRoom(partSize));
-  mark_ = marks_.get();
-  nextTrap_ = trapFrom(mark_);
+  const bool afterBytes = part_ > block_;
+  const bool mayTrap = markLineStops(block_ + (part_ - block_), size, afterBytes, stopBuffer_.get());
+  startPart(part_, size, stopBuffer_.get(), mayTrap, mayTrap ? firstLineTrap(part_, size, afterBytes, 0) : size);
 }
 
-const char* TextLineReader::nextSpecial() {
-  while (part_ + (*mark_ & lineOffsetMask) < next_) ++mark_;
-  return part_ + (*mark_ & lineOffsetMask);
+void TextLineReader::startPart(const char* bytes, std::size_t size, const std::uint64_t* stops, bool mayTrap,
+                               std::size_t trap) {
+  part_ = next_ = bytes;
+  end_ = part_ + size;
+  stops_ = stops;
+  mayTrap_ = mayTrap;
+  trapAt_ = lineEnds_ == LineEnds::atCrOrLf ? next_ : std::min(part_ + trap, end_[-1] == cr ? end_ - 1 : end_);
+}
+
+const char* TextLineReader::trapFrom(const char* at) const {
+  if (lineEnds_ == LineEnds::atCrOrLf || at >= end_) return at;
+  const char* trap = mayTrap_ ? part_ + firstLineTrap(part_, static_cast<std::size_t>(end_ - part_), part_ > block_,
+                                                      static_cast<std::size_t>(at - part_))
+                              : end_;
+  return std::min(trap, end_[-1] == cr ? end_ - 1 : end_);
+}
+
+const char* TextLineReader::nextSpecial() const {
+  return std::min(part_ + nextLineStop(stops_, static_cast<std::size_t>(next_ - part_)), end_);
 }
 
 bool TextLineReader::atEndOfData() {
@@ -140,10 +151,8 @@ bool TextLineReader::atEndOfData() {
 }
 
 void TextLineReader::takeGroups() {
+  next_ = groupsEnd_;
   groupsStart_ = nullptr;
-  mark_ = groupMarks_ + 1 + groups_ * work_->groupLines();
-  next_ = pastLineEnd(mark_[-1]);
-  if (nextTrap_ < mark_) nextTrap_ = trapFrom(mark_);
   work_->takeGroups(groupSlot_);
 }
 
@@ -185,7 +194,7 @@ std::string_view TextLineReader::readLineSlowly() {
     char c = *next_;
     if (c == nul) {
       // NULs come in runs where they come at all (a file cut off and
-      // filled up): the run is stepped over at once, its marks after it.
+      // filled up): the run is stepped over at once.
       do {
         ++next_;
       } while (next_ < end_ && *next_ == nul);
@@ -203,8 +212,7 @@ std::string_view TextLineReader::readLineSlowly() {
     }
   }
   checkLineLength();  // the CR kept after an LF may be one too many
-  nextSpecial();      // the fast path takes the next line's end from mark_
-  if (nextTrap_ < mark_) nextTrap_ = trapFrom(mark_);
+  if (next_ > trapAt_) trapAt_ = trapFrom(next_);
   return line_;
 }
 

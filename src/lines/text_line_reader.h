@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "base/descriptor.h"
-#include "lines/line_marks.h"
+#include "lines/line_stops.h"
 
 namespace talvenmark {
 
@@ -30,12 +30,12 @@ class ReadAheadHelpers;
 // The file is read in large blocks and only the line being read is kept, so
 // memory does not grow with the file. Every byte of the user base passes
 // through here once per section, eleven times in a full run: each part of a
-// block is marked once, listing where a CR, NUL or Ctrl-Z stands and whether
-// that stop is anything but a plain line end. A line that ends in a plain CR is
-// handed out where it stands, and lines nobody looks at are stepped over by
-// moving along the list, without looking at their characters again. A regular
-// file of several blocks is read and marked ahead on helper threads where the
-// machine has cores to spare.
+// block is swept once for where a CR, NUL or Ctrl-Z stands, a bit for each
+// byte, and whether any of those stops may be anything but a plain line end.
+// Lines are counted by the bits; a line that ends in a plain CR is handed out
+// where it stands, and lines nobody looks at are stepped over without looking
+// at their characters again. A regular file of several blocks is read and
+// swept ahead on helper threads where the machine has cores to spare.
 class TextLineReader {
  public:
   static constexpr std::size_t maxLineLength = 32767;
@@ -62,15 +62,12 @@ class TextLineReader {
   // The next line, without its line end. The view stays valid until the next
   // call on this reader.
   std::string_view readLine() {
-    if (!endOfData_ && mark_ < nextTrap_) {
-      // next_ starts a line here, so no mark lies between it and *mark_,
-      // which is a plain line end in the part.
-      const std::uint32_t stop = *mark_;
+    if (!endOfData_ && next_ < trapAt_) {
+      // next_ starts a line here, and no trap lies before trapAt_.
       const char* start = next_;
-      const char* end = part_ + (stop & lineOffsetMask);
-      if (static_cast<std::size_t>(end - start) <= maxLineLength) {
-        ++mark_;
-        next_ = pastLineEnd(stop);
+      const char* end = part_ + nextLineStop(stops_, static_cast<std::size_t>(next_ - part_));
+      if (end < trapAt_ && static_cast<std::size_t>(end - start) <= maxLineLength) {
+        next_ = end + (end[1] == lf ? 2 : 1);
         return std::string_view(start, static_cast<std::size_t>(end - start));
       }
     }
@@ -82,28 +79,21 @@ class TextLineReader {
   void skipLines(int count) {
     while (count > 0) {
       const int run = count < maxSkipRun ? count : maxSkipRun;
-      if (!endOfData_ && mark_ + run <= nextTrap_) {
-        // No line of the run is longer than the whole run.
-        const std::uint32_t stop = mark_[run - 1];
-        if (static_cast<std::size_t>(part_ + (stop & lineOffsetMask) - next_) <= maxLineLength) {
-          mark_ += run;
-          next_ = pastLineEnd(stop);
-          count -= run;
-          continue;
-        }
+      if (readLinesHere(run, 0, nullptr)) {
+        count -= run;
+      } else {
+        readLine();
+        --count;
       }
-      readLine();
-      --count;
     }
   }
 
   // True when no further character can be read. Looks one character ahead
   // but consumes nothing.
   bool atEnd() {
-    // Before a plain line end in the part the next character cannot be a
-    // Ctrl-Z, which would be a trapped mark before it: the bytes need not
-    // be looked at.
-    if (!endOfData_ && mark_ < nextTrap_) return false;
+    // Before a trap the next character cannot be a Ctrl-Z, which is one:
+    // the bytes need not be looked at.
+    if (!endOfData_ && next_ < trapAt_) return false;
     if (!endOfData_ && next_ < end_ && *next_ != ctrlZ) return false;
     return atEndOfData();
   }
@@ -113,21 +103,7 @@ class TextLineReader {
   // into lines[i], which has room for `count`, where bit i of `wanted` is
   // set. The views stay valid until the next call on this reader.
   void readLines(int count, std::uint32_t wanted, std::string_view* lines) {
-    if (!endOfData_ && mark_ + count <= nextTrap_ &&
-        static_cast<std::size_t>(part_ + (mark_[count - 1] & lineOffsetMask) - next_) <= maxLineLength) {
-      // Every line ends in a plain line end in the part, and none is longer
-      // than all of them together: the wanted ones are taken from the marks
-      // as readLine would take them, and stay in the part.
-      for (std::uint32_t left = wanted & ((std::uint32_t{1} << count) - 1); left != 0; left &= left - 1) {
-        const int line = __builtin_ctz(left);
-        const char* start = line == 0 ? next_ : pastLineEnd(mark_[line - 1]);
-        lines[line] = std::string_view(start, static_cast<std::size_t>(part_ + (mark_[line] & lineOffsetMask) - start));
-      }
-      next_ = pastLineEnd(mark_[count - 1]);
-      mark_ += count;
-      return;
-    }
-    readLinesSlowly(count, wanted, lines);
+    if (!readLinesHere(count, wanted, lines)) readLinesSlowly(count, wanted, lines);
   }
 
   // Whether the next line starts a run of groups the helpers have worked.
@@ -138,19 +114,29 @@ class TextLineReader {
   void takeWorkedGroups() { takeGroups(); }
 
  private:
+  static constexpr char lf = 10;
   static constexpr char ctrlZ = 26;
 
-  // Lines stepped over at a time; the list has as many end marks.
-  static constexpr int maxSkipRun = lineSkipRun;
+  // Lines stepped over at a time, at most as many as a search of the stops
+  // may look for.
+  static constexpr int maxSkipRun = 64;
 
-  // The first mark at or after `from` that the fast paths stop at: every
-  // one where an LF ends a line too, which the marks do not list.
-  const std::uint32_t* trapFrom(const std::uint32_t* from) const {
-    return lineEnds_ == LineEnds::atCrOrLf ? from : firstTrapMark(from);
+  // Reads `count` lines as readLines does where they all end in plain line
+  // ends before trapAt_, none too long; false, and nothing read, otherwise.
+  bool readLinesHere(int count, std::uint32_t wanted, std::string_view* lines) {
+    if (endOfData_ || next_ >= trapAt_) return false;
+    const std::size_t next =
+        readLineGroup(part_, stops_, static_cast<std::size_t>(next_ - part_), static_cast<std::size_t>(trapAt_ - part_),
+                      count, wanted, lines, maxLineLength);
+    if (next == std::string_view::npos) return false;
+    next_ = part_ + next;
+    return true;
   }
 
-  // Where the next line starts after the plain CR of mark `stop`.
-  const char* pastLineEnd(std::uint32_t stop) const { return part_ + lineStartAfter(stop); }
+  // Where the fast paths stop from `at` on in the part: at its first trap
+  // there, where an LF ends a line too at `at` itself, and at a CR that
+  // ends the part, as the LF that may follow it is not in the part.
+  const char* trapFrom(const char* at) const;
 
   std::string_view readLineSlowly();
   void readLinesSlowly(int count, std::uint32_t wanted, std::string_view* lines);
@@ -162,11 +148,14 @@ class TextLineReader {
   void takeGroups();
   // Makes sure a byte is available at next_; false at the end of the file.
   bool fill();
-  // Lists where the CR, NUL and Ctrl-Z bytes stand in the `size` bytes at
-  // part_, and makes them the part lines are read from.
+  // Sweeps the `size` bytes at part_ for their stops, and makes them the
+  // part lines are read from.
   void markPart(std::size_t size);
+  // Makes the part lines are read from the `size` bytes at `bytes`, whose
+  // stops are known, the first trap at `trap` (an offset).
+  void startPart(const char* bytes, std::size_t size, const std::uint64_t* stops, bool mayTrap, std::size_t trap);
   // The first CR, NUL or Ctrl-Z at or after next_, or end_.
-  const char* nextSpecial();
+  const char* nextSpecial() const;
   // The byte at next_ is Ctrl-Z or the file is exhausted: the data are over.
   bool atEndOfData();
 
@@ -174,41 +163,36 @@ class TextLineReader {
   LineEnds lineEnds_ = LineEnds::atCr;
   Descriptor file_;
   // Reads the blocks from file_ when helpers do, and goes before it;
-  // otherwise the reader reads them into buffer_ and marks them itself.
+  // otherwise the reader reads them into buffer_ and sweeps them itself.
   std::unique_ptr<ReadAhead> readAhead_;
   std::unique_ptr<char[]> buffer_;
-  // The offsets of the special bytes of the block in order, each with its
-  // trap mark, then the offset of its end, as often as a skip may look.
-  // Taking a line's end from here rather than searching from the line's
-  // start means that no line waits for the one before.
-  std::unique_ptr<std::uint32_t[]> marks_;
-  // The first mark at or after next_ while lines are handed out from the
-  // block; the slow path moves it on from where it stands.
-  const std::uint32_t* mark_ = nullptr;
-  // The first trapped mark at or after mark_: the marks before it are plain
-  // line ends, and lines are handed out and stepped over up to it without
-  // looking at any mark twice.
-  const std::uint32_t* nextTrap_ = nullptr;
-  // The block being read, where the reader marks the parts of it that it
-  // marks itself.
+  // The stops of the part the reader sweeps itself.
+  std::unique_ptr<std::uint64_t[]> stopBuffer_;
+  // The block being read, where the reader sweeps the parts of it that it
+  // reads by itself.
   char* block_ = nullptr;
-  // A block is marked and read a part at a time, so that a part's bytes and
-  // marks are still at hand in the cache when its lines are read: the marks
-  // are offsets from part_, and end_ is the end of the part.
+  // A block is swept and read a part at a time, so that a part's bytes and
+  // stops are still at hand in the cache when its lines are read; a block
+  // read ahead is one part, its stops swept by a helper. stops_ counts from
+  // part_; end_ is the end of the part.
   const char* part_ = nullptr;
+  const std::uint64_t* stops_ = nullptr;
   const char* next_ = nullptr;
   const char* end_ = nullptr;
   const char* blockEnd_ = nullptr;
+  // Whether a stop of the part may be a trap, and where the fast paths stop
+  // from next_ on (trapFrom); next_ reaches it only by the slow path.
+  bool mayTrap_ = false;
+  const char* trapAt_ = nullptr;
   bool endOfData_ = false;
   std::string line_;
   // The lines readLines keeps while it reads the ones after them.
   std::array<std::string, maxGroupLines> kept_;
-  // The groups worked for the block: where their first line starts, the mark
-  // that ends the line before it, how many, and the slot of their result.
+  // The groups worked for the block: where their first line starts and where
+  // the line after them starts, and the slot of their result.
   LineGroupWork* work_ = nullptr;
   const char* groupsStart_ = nullptr;
-  const std::uint32_t* groupMarks_ = nullptr;
-  std::size_t groups_ = 0;
+  const char* groupsEnd_ = nullptr;
   std::size_t groupSlot_ = 0;
 };
 

@@ -55,15 +55,11 @@ class RecordLines {
 template <typename Result, typename Take, typename Join>
 class RecordWork final : public LineGroupWork {
  public:
-  RecordWork(UserLines lines, const Take& take, Join& join) : take_(take), join_(join) {
-    for (int line = 1; line <= userRecordLines; ++line) {
-      if (lines.has(line)) wanted_[wantedCount_++] = line - 1;
-    }
-  }
+  RecordWork(UserLines lines, const Take& take, Join& join) : wanted_(lines.bits()), take_(take), join_(join) {}
 
   std::size_t groupLines() const override { return userRecordLines; }
   void prepareSlots(std::size_t slots) override { results_.resize(slots); }
-  bool workGroups(const LineGroups& records, std::size_t slot) override {
+  bool workGroups(LineGroups& records, std::size_t slot) override {
     Result& result = results_[slot];
     result.clear();
     std::string_view text[userRecordLines];
@@ -74,10 +70,7 @@ class RecordWork final : public LineGroupWork {
       // A Result that holds something of every record makes room for them
       // at once, and grows no further than they need.
       if constexpr (requires { result.reserveRecords(records.count()); }) result.reserveRecords(records.count());
-      for (std::size_t at = 0; at < records.count(); ++at) {
-        for (int i = 0; i < wantedCount_; ++i) text[wanted_[i]] = records.line(at, wanted_[i]);
-        take_(record, result);
-      }
+      while (records.read(wanted_, text)) take_(record, result);
     } catch (const Failure&) {
       return false;
     } catch (const std::bad_alloc&) {
@@ -88,10 +81,9 @@ class RecordWork final : public LineGroupWork {
   void takeGroups(std::size_t slot) override { join_(static_cast<const Result&>(results_[slot])); }
 
  private:
+  std::uint32_t wanted_;
   const Take& take_;
   Join& join_;
-  std::size_t wanted_[userRecordLines] = {};
-  int wantedCount_ = 0;
   std::vector<Result> results_;
 };
 

@@ -21,10 +21,11 @@ class GroupRecorder : public LineGroupWork {
 
   std::size_t groupLines() const override { return groupLines_; }
   void prepareSlots(std::size_t slots) override { slots_.resize(slots); }
-  bool workGroups(const LineGroups& groups, std::size_t slot) override {
+  bool workGroups(LineGroups& groups, std::size_t slot) override {
     slots_[slot].clear();
-    for (std::size_t group = 0; group < groups.count(); ++group) {
-      for (std::size_t line = 0; line < groupLines_; ++line) slots_[slot].emplace_back(groups.line(group, line));
+    std::string_view lines[32];
+    while (groups.read((std::uint64_t{1} << groupLines_) - 1, lines)) {
+      slots_[slot].insert(slots_[slot].end(), lines, lines + groupLines_);
     }
     return true;
   }

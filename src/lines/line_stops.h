@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace talvenmark {
+
+// Where the lines of a piece of text may end, found in one sweep over its
+// bytes: a bit for each byte, in words of 64, set where a CR, NUL or Ctrl-Z
+// stands. Lines are then counted by the bits, and only the lines a reader
+// wants are found where they stand; the bytes of the others are not looked
+// at again.
+//
+// A stop is a plain line end where it is a CR that does not belong to its
+// line: not right after an LF of the line, which an LF is unless a CR
+// stands right before it. Every other stop, a NUL, a Ctrl-Z or such a CR, is
+// a trap, which a reader takes by the full line rule.
+
+// The words of stops that `size` bytes need: their own, the last one filled
+// up, and one more with every bit set, past which no search for up to 64
+// stops goes.
+constexpr std::size_t lineStopWords(std::size_t size) { return (size + 63) / 64 + 1; }
+
+// Sets the stops of the `size` bytes at `bytes` (at least one) into `stops`,
+// which has room for lineStopWords(size). The bytes from `size` up to the
+// next multiple of 64 are set to CR, so the buffer must have room for them.
+// `afterBytes`: the two bytes before `bytes` are text that comes before it,
+// and are read; otherwise the text starts at `bytes`. Gives false where
+// every stop is surely a plain line end, true where some may be a trap.
+bool markLineStops(char* bytes, std::size_t size, bool afterBytes, std::uint64_t* stops);
+
+// The ways of sweeping, by the instructions a machine has: each sets the
+// same stops, and may tell of traps in the same bytes.
+enum class LineSweep { plain, avx2, avx512 };
+// Whether this machine can sweep so.
+bool canSweepLines(LineSweep sweep);
+// markLineStops the way `sweep` says, which this machine can.
+bool markLineStops(LineSweep sweep, char* bytes, std::size_t size, bool afterBytes, std::uint64_t* stops);
+
+// The offset of the first trap at or after `from` among the stops of the
+// `size` bytes at `bytes`, which the bytes alone tell; `size` where there
+// is none. `afterBytes` as above.
+std::size_t firstLineTrap(const char* bytes, std::size_t size, bool afterBytes, std::size_t from);
+
+// The offset of the first stop at or after `from` of marked bytes: at most
+// the words' end, and past the bytes where they have none.
+inline std::size_t nextLineStop(const std::uint64_t* stops, std::size_t from) {
+  std::size_t word = from / 64;
+  std::uint64_t bits = stops[word] & (~std::uint64_t{0} << (from % 64));
+  while (bits == 0) bits = stops[++word];
+  return word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+}
+
+// The number of stops before offset `to` of marked bytes.
+std::size_t lineStopsBefore(const std::uint64_t* stops, std::size_t to);
+
+// Reads `count` lines (1 to 64) of marked bytes from offset `from`, where a
+// line starts: where all of their line ends are plain, stand before offset
+// `limit` and are no further than `longest` characters from where the line
+// before ends, line i (from 0) goes into lines[i] where bit i of `wanted`
+// is set, and the offset where the line after them starts is given (past
+// the LF that follows the last CR). Otherwise nothing is given but npos,
+// and `lines` may have been written.
+std::size_t readLineGroup(const char* bytes, const std::uint64_t* stops, std::size_t from, std::size_t limit, int count,
+                          std::uint32_t wanted, std::string_view* lines, std::size_t longest);
+// The same by the instructions of any machine.
+std::size_t readLineGroupPortably(const char* bytes, const std::uint64_t* stops, std::size_t from, std::size_t limit,
+                                  int count, std::uint32_t wanted, std::string_view* lines, std::size_t longest);
+
+}  // namespace talvenmark

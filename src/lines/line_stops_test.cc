@@ -1,0 +1,143 @@
+#include "lines/line_stops.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/user_base_generator.h"
+
+namespace talvenmark {
+namespace {
+
+constexpr LineSweep sweeps[] = {LineSweep::plain, LineSweep::avx2, LineSweep::avx512};
+
+// Texts of every kind of stop, and of none, at the edges of the words of 64
+// bytes and between them; each is swept from every offset of its first 130
+// bytes, after them or on its own.
+std::vector<std::string> texts() {
+  std::vector<std::string> all = {
+      std::string(300, '\r'),
+      std::string(300, '\0'),
+      std::string(300, 'x'),
+      std::string(300, '\n'),
+  };
+  std::string mixed = support::generatedUserBase(3, 1);
+  const std::string_view specials[] = {"\n\r",   "\r\n\r",  std::string_view("\0", 1), "\x1A", "x\n\r\n", "\r\r\n",
+                                       "\n\n\r", "\r\n\n\r"};
+  for (std::size_t k = 0; k < std::size(specials); ++k) mixed.insert(61 + 97 * k, specials[k]);
+  all.push_back(mixed);
+  for (const char* text : {"\r\n\r\n\r\n", "a\n\rb", "\n\r", "\r\n\n\r\n", "ab\x1A\r"}) {
+    for (std::size_t at : {0, 1, 62, 63, 64, 65, 127, 128}) {
+      std::string padded(200, 'y');
+      padded.replace(at, std::string_view(text).size(), text);
+      all.push_back(padded);
+    }
+  }
+  return all;
+}
+
+// The first trap at or after `from` of the `size` bytes at `bytes`, byte by
+// byte: a NUL or Ctrl-Z, or a CR right after an LF that no CR stands right
+// before.
+std::size_t firstTrapByTheRule(const char* bytes, std::size_t size, bool afterBytes, std::size_t from) {
+  auto at = [&](std::size_t i, std::size_t back) -> char {
+    return i >= back || afterBytes ? bytes[static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(back)] : 'x';
+  };
+  for (std::size_t i = from; i < size; ++i) {
+    const char c = bytes[i];
+    if (c == '\0' || c == '\x1A') return i;
+    if (c == '\r' && at(i, 1) == '\n' && at(i, 2) != '\r') return i;
+  }
+  return size;
+}
+
+TEST(LineStops, EverySweepSetsTheStopsAndToldOfEveryTrap) {
+  for (const std::string& text : texts()) {
+    for (std::size_t start : {0, 1, 2, 63, 64, 65, 129}) {
+      for (bool afterBytes : {false, true}) {
+        if (afterBytes && start < 2) continue;
+        const std::size_t size = text.size() - start;
+        std::string bytes = text + std::string(64, '-');
+        char* at = bytes.data() + start;
+        const std::size_t trap = firstTrapByTheRule(at, size, afterBytes, 0);
+        for (LineSweep sweep : sweeps) {
+          if (!canSweepLines(sweep)) continue;
+          std::vector<std::uint64_t> stops(lineStopWords(size), 0);
+          const bool mayTrap = markLineStops(sweep, at, size, afterBytes, stops.data());
+          const std::string where = ::testing::PrintToString(text) + " from " + std::to_string(start) + ", sweep " +
+                                    std::to_string(static_cast<int>(sweep));
+          for (std::size_t i = 0; i < size; ++i) {
+            const bool stop = at[i] == '\r' || at[i] == '\0' || at[i] == '\x1A';
+            ASSERT_EQ((stops[i / 64] >> (i % 64) & 1) != 0, stop) << where << ", byte " << i;
+          }
+          EXPECT_EQ(stops.back(), ~std::uint64_t{0}) << where;
+          EXPECT_TRUE(mayTrap || trap == size) << where;
+          for (std::size_t from = 0; from <= size; from += 7) {
+            EXPECT_EQ(firstLineTrap(at, size, afterBytes, from), firstTrapByTheRule(at, size, afterBytes, from))
+                << where << ", from " << from;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(LineStops, GroupsOfLinesAreTheLinesOneByOne) {
+  // Lines of every length up to three words, CR alone and CR LF, read in
+  // groups of every size and every choice of lines from every line, against
+  // the limit and against the longest line allowed.
+  std::string text;
+  for (int line = 0; line < 120; ++line) {
+    text += std::string(static_cast<std::size_t>(line * 37 % 150), static_cast<char>('a' + line % 26));
+    text += line % 3 == 0 ? "\r" : "\r\n";
+  }
+  std::string bytes = text + std::string(64, '-');
+  std::vector<std::uint64_t> stops(lineStopWords(text.size()));
+  markLineStops(bytes.data(), text.size(), false, stops.data());
+  std::vector<std::size_t> starts = {0};  // where each line starts, one by one
+  while (starts.back() < text.size()) {
+    const std::size_t stop = nextLineStop(stops.data(), starts.back());
+    starts.push_back(stop + (bytes[stop + 1] == '\n' ? 2 : 1));
+  }
+  const std::size_t lines = starts.size() - 1;
+  auto lineEnd = [&](std::size_t line) { return nextLineStop(stops.data(), starts[line]); };
+  for (auto read : {readLineGroup, readLineGroupPortably}) {
+    for (std::size_t first = 0; first < lines; first += 5) {
+      for (int count : {1, 2, 7, 14, 16, 64}) {
+        for (std::uint32_t wanted : {0u, 1u, 0x41u, 0x2020u, 0xFFFFFFFFu}) {
+          for (std::size_t longest : {std::size_t{32767}, std::size_t{120}}) {
+            const std::size_t last = first + static_cast<std::size_t>(count) - 1;
+            for (std::size_t limit :
+                 {text.size(), last < lines ? lineEnd(last) + 1 : 0, last < lines ? lineEnd(last) : 0}) {
+              std::string_view group[64];
+              const std::size_t next =
+                  read(bytes.data(), stops.data(), starts[first], limit, count, wanted, group, longest);
+              bool whole = last < lines && lineEnd(last) < limit;
+              for (std::size_t line = first; whole && line <= last; ++line)
+                whole = lineEnd(line) - starts[line] <= longest;
+              const std::string where = "from line " + std::to_string(first) + ", " + std::to_string(count) +
+                                        " lines, wanted " + std::to_string(wanted) + ", longest " +
+                                        std::to_string(longest) + ", limit " + std::to_string(limit);
+              if (!whole) {
+                EXPECT_EQ(next, std::string_view::npos) << where;
+                continue;
+              }
+              ASSERT_EQ(next, starts[last + 1]) << where;
+              for (int i = 0; i < count && i < 32; ++i) {
+                if ((wanted >> i & 1) == 0) continue;
+                const std::size_t line = first + static_cast<std::size_t>(i);
+                EXPECT_EQ(group[i], std::string_view(text).substr(starts[line], lineEnd(line) - starts[line]))
+                    << where << ", line " << i;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talvenmark
