@@ -56,10 +56,36 @@ TEST(RankingFile, ALineMadeIsValuedAsTheFileGivesItBack) {
   // Made and read back: the value of the text a field is made of, of the
   // line made, and of the field read in full are one, and a count too large
   // fails alike.
-  const std::string_view counts[] = {"0",        "12",  "12\x03\x03\x03", "4294967295", "16777217", "0000000012",
-                                     " 12",      "1 2", "12 x",           "-5",         "+7",       "1.5",
-                                     "1E3",      "1D2", "&H10",           "&O17",       "",         "   ",
-                                     "\x01\x02", "12/", "9\x7F",          ".5",         "5E",       "99999"};
+  const std::string_view counts[] = {"0",
+                                     "12",
+                                     "12\x03\x03\x03",
+                                     "4294967295",
+                                     "16777217",
+                                     "0000000012",
+                                     " 12",
+                                     "1 2",
+                                     "12 x",
+                                     "-5",
+                                     "+7",
+                                     "1.5",
+                                     "1E3",
+                                     "1D2",
+                                     "&H10",
+                                     "&O17",
+                                     "",
+                                     "   ",
+                                     "\x01\x02",
+                                     "12/",
+                                     "9\x7F",
+                                     ".5",
+                                     "5E",
+                                     "99999",
+                                     "123456789",
+                                     "12345678 9",
+                                     "1234567",
+                                     "9999999999",
+                                     "5\x03\x03\x03\x03",
+                                     "7 "};
   TempDir dir;
   ScopedCurrentDirectory here(dir.path());
   const RankingFile file;

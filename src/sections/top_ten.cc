@@ -1,8 +1,6 @@
 #include "sections/top_ten.h"
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "bulletin/bulletin_pair.h"
 #include "bulletin/colour_table.h"
@@ -19,23 +17,16 @@ namespace {
 
 const std::string separator(76, '-');
 
-// The ranking lines of records in file order, with their CR LF, and where
-// each ends and what it is worth.
+// The ranking lines of records in file order, with their CR LF, and the
+// best of them.
 struct RankedLines {
-  struct Ranked {
-    std::uint32_t end;  // past its CR LF
-    float value;
-  };
   std::string lines;
-  std::vector<Ranked> ranked;
+  TopTenSlots best;
   void clear() {
     lines.clear();
-    ranked.clear();
+    best.startSelection();
   }
-  void reserveRecords(std::size_t records) {
-    lines.reserve(records * (rankingFieldsWidth + 2));
-    ranked.reserve(records);
-  }
+  void reserveRecords(std::size_t records) { lines.reserve(records * (rankingFieldsWidth + 2)); }
 };
 
 }  // namespace
@@ -57,18 +48,16 @@ void runTopTenSection(SectionContext& context, const TopTenSection& section) {
         // listed.
         if (record.first()) return;
         // A count too large to be read fails here, its line already made.
+        const std::size_t start = ranked.lines.size();
         const float value =
             rankingFile.appendLine(ranked.lines, record.field(userNameField), record.field(section.countField));
-        ranked.ranked.push_back({static_cast<std::uint32_t>(ranked.lines.size()), value});
+        if (ranked.best.takes(value)) {
+          ranked.best.offerLine(std::string_view(ranked.lines).substr(start, ranked.lines.size() - start - 2), value);
+        }
       },
       [&](const RankedLines& ranked) {
         rankingFile.write(ranked.lines);
-        const std::string_view lines = ranked.lines;
-        std::size_t start = 0;
-        for (const RankedLines::Ranked& line : ranked.ranked) {
-          slots.offerLine(lines.substr(start, line.end - start - 2), line.value);
-          start = line.end;
-        }
+        ranked.best.offerPlacesTo(slots);
       });
   rankingFile.close();
 

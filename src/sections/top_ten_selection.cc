@@ -42,6 +42,13 @@ void TopTenSlots::offerLine(std::string_view line, float value) {
   if (filled_ < slotTotal) ++filled_;
 }
 
+void TopTenSlots::offerPlacesTo(TopTenSlots& slots) const {
+  // Their values are distinct, so the order they are offered in does not
+  // matter; a value that holds no slot here has ten above it here, and so
+  // holds none there either.
+  for (int place = 0; place < filled_; ++place) slots.offerLine(places_[place].line, places_[place].value);
+}
+
 void TopTenSlots::finishSelection() {
   for (int k = 1; k <= slotTotal; ++k) {
     Place& place = places_[k - 1];

@@ -28,6 +28,15 @@ class TopTenSlots {
   // Takes the next line of the work file, in file order, and its value,
   // rankingLineValue(line) (sections/ranking_file.h).
   void offerLine(std::string_view line, float value);
+  // Whether a line of `value` offered now would take a slot: most lines of a
+  // large user base are below the tenth and need not be offered at all.
+  bool takes(float value) const {
+    return value >= 0.0f && (filled_ < slotTotal || value >= places_[slotTotal - 1].value);
+  }
+  // Offers `slots` the lines that hold a slot here, as the lines offered
+  // here would be offered to it, after every line offered to it before: the
+  // lines of a part of the file selected apart join the selection of all.
+  void offerPlacesTo(TopTenSlots& slots) const;
   // Puts the placeholders in: after this every slot has its line.
   void finishSelection();
 

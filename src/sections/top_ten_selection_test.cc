@@ -44,16 +44,21 @@ Selection select(const std::vector<std::string>& fileLines) {
   return select(fileLines, console);
 }
 
-// The same, the values of runs of `runLength` lines taken first, as the
-// record walk takes them, and the lines offered with them in file order.
+// The same as the record walk selects: runs of `runLength` lines each into
+// slots of their own, the lines offered only where they would take one, and
+// their slots offered in file order.
 Selection selectInRuns(const std::vector<std::string>& fileLines, std::size_t runLength) {
   TopTenSlots slots;
   slots.startSelection();
   for (std::size_t start = 0; start < fileLines.size(); start += runLength) {
-    std::vector<float> values;
+    TopTenSlots run;
+    run.startSelection();
     const std::size_t end = std::min(fileLines.size(), start + runLength);
-    for (std::size_t at = start; at < end; ++at) values.push_back(rankingLineValue(fileLines[at]));
-    for (std::size_t at = start; at < end; ++at) slots.offerLine(fileLines[at], values[at - start]);
+    for (std::size_t at = start; at < end; ++at) {
+      const float value = rankingLineValue(fileLines[at]);
+      if (run.takes(value)) run.offerLine(fileLines[at], value);
+    }
+    run.offerPlacesTo(slots);
   }
   slots.finishSelection();
   return selectionOf(slots);
@@ -177,9 +182,11 @@ TEST(TopTenSelection, AgreesWithTenPassesOnRandomWorkFiles) {
     Selection selection = select(file);
     Selection reference = selectInTenPasses(file);
     ASSERT_EQ(selection.lines, reference.lines) << "round " << round;
-    // Valued in runs, as the record walk takes them.
-    Selection inRuns = selectInRuns(file, 1 + random() % 12);
-    ASSERT_EQ(inRuns.lines, reference.lines) << "round " << round;
+    // Selected in runs, as the record walk takes them.
+    for (std::size_t runLength : {std::size_t{1}, std::size_t{2} + random() % 12, std::size_t{30}}) {
+      Selection inRuns = selectInRuns(file, runLength);
+      ASSERT_EQ(inRuns.lines, reference.lines) << "round " << round << ", runs of " << runLength;
+    }
   }
 }
 

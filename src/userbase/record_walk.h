@@ -114,7 +114,7 @@ void walkUserBase(const UserBase& userBase, UserLines lines, const Take& take, J
   UserBaseReader reader(userBase, &work);
   std::string_view text[userRecordLines];
   // Records taken here are joined a few at a time.
-  constexpr int recordsJoinedAtOnce = 64;
+  constexpr int recordsJoinedAtOnce = 1024;
   Result result;
   result.clear();
   int taken = 0;
