@@ -16,8 +16,8 @@ class LineGroups {
   // At most `count` groups of `groupLines` lines (at most 32) from offset
   // `start` of `bytes`, whose stops are `stops`, with no trap before offset
   // `limit`; lines at most `longest` characters.
-  LineGroups(const char* bytes, const std::uint64_t* stops, std::size_t start, std::size_t limit,
-             std::size_t groupLines, std::size_t count, std::size_t longest)
+  LineGroups(const char* bytes, LineStops stops, std::size_t start, std::size_t limit, std::size_t groupLines,
+             std::size_t count, std::size_t longest)
       : bytes_(bytes),
         stops_(stops),
         next_(start),
@@ -33,7 +33,8 @@ class LineGroups {
   // line too long: that one and those after it are not read.
   bool read(std::uint32_t wanted, std::string_view* lines) {
     if (taken_ == count_) return false;
-    const std::size_t next = readLineGroup(bytes_, stops_, next_, limit_, groupLines_, wanted, lines, longest_);
+    const std::size_t next =
+        readLineGroup(bytes_, stops_, next_, limit_, groupLines_, wanted, lines, longest_, &shape_);
     if (next == std::string_view::npos) {
       count_ = taken_;
       return false;
@@ -48,13 +49,14 @@ class LineGroups {
 
  private:
   const char* bytes_;
-  const std::uint64_t* stops_;
+  LineStops stops_;
   std::size_t next_;
   std::size_t limit_;
   int groupLines_;
   std::size_t count_;
   std::size_t longest_;
   std::size_t taken_ = 0;
+  LineGroupShape shape_;
 };
 
 // Work on groups of lines, the records of a file, done by the helpers that

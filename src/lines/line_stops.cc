@@ -61,15 +61,19 @@ WordBytes wordBytes(const char* word) {
 // Words `first` to `end` - 1 of `bytes`: their stops, and whether a stop
 // may be a trap, which is where it is no CR or stands right after an LF.
 // `lfBefore`: the byte before word `first` is an LF.
-bool markWordsPlainly(const char* bytes, std::size_t first, std::size_t end, bool lfBefore, std::uint64_t* stops) {
+bool markWordsPlainly(const char* bytes, std::size_t first, std::size_t end, bool lfBefore, LineStops stops) {
   std::uint64_t may = 0;
   std::uint64_t lfCarry = lfBefore ? 1 : 0;
+  std::uint16_t count = stops.counts[first];
   for (std::size_t word = first; word < end; ++word) {
     const WordBytes bits = wordBytes(bytes + word * 64);
-    stops[word] = bits.crs | bits.odd;
+    stops.bits[word] = bits.crs | bits.odd;
+    stops.counts[word] = count;
+    count = static_cast<std::uint16_t>(count + __builtin_popcountll(stops.bits[word]));
     may |= bits.odd | (bits.crs & ((bits.lfs << 1) | lfCarry));
     lfCarry = bits.lfs >> 63;
   }
+  stops.counts[end] = count;
   return may != 0;
 }
 
@@ -77,9 +81,11 @@ bool markWordsPlainly(const char* bytes, std::size_t first, std::size_t end, boo
 // From the second word on: the byte before each byte is read from memory,
 // and the test for a trap is made on 32 or 64 bytes at once, of which only
 // whether any byte passed it is taken out.
-__attribute__((target("avx2"))) bool markWordsAvx2(const char* bytes, std::size_t words, bool lfBefore,
-                                                   std::uint64_t* stops) {
+__attribute__((target("avx2,popcnt"))) bool markWordsAvx2(const char* bytes, std::size_t words, bool lfBefore,
+                                                          LineStops stops) {
+  stops.counts[0] = 0;
   bool may = markWordsPlainly(bytes, 0, 1, lfBefore, stops);
+  std::uint16_t count = stops.counts[1];
   // A byte stops a line where it equals its entry by its low four bits:
   // NUL at 0, Ctrl-Z at 10, CR at 13. A byte from 128 up looks up 0.
   const __m256i stopTable = _mm256_setr_epi8(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, ctrlZ, -1, -1, cr, -1, -1,  //
@@ -99,14 +105,19 @@ __attribute__((target("avx2"))) bool markWordsAvx2(const char* bytes, std::size_
           traps, _mm256_and_si256(hits, _mm256_or_si256(_mm256_xor_si256(chunk, crs), _mm256_cmpeq_epi8(before, lfs))));
       bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(hits))) << (half * 32);
     }
-    stops[word] = bits;
+    stops.bits[word] = bits;
+    stops.counts[word] = count;
+    count = static_cast<std::uint16_t>(count + __builtin_popcountll(bits));
   }
+  stops.counts[words] = count;
   return may || !_mm256_testz_si256(traps, traps);
 }
 
-__attribute__((target("avx512f,avx512bw"))) bool markWordsAvx512(const char* bytes, std::size_t words, bool lfBefore,
-                                                                 std::uint64_t* stops) {
+__attribute__((target("avx512f,avx512bw,popcnt"))) bool markWordsAvx512(const char* bytes, std::size_t words,
+                                                                        bool lfBefore, LineStops stops) {
+  stops.counts[0] = 0;
   bool may = markWordsPlainly(bytes, 0, 1, lfBefore, stops);
+  std::uint16_t count = stops.counts[1];
   const __m512i stopTable = _mm512_maskz_broadcast_i32x4(
       0xFFFF, _mm_setr_epi8(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, ctrlZ, -1, -1, cr, -1, -1));
   const __m512i crs = _mm512_set1_epi8(cr);
@@ -122,8 +133,11 @@ __attribute__((target("avx512f,avx512bw"))) bool markWordsAvx512(const char* byt
     const __m512i odd =
         _mm512_or_si512(_mm512_xor_si512(chunk, crs), _mm512_subs_epu8(ones, _mm512_xor_si512(before, lfs)));
     traps = _mm512_or_si512(traps, _mm512_maskz_mov_epi8(hits, odd));
-    stops[word] = hits;
+    stops.bits[word] = hits;
+    stops.counts[word] = count;
+    count = static_cast<std::uint16_t>(count + __builtin_popcountll(hits));
   }
+  stops.counts[words] = count;
   return may || _mm512_test_epi8_mask(traps, traps) != 0;
 }
 
@@ -136,7 +150,7 @@ LineSweep sweepForThisMachine() {
 LineSweep sweepForThisMachine() { return LineSweep::plain; }
 #endif
 
-bool markWords(LineSweep sweep, const char* bytes, std::size_t words, bool lfBefore, std::uint64_t* stops) {
+bool markWords(LineSweep sweep, const char* bytes, std::size_t words, bool lfBefore, LineStops stops) {
   switch (sweep) {
 #ifdef __x86_64__
     case LineSweep::avx512:
@@ -147,6 +161,7 @@ bool markWords(LineSweep sweep, const char* bytes, std::size_t words, bool lfBef
     default:
       break;
   }
+  stops.counts[0] = 0;
   return markWordsPlainly(bytes, 0, words, lfBefore, stops);
 }
 
@@ -195,47 +210,114 @@ bool linesWithin(const char* bytes, const std::uint64_t* stops, std::size_t from
   return true;
 }
 
+// Reads a group as `shape` says it is, where it is: the stops it names are
+// there, with the numbers and the LFs after them it names.
 template <typename Bits>
-std::size_t readLineGroupWith(const char* bytes, const std::uint64_t* stops, std::size_t from, std::size_t limit,
-                              int count, std::uint32_t wanted, std::string_view* lines, std::size_t longest) {
+bool readLineGroupByShape(const char* bytes, const std::uint64_t* stopBits, const std::uint16_t* stopCounts,
+                          std::size_t from, std::size_t limit, std::string_view* lines, std::size_t longest,
+                          const LineGroupShape& shape) {
+  if (from + shape.span >= limit || shape.span > longest) return false;
+  auto stopsBefore = [&](std::size_t at) {
+    return static_cast<unsigned>(stopCounts[at / 64]) +
+           static_cast<unsigned>(Bits::count(stopBits[at / 64] & ~(allBits << (at % 64))));
+  };
+  const unsigned before = stopsBefore(from);
+  // Nonzero where the group is unlike the shape.
+  unsigned unlike = 0;
+  for (int test = 0; test < shape.tests; ++test) {
+    const std::size_t at = from + shape.at[test];
+    unlike |= static_cast<unsigned>(~stopBits[at / 64] >> (at % 64)) & 1;
+    unlike |= (stopsBefore(at) - before - shape.number[test]) & 0xFFFF;
+    unlike |= static_cast<unsigned>(bytes[at + 1] == lf) ^ static_cast<unsigned>(shape.lfAfter[test]);
+  }
+  if (unlike != 0) return false;
+  for (std::uint32_t wanted = shape.wanted; wanted != 0; wanted &= wanted - 1) {
+    const int line = __builtin_ctz(wanted);
+    lines[line] = std::string_view(bytes + from + shape.start[line], shape.length[line]);
+  }
+  return true;
+}
+
+// Reads a group by searching for its stops.
+template <typename Bits>
+__attribute__((noinline)) std::size_t readLineGroupBySearch(const char* bytes, const std::uint64_t* stopBits,
+                                                            std::size_t from, std::size_t limit, int count,
+                                                            std::uint32_t wanted, std::string_view* lines,
+                                                            std::size_t longest, LineGroupShape* shape) {
   std::size_t word = from / 64;
-  std::uint64_t bits = stops[word] & (allBits << (from % 64));
+  std::uint64_t bits = stopBits[word] & (allBits << (from % 64));
   // The n-th stop (from 1) after those taken, taken.
+  int taken = 0;
   auto take = [&](int n) {
+    taken += n;
     for (int here = Bits::count(bits); n > here; here = Bits::count(bits)) {
       n -= here;
-      bits = stops[++word];
+      bits = stopBits[++word];
     }
     const std::uint64_t stop = Bits::nth(bits, n - 1);
     bits &= ~(stop ^ (stop - 1));
     return word * 64 + static_cast<std::size_t>(__builtin_ctzll(stop));
   };
+  // The stops taken, for the shape.
+  LineGroupShape seen;
+  auto after = [&](std::size_t stop) {
+    const bool lfAfter = bytes[stop + 1] == lf;
+    if (seen.tests < 2 * LineGroupShape::mostLines + 1) {
+      seen.at[seen.tests] = static_cast<std::uint16_t>(stop - from);
+      seen.number[seen.tests] = static_cast<std::uint16_t>(taken - 1);
+      seen.lfAfter[seen.tests] = lfAfter;
+      ++seen.tests;
+    }
+    return stop + (lfAfter ? 2 : 1);
+  };
   // Where the first line not yet ended starts, and how many have ended.
   std::size_t start = from;
   int ended = 0;
   std::size_t stop = from;
-  if (count < 32) wanted &= (std::uint32_t{1} << count) - 1;
-  for (; wanted != 0; wanted &= wanted - 1) {
-    const int line = __builtin_ctz(wanted);
+  for (std::uint32_t left = wanted; left != 0; left &= left - 1) {
+    const int line = __builtin_ctz(left);
     if (line > ended) {
       stop = take(line - ended);
       if (stop >= limit) return npos;
-      start = stop + 1 + (bytes[stop + 1] == lf ? 1 : 0);
+      start = after(stop);
     }
     stop = take(1);
     if (stop >= limit) return npos;
     lines[line] = std::string_view(bytes + start, stop - start);
-    start = stop + 1 + (bytes[stop + 1] == lf ? 1 : 0);
+    if (line < LineGroupShape::mostLines) {
+      seen.start[line] = static_cast<std::uint16_t>(start - from);
+      seen.length[line] = static_cast<std::uint16_t>(stop - start);
+    }
+    start = after(stop);
     ended = line + 1;
   }
   if (count > ended) {
     stop = take(count - ended);
     if (stop >= limit) return npos;
-    start = stop + 1 + (bytes[stop + 1] == lf ? 1 : 0);
+    start = after(stop);
   }
   // No line is longer than all of them together.
-  if (stop - from > longest && !linesWithin(bytes, stops, from, count, longest)) return npos;
+  if (stop - from > longest && !linesWithin(bytes, stopBits, from, count, longest)) return npos;
+  if (shape != nullptr && count <= LineGroupShape::mostLines && stop - from <= longest && start - from <= 0xFFFF) {
+    seen.count = count;
+    seen.wanted = wanted;
+    seen.span = static_cast<std::uint16_t>(stop - from);
+    seen.next = static_cast<std::uint16_t>(start - from);
+    *shape = seen;
+  }
   return start;
+}
+
+template <typename Bits>
+std::size_t readLineGroupWith(const char* bytes, const std::uint64_t* stopBits, const std::uint16_t* stopCounts,
+                              std::size_t from, std::size_t limit, int count, std::uint32_t wanted,
+                              std::string_view* lines, std::size_t longest, LineGroupShape* shape) {
+  if (count < 32) wanted &= (std::uint32_t{1} << count) - 1;
+  if (shape != nullptr && shape->count == count && shape->wanted == wanted &&
+      readLineGroupByShape<Bits>(bytes, stopBits, stopCounts, from, limit, lines, longest, *shape)) {
+    return from + shape->next;
+  }
+  return readLineGroupBySearch<Bits>(bytes, stopBits, from, limit, count, wanted, lines, longest, shape);
 }
 
 template <typename Bits>
@@ -257,17 +339,17 @@ bool canSweepLines(LineSweep sweep) {
   return sweep == LineSweep::plain;
 }
 
-bool markLineStops(LineSweep sweep, char* bytes, std::size_t size, bool afterBytes, std::uint64_t* stops) {
+bool markLineStops(LineSweep sweep, char* bytes, std::size_t size, bool afterBytes, LineStops stops) {
   const std::size_t words = (size + 63) / 64;
   // Only the end of the text lies inside a word: filled up with line ends,
   // which are plain but where they follow an LF.
   if (size % 64 != 0) std::memset(bytes + size, cr, 64 - size % 64);
   const bool may = markWords(sweep, bytes, words, afterBytes && bytes[-1] == lf, stops);
-  stops[words] = allBits;
+  stops.bits[words] = allBits;
   return may;
 }
 
-bool markLineStops(char* bytes, std::size_t size, bool afterBytes, std::uint64_t* stops) {
+bool markLineStops(char* bytes, std::size_t size, bool afterBytes, LineStops stops) {
   static const LineSweep sweep = sweepForThisMachine();
   return markLineStops(sweep, bytes, size, afterBytes, stops);
 }
@@ -300,18 +382,24 @@ std::size_t lineStopsBefore(const std::uint64_t* stops, std::size_t to) {
   return stopsBeforeWith<PortableBits>(stops, to);
 }
 
-std::size_t readLineGroup(const char* bytes, const std::uint64_t* stops, std::size_t from, std::size_t limit, int count,
-                          std::uint32_t wanted, std::string_view* lines, std::size_t longest) {
+std::size_t readLineGroup(const char* bytes, LineStops stops, std::size_t from, std::size_t limit, int count,
+                          std::uint32_t wanted, std::string_view* lines, std::size_t longest, LineGroupShape* shape) {
 #ifdef __x86_64__
   static const bool native = nativeBits();
-  if (native) return readLineGroupWith<NativeBits>(bytes, stops, from, limit, count, wanted, lines, longest);
+  if (native) {
+    return readLineGroupWith<NativeBits>(bytes, stops.bits, stops.counts, from, limit, count, wanted, lines, longest,
+                                         shape);
+  }
 #endif
-  return readLineGroupWith<PortableBits>(bytes, stops, from, limit, count, wanted, lines, longest);
+  return readLineGroupWith<PortableBits>(bytes, stops.bits, stops.counts, from, limit, count, wanted, lines, longest,
+                                         shape);
 }
 
-std::size_t readLineGroupPortably(const char* bytes, const std::uint64_t* stops, std::size_t from, std::size_t limit,
-                                  int count, std::uint32_t wanted, std::string_view* lines, std::size_t longest) {
-  return readLineGroupWith<PortableBits>(bytes, stops, from, limit, count, wanted, lines, longest);
+std::size_t readLineGroupPortably(const char* bytes, LineStops stops, std::size_t from, std::size_t limit, int count,
+                                  std::uint32_t wanted, std::string_view* lines, std::size_t longest,
+                                  LineGroupShape* shape) {
+  return readLineGroupWith<PortableBits>(bytes, stops.bits, stops.counts, from, limit, count, wanted, lines, longest,
+                                         shape);
 }
 
 }  // namespace talvenmark

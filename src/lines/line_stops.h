@@ -22,13 +22,22 @@ namespace talvenmark {
 // stops goes.
 constexpr std::size_t lineStopWords(std::size_t size) { return (size + 63) / 64 + 1; }
 
-// Sets the stops of the `size` bytes at `bytes` (at least one) into `stops`,
-// which has room for lineStopWords(size). The bytes from `size` up to the
-// next multiple of 64 are set to CR, so the buffer must have room for them.
-// `afterBytes`: the two bytes before `bytes` are text that comes before it,
-// and are read; otherwise the text starts at `bytes`. Gives false where
-// every stop is surely a plain line end, true where some may be a trap.
-bool markLineStops(char* bytes, std::size_t size, bool afterBytes, std::uint64_t* stops);
+// The stops of a piece of text: its words of bits, and for each word the
+// stops in the words before it, counted in 16 bits, so that the stops
+// between two places fewer than 65536 bytes apart are a difference of two
+// counts and a few bits. Each has room for lineStopWords of the text.
+struct LineStops {
+  std::uint64_t* bits = nullptr;
+  std::uint16_t* counts = nullptr;
+};
+
+// Sets the stops of the `size` bytes at `bytes` (at least one) into `stops`.
+// The bytes from `size` up to the next multiple of 64 are set to CR, so the
+// buffer must have room for them. `afterBytes`: the two bytes before
+// `bytes` are text that comes before it, and are read; otherwise the text
+// starts at `bytes`. Gives false where every stop is surely a plain line
+// end, true where some may be a trap.
+bool markLineStops(char* bytes, std::size_t size, bool afterBytes, LineStops stops);
 
 // The ways of sweeping, by the instructions a machine has: each sets the
 // same stops, and may tell of traps in the same bytes.
@@ -36,7 +45,7 @@ enum class LineSweep { plain, avx2, avx512 };
 // Whether this machine can sweep so.
 bool canSweepLines(LineSweep sweep);
 // markLineStops the way `sweep` says, which this machine can.
-bool markLineStops(LineSweep sweep, char* bytes, std::size_t size, bool afterBytes, std::uint64_t* stops);
+bool markLineStops(LineSweep sweep, char* bytes, std::size_t size, bool afterBytes, LineStops stops);
 
 // The offset of the first trap at or after `from` among the stops of the
 // `size` bytes at `bytes`, which the bytes alone tell; `size` where there
@@ -55,17 +64,38 @@ inline std::size_t nextLineStop(const std::uint64_t* stops, std::size_t from) {
 // The number of stops before offset `to` of marked bytes.
 std::size_t lineStopsBefore(const std::uint64_t* stops, std::size_t to);
 
+// What a group of lines read was like, so that the next group, where it is
+// like it, as the records of a user base are, is read by a few tests of the
+// stops instead of a search: where the stops that end or start the lines
+// wanted stand, their numbers, and whether an LF follows each.
+struct LineGroupShape {
+  static constexpr int mostLines = 32;
+  int count = 0;  // 0: none known
+  std::uint32_t wanted = 0;
+  std::uint16_t span = 0;  // the offset of the last stop from the group's start
+  std::uint16_t next = 0;  // the offset of the next group's start
+  int tests = 0;
+  std::uint16_t at[2 * mostLines + 1];
+  std::uint16_t number[2 * mostLines + 1];
+  bool lfAfter[2 * mostLines + 1];
+  std::uint16_t start[mostLines];
+  std::uint16_t length[mostLines];
+};
+
 // Reads `count` lines (1 to 64) of marked bytes from offset `from`, where a
 // line starts: where all of their line ends are plain, stand before offset
 // `limit` and are no further than `longest` characters from where the line
 // before ends, line i (from 0) goes into lines[i] where bit i of `wanted`
 // is set, and the offset where the line after them starts is given (past
 // the LF that follows the last CR). Otherwise nothing is given but npos,
-// and `lines` may have been written.
-std::size_t readLineGroup(const char* bytes, const std::uint64_t* stops, std::size_t from, std::size_t limit, int count,
-                          std::uint32_t wanted, std::string_view* lines, std::size_t longest);
+// and `lines` may have been written. With `shape`, a group like the one
+// read before is read by it, and the group read is kept in it.
+std::size_t readLineGroup(const char* bytes, LineStops stops, std::size_t from, std::size_t limit, int count,
+                          std::uint32_t wanted, std::string_view* lines, std::size_t longest,
+                          LineGroupShape* shape = nullptr);
 // The same by the instructions of any machine.
-std::size_t readLineGroupPortably(const char* bytes, const std::uint64_t* stops, std::size_t from, std::size_t limit,
-                                  int count, std::uint32_t wanted, std::string_view* lines, std::size_t longest);
+std::size_t readLineGroupPortably(const char* bytes, LineStops stops, std::size_t from, std::size_t limit, int count,
+                                  std::uint32_t wanted, std::string_view* lines, std::size_t longest,
+                                  LineGroupShape* shape = nullptr);
 
 }  // namespace talvenmark

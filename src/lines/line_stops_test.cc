@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -65,7 +66,8 @@ TEST(LineStops, EverySweepSetsTheStopsAndToldOfEveryTrap) {
         for (LineSweep sweep : sweeps) {
           if (!canSweepLines(sweep)) continue;
           std::vector<std::uint64_t> stops(lineStopWords(size), 0);
-          const bool mayTrap = markLineStops(sweep, at, size, afterBytes, stops.data());
+          std::vector<std::uint16_t> counts(lineStopWords(size), 0);
+          const bool mayTrap = markLineStops(sweep, at, size, afterBytes, {stops.data(), counts.data()});
           const std::string where = ::testing::PrintToString(text) + " from " + std::to_string(start) + ", sweep " +
                                     std::to_string(static_cast<int>(sweep));
           for (std::size_t i = 0; i < size; ++i) {
@@ -73,6 +75,10 @@ TEST(LineStops, EverySweepSetsTheStopsAndToldOfEveryTrap) {
             ASSERT_EQ((stops[i / 64] >> (i % 64) & 1) != 0, stop) << where << ", byte " << i;
           }
           EXPECT_EQ(stops.back(), ~std::uint64_t{0}) << where;
+          for (std::size_t word = 0, before = 0; word + 1 < stops.size();
+               before += std::bitset<64>(stops[word++]).count()) {
+            ASSERT_EQ(counts[word], before) << where << ", word " << word;
+          }
           EXPECT_TRUE(mayTrap || trap == size) << where;
           for (std::size_t from = 0; from <= size; from += 7) {
             EXPECT_EQ(firstLineTrap(at, size, afterBytes, from), firstTrapByTheRule(at, size, afterBytes, from))
@@ -95,7 +101,8 @@ TEST(LineStops, GroupsOfLinesAreTheLinesOneByOne) {
   }
   std::string bytes = text + std::string(64, '-');
   std::vector<std::uint64_t> stops(lineStopWords(text.size()));
-  markLineStops(bytes.data(), text.size(), false, stops.data());
+  std::vector<std::uint16_t> counts(lineStopWords(text.size()));
+  markLineStops(bytes.data(), text.size(), false, {stops.data(), counts.data()});
   std::vector<std::size_t> starts = {0};  // where each line starts, one by one
   while (starts.back() < text.size()) {
     const std::size_t stop = nextLineStop(stops.data(), starts.back());
@@ -112,8 +119,8 @@ TEST(LineStops, GroupsOfLinesAreTheLinesOneByOne) {
             for (std::size_t limit :
                  {text.size(), last < lines ? lineEnd(last) + 1 : 0, last < lines ? lineEnd(last) : 0}) {
               std::string_view group[64];
-              const std::size_t next =
-                  read(bytes.data(), stops.data(), starts[first], limit, count, wanted, group, longest);
+              const std::size_t next = read(bytes.data(), {stops.data(), counts.data()}, starts[first], limit, count,
+                                            wanted, group, longest, nullptr);
               bool whole = last < lines && lineEnd(last) < limit;
               for (std::size_t line = first; whole && line <= last; ++line)
                 whole = lineEnd(line) - starts[line] <= longest;
@@ -134,6 +141,46 @@ TEST(LineStops, GroupsOfLinesAreTheLinesOneByOne) {
             }
           }
         }
+      }
+    }
+  }
+}
+
+TEST(LineStops, AGroupIsReadByTheShapeOfTheOneBeforeOnlyWhereItHasIt) {
+  // Records of one shape, and among them records unlike them in one way
+  // each: a line a character longer or shorter, a line end more in a line
+  // not looked at, a CR without its LF, two lines swapped in length.
+  const std::string record = "name\r\nb\r\nc\r\nd\r\ne\r\n1 2 3\r\n";
+  const std::string unlike[] = {
+      "name!\r\nb\r\nc\r\nd\r\ne\r\n1 2 3\r\n", "name\r\nb\r\nc\r\nd\r\ne\r\n1 2 34\r\n",
+      "name\r\nb\rc\r\nd\r\ne\r\n1 2 3\r\n",    "nam\r\nbb\r\nc\r\nd\r\ne\r\n1 2 3\r\n",
+      "name\r\nb\r\nc\r\nd\r\ne\r1 2 3\r\n",    "name\r\nb\r\nc\r\nd\r\ne\r\n1 2 3\r\r\n",
+      "name\r\nb\r\ncd\r\n\r\ne\r\n1 2 3\r\n",  "name\rb\r\nc\r\nd\r\ne\r\n1 2 3\r\n",
+  };
+  std::string text;
+  for (int k = 0; k < 40; ++k) text += k % 4 == 3 ? unlike[k / 4 % std::size(unlike)] : record;
+  std::string bytes = text + std::string(64, '-');
+  std::vector<std::uint64_t> stops(lineStopWords(text.size()));
+  std::vector<std::uint16_t> counts(lineStopWords(text.size()));
+  markLineStops(bytes.data(), text.size(), false, {stops.data(), counts.data()});
+  for (auto read : {readLineGroup, readLineGroupPortably}) {
+    for (std::uint32_t wanted : {0x21u, 0x1u, 0x20u, 0x0u, 0x3Fu, 0x12u}) {
+      LineGroupShape shape;
+      std::size_t alone = 0;
+      std::size_t byShape = 0;
+      for (int group = 0; group < 40; ++group) {
+        std::string_view lines[6];
+        std::string_view linesAlone[6];
+        const std::size_t nextAlone = read(bytes.data(), {stops.data(), counts.data()}, alone, text.size(), 6, wanted,
+                                           linesAlone, 32767, nullptr);
+        byShape =
+            read(bytes.data(), {stops.data(), counts.data()}, byShape, text.size(), 6, wanted, lines, 32767, &shape);
+        ASSERT_EQ(byShape, nextAlone) << "group " << group << ", wanted " << wanted;
+        for (int line = 0; line < 6; ++line) {
+          if ((wanted >> line & 1) == 0) continue;
+          EXPECT_EQ(lines[line], linesAlone[line]) << "group " << group << ", line " << line;
+        }
+        alone = nextAlone;
       }
     }
   }

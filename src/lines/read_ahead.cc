@@ -13,7 +13,9 @@ namespace {
 // A slot: its block with room to fill up the last word of 64 bytes and to
 // look at the byte after any line end, then its stops.
 constexpr std::size_t slotBytes = ReadAhead::blockSize + 64;
-constexpr std::size_t slotSize = slotBytes + lineStopWords(ReadAhead::blockSize) * sizeof(std::uint64_t);
+constexpr std::size_t slotStopBits = lineStopWords(ReadAhead::blockSize) * sizeof(std::uint64_t);
+constexpr std::size_t slotSize =
+    slotBytes + slotStopBits + (lineStopWords(ReadAhead::blockSize) * sizeof(std::uint16_t) + 7) / 8 * 8;
 static_assert(slotBytes % alignof(std::uint64_t) == 0);
 
 // The most lines of a block that helpers work in groups.
@@ -41,7 +43,8 @@ ReadAhead::ReadAhead(ReadAheadHelpers& helpers, int fd, LineGroupWork* work, std
   char* at = helpers.memory(slots_.size() * slotSize);
   for (RingSlot& slot : slots_) {
     slot.bytes = at;
-    slot.stops = reinterpret_cast<std::uint64_t*>(at + slotBytes);
+    slot.stops.bits = reinterpret_cast<std::uint64_t*>(at + slotBytes);
+    slot.stops.counts = reinterpret_cast<std::uint16_t*>(at + slotBytes + slotStopBits);
     at += slotSize;
   }
   if (work_ != nullptr) work_->prepareSlots(slots_.size());
@@ -156,8 +159,8 @@ namespace {
 // only where its own reading stands at the start of a group at the first
 // line of theirs, and the lines between plain line ends are the same
 // whatever their numbers.
-std::int64_t plainLineEnds(const std::uint64_t* stops, std::size_t size, std::size_t trap) {
-  return trap == size ? static_cast<std::int64_t>(lineStopsBefore(stops, size)) : -1;
+std::int64_t plainLineEnds(LineStops stops, std::size_t size, std::size_t trap) {
+  return trap == size ? static_cast<std::int64_t>(lineStopsBefore(stops.bits, size)) : -1;
 }
 
 }  // namespace
@@ -190,7 +193,7 @@ void ReadAhead::workGroups(std::size_t slotIndex, std::int64_t linesBefore) {
   // started in the block before.
   const std::size_t limit = std::min(slot.trap, slot.bytes[slot.size - 1] == '\r' ? slot.size - 1 : slot.size);
   const auto groupLines = static_cast<std::int64_t>(work_->groupLines());
-  const auto plain = static_cast<std::int64_t>(lineStopsBefore(slot.stops, limit));
+  const auto plain = static_cast<std::int64_t>(lineStopsBefore(slot.stops.bits, limit));
   const std::int64_t first = (linesBefore + groupLines) / groupLines * groupLines - linesBefore;
   if (plain - first < groupLines) return;
   const std::size_t start =

@@ -9,6 +9,7 @@
 #include "base/mutex.h"
 #include "base/thread_annotations.h"
 #include "lines/line_group_work.h"
+#include "lines/line_stops.h"
 #include "lines/spin_budget.h"
 
 namespace talvenmark {
@@ -37,7 +38,7 @@ class ReadAhead {
     std::size_t size = 0;  // 0 past the end of the file
     // Its stops as markLineStops sets them, whether one may be a trap, and
     // the offset of the first trap (size where there is none).
-    const std::uint64_t* stops = nullptr;
+    LineStops stops;
     bool mayTrap = false;
     std::size_t trap = 0;
     int error = 0;  // the errno of a failed read; nothing else is set then
@@ -69,7 +70,7 @@ class ReadAhead {
   // before `block` says it holds that block, and read by the reader after.
   struct RingSlot {
     char* bytes = nullptr;
-    std::uint64_t* stops = nullptr;
+    LineStops stops;
     std::atomic<std::int64_t> block = -1;    // the block it holds, once read
     std::atomic<std::int64_t> claimed = -1;  // the block whose reading has begun
     std::size_t size = 0;

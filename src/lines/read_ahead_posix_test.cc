@@ -39,7 +39,7 @@ TEST(ReadAhead, GivesTheBlocksInFileOrderWhateverTheHelpers) {
       read.append(block.bytes, block.size);
       // Each full block ends in its CR LF, its only stop.
       if (block.size == ReadAhead::blockSize) {
-        EXPECT_EQ(nextLineStop(block.stops, 0), ReadAhead::blockSize - 2);
+        EXPECT_EQ(nextLineStop(block.stops.bits, 0), ReadAhead::blockSize - 2);
       }
     }
     EXPECT_TRUE(read == bytes) << "helpers " << helpers;

@@ -68,7 +68,8 @@ TextLineReader::TextLineReader(std::string path, ReadAheadHelpers* helpers, Line
   // Room to fill up the last word of 64 bytes of a block, and to look at
   // the byte after a line end anywhere in it.
   buffer_ = std::make_unique<char[]>(blockSize + 64);
-  stopBuffer_ = std::make_unique_for_overwrite<std::uint64_t[]>(lineStopWords(partSize));
+  stopBits_ = std::make_unique_for_overwrite<std::uint64_t[]>(lineStopWords(partSize));
+  stopCounts_ = std::make_unique_for_overwrite<std::uint16_t[]>(lineStopWords(partSize));
   block_ = buffer_.get();
   part_ = next_ = end_ = blockEnd_ = trapAt_ = block_;
 }
@@ -120,12 +121,12 @@ bool TextLineReader::fill() {
 
 void TextLineReader::markPart(std::size_t size) {
   const bool afterBytes = part_ > block_;
-  const bool mayTrap = markLineStops(block_ + (part_ - block_), size, afterBytes, stopBuffer_.get());
-  startPart(part_, size, stopBuffer_.get(), mayTrap, mayTrap ? firstLineTrap(part_, size, afterBytes, 0) : size);
+  const LineStops stops{stopBits_.get(), stopCounts_.get()};
+  const bool mayTrap = markLineStops(block_ + (part_ - block_), size, afterBytes, stops);
+  startPart(part_, size, stops, mayTrap, mayTrap ? firstLineTrap(part_, size, afterBytes, 0) : size);
 }
 
-void TextLineReader::startPart(const char* bytes, std::size_t size, const std::uint64_t* stops, bool mayTrap,
-                               std::size_t trap) {
+void TextLineReader::startPart(const char* bytes, std::size_t size, LineStops stops, bool mayTrap, std::size_t trap) {
   part_ = next_ = bytes;
   end_ = part_ + size;
   stops_ = stops;
@@ -142,7 +143,7 @@ const char* TextLineReader::trapFrom(const char* at) const {
 }
 
 const char* TextLineReader::nextSpecial() const {
-  return std::min(part_ + nextLineStop(stops_, static_cast<std::size_t>(next_ - part_)), end_);
+  return std::min(part_ + nextLineStop(stops_.bits, static_cast<std::size_t>(next_ - part_)), end_);
 }
 
 bool TextLineReader::atEndOfData() {

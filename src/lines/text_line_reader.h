@@ -65,7 +65,7 @@ class TextLineReader {
     if (!endOfData_ && next_ < trapAt_) {
       // next_ starts a line here, and no trap lies before trapAt_.
       const char* start = next_;
-      const char* end = part_ + nextLineStop(stops_, static_cast<std::size_t>(next_ - part_));
+      const char* end = part_ + nextLineStop(stops_.bits, static_cast<std::size_t>(next_ - part_));
       if (end < trapAt_ && static_cast<std::size_t>(end - start) <= maxLineLength) {
         next_ = end + (end[1] == lf ? 2 : 1);
         return std::string_view(start, static_cast<std::size_t>(end - start));
@@ -127,7 +127,7 @@ class TextLineReader {
     if (endOfData_ || next_ >= trapAt_) return false;
     const std::size_t next =
         readLineGroup(part_, stops_, static_cast<std::size_t>(next_ - part_), static_cast<std::size_t>(trapAt_ - part_),
-                      count, wanted, lines, maxLineLength);
+                      count, wanted, lines, maxLineLength, &shape_);
     if (next == std::string_view::npos) return false;
     next_ = part_ + next;
     return true;
@@ -153,7 +153,7 @@ class TextLineReader {
   void markPart(std::size_t size);
   // Makes the part lines are read from the `size` bytes at `bytes`, whose
   // stops are known, the first trap at `trap` (an offset).
-  void startPart(const char* bytes, std::size_t size, const std::uint64_t* stops, bool mayTrap, std::size_t trap);
+  void startPart(const char* bytes, std::size_t size, LineStops stops, bool mayTrap, std::size_t trap);
   // The first CR, NUL or Ctrl-Z at or after next_, or end_.
   const char* nextSpecial() const;
   // The byte at next_ is Ctrl-Z or the file is exhausted: the data are over.
@@ -167,7 +167,8 @@ class TextLineReader {
   std::unique_ptr<ReadAhead> readAhead_;
   std::unique_ptr<char[]> buffer_;
   // The stops of the part the reader sweeps itself.
-  std::unique_ptr<std::uint64_t[]> stopBuffer_;
+  std::unique_ptr<std::uint64_t[]> stopBits_;
+  std::unique_ptr<std::uint16_t[]> stopCounts_;
   // The block being read, where the reader sweeps the parts of it that it
   // reads by itself.
   char* block_ = nullptr;
@@ -176,7 +177,7 @@ class TextLineReader {
   // read ahead is one part, its stops swept by a helper. stops_ counts from
   // part_; end_ is the end of the part.
   const char* part_ = nullptr;
-  const std::uint64_t* stops_ = nullptr;
+  LineStops stops_;
   const char* next_ = nullptr;
   const char* end_ = nullptr;
   const char* blockEnd_ = nullptr;
@@ -185,6 +186,8 @@ class TextLineReader {
   bool mayTrap_ = false;
   const char* trapAt_ = nullptr;
   bool endOfData_ = false;
+  // The group of lines read last, which the records read after it are like.
+  LineGroupShape shape_;
   std::string line_;
   // The lines readLines keeps while it reads the ones after them.
   std::array<std::string, maxGroupLines> kept_;
