@@ -104,6 +104,8 @@ void ReadAhead::readBlock(RingSlot& slot, std::int64_t block) {
   if (error == 0 && size > 0) {
     slot.mayTrap = markLineStops(slot.bytes, size, false, slot.stops);
     slot.trap = slot.mayTrap ? firstLineTrap(slot.bytes, size, false, 0) : size;
+    slot.plainEnd = std::min(slot.trap, slot.bytes[size - 1] == '\r' ? size - 1 : size);
+    slot.plainStops = lineStopsBefore(slot.stops.bits, slot.plainEnd);
   }
   slot.size = size;
   slot.error = error;
@@ -159,8 +161,11 @@ namespace {
 // only where its own reading stands at the start of a group at the first
 // line of theirs, and the lines between plain line ends are the same
 // whatever their numbers.
-std::int64_t plainLineEnds(LineStops stops, std::size_t size, std::size_t trap) {
-  return trap == size ? static_cast<std::int64_t>(lineStopsBefore(stops.bits, size)) : -1;
+// A CR at the very end ends a line too, but for the rare CR after an LF,
+// which is a trap.
+std::int64_t plainLineEnds(std::size_t size, std::size_t trap, std::size_t plainEnd, std::size_t plainStops) {
+  if (trap != size) return -1;
+  return static_cast<std::int64_t>(plainStops + (plainEnd < size ? 1 : 0));
 }
 
 }  // namespace
@@ -174,7 +179,8 @@ std::int64_t ReadAhead::passLineCount(std::int64_t block, const RingSlot& slot) 
     if (stopping_) return -1;
     linesBefore = linesBefore_;
     const bool swept = slot.error == 0 && slot.size > 0;
-    const std::int64_t ends = linesBefore >= 0 && swept ? plainLineEnds(slot.stops, slot.size, slot.trap) : -1;
+    const std::int64_t ends =
+        linesBefore >= 0 && swept ? plainLineEnds(slot.size, slot.trap, slot.plainEnd, slot.plainStops) : -1;
     linesBefore_ = ends >= 0 ? linesBefore + ends : -1;
     countedBlock_.store(block + 1, std::memory_order_release);
   }
@@ -191,9 +197,9 @@ void ReadAhead::workGroups(std::size_t slotIndex, std::int64_t linesBefore) {
   // at the very end, whose LF may start the next block. A group starts at a
   // multiple of its size, after the first line of the block, which may have
   // started in the block before.
-  const std::size_t limit = std::min(slot.trap, slot.bytes[slot.size - 1] == '\r' ? slot.size - 1 : slot.size);
+  const std::size_t limit = slot.plainEnd;
   const auto groupLines = static_cast<std::int64_t>(work_->groupLines());
-  const auto plain = static_cast<std::int64_t>(lineStopsBefore(slot.stops.bits, limit));
+  const auto plain = static_cast<std::int64_t>(slot.plainStops);
   const std::int64_t first = (linesBefore + groupLines) / groupLines * groupLines - linesBefore;
   if (plain - first < groupLines) return;
   const std::size_t start =

@@ -77,6 +77,10 @@ class ReadAhead {
     int error = 0;
     bool mayTrap = false;
     std::size_t trap = 0;
+    // Where the plain lines end, before the first trap and before a CR at
+    // the very end, whose LF may be in the next block; the stops before.
+    std::size_t plainEnd = 0;
+    std::size_t plainStops = 0;
     std::size_t groups = 0;
     std::size_t groupsStart = 0;
     std::size_t groupsEnd = 0;

@@ -60,7 +60,7 @@ class RecordWork final : public LineGroupWork {
   std::size_t groupLines() const override { return userRecordLines; }
   void prepareSlots(std::size_t slots) override { results_.resize(slots); }
   bool workGroups(LineGroups& records, std::size_t slot) override {
-    Result& result = results_[slot];
+    Result& result = results_[slot].result;
     result.clear();
     std::string_view text[userRecordLines];
     const RecordLines record(text, false);  // the first record is never worked here
@@ -78,13 +78,19 @@ class RecordWork final : public LineGroupWork {
     }
     return true;
   }
-  void takeGroups(std::size_t slot) override { join_(static_cast<const Result&>(results_[slot])); }
+  void takeGroups(std::size_t slot) override { join_(static_cast<const Result&>(results_[slot].result)); }
 
  private:
+  // Each result on cache lines of its own: the helpers that write results
+  // side by side must not take the same lines from each other.
+  struct alignas(64) SlotResult {
+    Result result;
+  };
+
   std::uint32_t wanted_;
   const Take& take_;
   Join& join_;
-  std::vector<Result> results_;
+  std::vector<SlotResult> results_;
 };
 
 // The record walk, the same for every section, which states once what it
