@@ -102,7 +102,7 @@ void fieldOf(std::string_view text, __m128i& first, __m128i& last) {
   } else {
     char padded[32];
     std::memset(padded, ' ', sizeof padded);
-    std::memcpy(padded, text.data(), text.size());
+    if (!text.empty()) std::memcpy(padded, text.data(), text.size());
     first = load16(padded);
     last = load16(padded + width - 16);
   }
@@ -127,7 +127,7 @@ __m128i countFieldOf(std::string_view count) {
   }
   char padded[16];
   std::memset(padded, ' ', sizeof padded);
-  std::memcpy(padded, count.data(), count.size());
+  if (!count.empty()) std::memcpy(padded, count.data(), count.size());
   return load16(padded);
 }
 
