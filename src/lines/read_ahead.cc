@@ -21,13 +21,14 @@ static_assert(slotBytes % alignof(std::uint64_t) == 0);
 // The most lines of a block that helpers work in groups.
 constexpr std::int64_t mostGroupedLines = ReadAhead::blockSize / 16;
 
-// A slot for each helper to fill, one for the reader, and two more for the
-// blocks of helpers that are ahead of their turn. The reader takes blocks
+// A slot for each helper to fill, one for the reader, and one more for the
+// block of a helper that is ahead of its turn. The reader takes blocks
 // unevenly, a worked block at once and one whose records it reads itself
 // slowly, and so do the helpers, so room to run ahead keeps a helper from
-// waiting for a slot while the reader then waits for the helper; more room
-// would take the run past its few megabytes.
-std::size_t slotCount(int helpers) { return static_cast<std::size_t>(helpers + 3); }
+// waiting for a slot while the reader then waits for the helper; a helper
+// that does wait for one spins first, as the reader gives one back with
+// every block. More room would take the run past 7 MiB.
+std::size_t slotCount(int helpers) { return static_cast<std::size_t>(helpers + 2); }
 
 }  // namespace
 
@@ -69,6 +70,7 @@ void ReadAhead::stopHelpers() {
 void ReadAhead::readBlocks(int helper) {
   const std::int64_t ring = static_cast<std::int64_t>(slots_.size());
   for (std::int64_t block = helper;; block += helperCount_) {
+    slotSpins_.spin([&] { return block < releasedSoFar_.load(std::memory_order_acquire) + ring; });
     {
       MutexLock lock(mutex_);
       while (!stopping_ && block >= released_ + ring) slotFreed_[helper].wait(mutex_);
@@ -120,6 +122,7 @@ ReadAhead::Block ReadAhead::nextBlock() {
     // only its helper waits for it.
     slotFreed_[(released_ + static_cast<std::int64_t>(slots_.size())) % helperCount_].notifyOne();
     ++released_;
+    releasedSoFar_.store(released_, std::memory_order_release);
     holding_ = false;
   }
   RingSlot& slot = slots_[static_cast<std::size_t>(next_ % static_cast<std::int64_t>(slots_.size()))];

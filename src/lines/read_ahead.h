@@ -113,6 +113,8 @@ class ReadAhead {
   std::unique_ptr<Condition[]> slotFreed_;
   std::int64_t next_ GUARDED_BY(mutex_) = 0;      // the block the reader takes next
   std::int64_t released_ GUARDED_BY(mutex_) = 0;  // blocks 0 to released_ - 1 are given back
+  // The same, for a helper to spin on before it waits for a slot.
+  std::atomic<std::int64_t> releasedSoFar_ = 0;
   bool holding_ GUARDED_BY(mutex_) = false;
   bool ended_ GUARDED_BY(mutex_) = false;
   bool stopping_ GUARDED_BY(mutex_) = false;
@@ -123,9 +125,10 @@ class ReadAhead {
   std::atomic<std::int64_t> countedBlock_ = 0;
   std::int64_t linesBefore_ GUARDED_BY(mutex_) = 0;
   // How long the reader spins for its next block, and a helper for the
-  // line count, before they sleep.
+  // line count and for a slot, before they sleep.
   SpinBudget readerSpins_;
   SpinBudget helperSpins_;
+  SpinBudget slotSpins_;
   bool started_ = false;
 };
 

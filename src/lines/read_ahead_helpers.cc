@@ -10,7 +10,7 @@
 namespace talvenmark {
 
 int ReadAheadHelpers::helpersFor(int cores) {
-  if (cores >= 7) return 6;
+  if (cores >= 8) return 7;
   return cores >= 2 ? cores - 1 : 0;
 }
 
