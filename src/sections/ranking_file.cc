@@ -41,7 +41,7 @@ constexpr unsigned countBits = (1u << countFieldWidth) - 1;
 
 // The whole number of `digits` (1 to 8) digits, the bytes of `eight` from
 // its lowest, the first the highest: all eight at once.
-std::uint64_t wholeOfDigits(std::uint64_t eight, int digits) {
+[[gnu::always_inline]] inline std::uint64_t wholeOfDigits(std::uint64_t eight, int digits) {
   // Each byte its digit; where there are fewer than eight, the bytes after
   // them go and zeros come before them.
   eight -= 0x3030303030303030u;
@@ -56,8 +56,8 @@ std::uint64_t wholeOfDigits(std::uint64_t eight, int digits) {
 // which blanks (bit i for byte i) and by its bytes (`low` the first eight,
 // the lowest first; `high` the last two), is digits and then blanks, as
 // nearly every one is; its whole number into `whole` where it is.
-bool digitsThenBlanks(unsigned digitBits, unsigned blankBits, std::uint64_t low, std::uint64_t high,
-                      std::uint64_t& whole) {
+[[gnu::always_inline]] inline bool digitsThenBlanks(unsigned digitBits, unsigned blankBits, std::uint64_t low,
+                                                    std::uint64_t high, std::uint64_t& whole) {
   const int digits = __builtin_ctz(~digitBits);
   const unsigned afterDigits = countBits & ~((1u << digits) - 1);
   if ((blankBits & afterDigits) != afterDigits) return false;
@@ -83,10 +83,12 @@ float countValueInFull(const char* field) { return storeSingle(numberValue(std::
 // A ranking line is made in registers and stored once: a line read back
 // from memory just written waits for the writes.
 
-__m128i load16(const void* at) { return _mm_loadu_si128(static_cast<const __m128i*>(at)); }
+[[gnu::always_inline]] inline __m128i load16(const void* at) {
+  return _mm_loadu_si128(static_cast<const __m128i*>(at));
+}
 
 // `bytes` with their controls blanked.
-__m128i blanked(__m128i bytes) {
+[[gnu::always_inline]] inline __m128i blanked(__m128i bytes) {
   const __m128i control = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(31)), bytes),
                                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8(127)));
   return _mm_or_si128(_mm_and_si128(control, _mm_set1_epi8(' ')), _mm_andnot_si128(control, bytes));
@@ -95,7 +97,7 @@ __m128i blanked(__m128i bytes) {
 // `text` cut or padded with blanks to `width` (at most 32), in two
 // registers: bytes 0 to 15, and bytes width - 16 to width - 1.
 template <std::size_t width>
-void fieldOf(std::string_view text, __m128i& first, __m128i& last) {
+[[gnu::always_inline]] inline void fieldOf(std::string_view text, __m128i& first, __m128i& last) {
   if (text.size() >= width) {
     first = load16(text.data());
     last = load16(text.data() + width - 16);
@@ -110,7 +112,7 @@ void fieldOf(std::string_view text, __m128i& first, __m128i& last) {
 
 // The count field of `count` as bytes 0 to 9 of a register, cut or padded;
 // fields of 10 and 5 characters, the host's, are loaded as they stand.
-__m128i countFieldOf(std::string_view count) {
+[[gnu::always_inline]] inline __m128i countFieldOf(std::string_view count) {
   if (count.size() >= countFieldWidth) {
     const __m128i first = _mm_loadl_epi64(static_cast<const __m128i*>(static_cast<const void*>(count.data())));
     const __m128i last = _mm_loadl_epi64(static_cast<const __m128i*>(static_cast<const void*>(count.data() + 2)));
@@ -132,7 +134,7 @@ __m128i countFieldOf(std::string_view count) {
 }
 
 // The value of the count field in bytes 0 to 9 of `field`, controls blanked.
-float countValue(__m128i field) {
+[[gnu::always_inline]] inline float countValue(__m128i field) {
   const __m128i digits =
       _mm_and_si128(_mm_cmpgt_epi8(field, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(field, _mm_set1_epi8('9' + 1)));
   const unsigned digitBits = static_cast<unsigned>(_mm_movemask_epi8(digits)) & countBits;
@@ -154,7 +156,7 @@ struct MadeLine {
   __m128i count;      // count bytes 0 to 9
 };
 
-MadeLine madeLine(std::string_view name, std::string_view count) {
+[[gnu::always_inline]] inline MadeLine madeLine(std::string_view name, std::string_view count) {
   // The name in two overlapping halves, each of which holds no more than
   // the field.
   MadeLine made;
@@ -166,7 +168,7 @@ MadeLine madeLine(std::string_view name, std::string_view count) {
 }
 
 // The line of `made` with its CR LF into the 37 bytes at `line`.
-void storeLine(const MadeLine& made, char* line) {
+[[gnu::always_inline]] inline void storeLine(const MadeLine& made, char* line) {
   // Bytes 21 to 36: the last four of the name, the count, CR LF.
   const __m128i tail = _mm_insert_epi16(_mm_or_si128(_mm_srli_si128(made.nameLast, 12), _mm_slli_si128(made.count, 4)),
                                         '\r' | '\n' << 8, 7);

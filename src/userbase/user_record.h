@@ -36,7 +36,8 @@ inline constexpr UserField genderField{10, 3, 1};
 // the line is shorter. Not an error.
 inline std::string_view fieldText(std::string_view line, const UserField& field) {
   if (line.size() < field.firstColumn) return {};
-  return line.substr(field.firstColumn - 1, field.width);
+  const std::size_t left = line.size() - (field.firstColumn - 1);
+  return std::string_view(line.data() + field.firstColumn - 1, field.width < left ? field.width : left);
 }
 
 // `text` with the host's ETX padding, and every other control character
