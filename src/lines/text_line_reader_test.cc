@@ -371,11 +371,18 @@ TEST(TextLineReader, ABlockNotWorkedGivesItsOwnLinesWhereItsSlotHeldWorkedOnes) 
   support::writeFile(dir.file("text"), bytes);
   const std::vector<std::string> lines = byTheRule(bytes);
   for (int helpers : {1, 2, 3}) {
-    const GroupedRead read = readInGroups(dir.file("text"), helpers, 16);
-    EXPECT_FALSE(read.failed) << "helpers " << helpers;
-    EXPECT_TRUE(read.lines == lines) << "helpers " << helpers;
+    // On a machine busy enough, the reader reads every block itself rather
+    // than wait for the helpers: read again until some are worked.
+    std::size_t workedGroups = 0;
+    for (int attempt = 0; attempt < 20 && workedGroups == 0; ++attempt) {
+      const GroupedRead read = readInGroups(dir.file("text"), helpers, 16);
+      EXPECT_FALSE(read.failed) << "helpers " << helpers;
+      EXPECT_TRUE(read.lines == lines) << "helpers " << helpers;
+      workedGroups = read.workedGroups;
+      if (!readsAtRunSideBySide()) break;
+    }
     if (readsAtRunSideBySide()) {
-      EXPECT_GT(read.workedGroups, 0u) << "helpers " << helpers;
+      EXPECT_GT(workedGroups, 0u) << "helpers " << helpers;
     }
   }
 }
