@@ -21,14 +21,16 @@ static_assert(slotBytes % alignof(std::uint64_t) == 0);
 // The most lines of a block that helpers work in groups.
 constexpr std::int64_t mostGroupedLines = ReadAhead::blockSize / 16;
 
-// A slot for each helper to fill, one for the reader, and one more for the
-// block of a helper that is ahead of its turn. The reader takes blocks
-// unevenly, a worked block at once and one whose records it reads itself
-// slowly, and so do the helpers, so room to run ahead keeps a helper from
-// waiting for a slot while the reader then waits for the helper; a helper
-// that does wait for one spins first, as the reader gives one back with
-// every block. More room would take the run past 7 MiB.
-std::size_t slotCount(int helpers) { return static_cast<std::size_t>(helpers + 2); }
+// The slots of the ring. A slot is filled by the same helper every time
+// where their number is a multiple of the helpers', so that its bytes and
+// stops are still in that helper's cache when it reads its next block into
+// it, rather than in another core's: as many slots as helpers, twice as many
+// for a few. One or two helpers have two slots more, as one of them is
+// always the reader's. More slots would take the run past 7 MiB.
+std::size_t slotCount(int helpers) {
+  if (helpers <= 2) return static_cast<std::size_t>(helpers + 2);
+  return static_cast<std::size_t>(helpers <= 4 ? 2 * helpers : helpers);
+}
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 namespace talvenmark {
 
 int ReadAheadHelpers::helpersFor(int cores) {
-  if (cores >= 8) return 7;
+  if (cores >= 10) return 9;
   return cores >= 2 ? cores - 1 : 0;
 }
 

@@ -18,8 +18,8 @@ class ReadAheadHelpers {
  public:
   // The helpers a file is best read with on `cores` cores: the reader keeps
   // a core of its own and every other core has a helper, also the one core
-  // spare of two, up to seven: each helper holds a block of its own in
-  // memory, and more than seven would take the run past 7 MiB for little time
+  // spare of two, up to nine: each helper holds a block of its own in
+  // memory, and more than nine would take the run past 7 MiB for little time
   // (bench/full_run.sh). 0 where no core is to spare.
   static int helpersFor(int cores);
   // The helpers for the cores this process may run on.

@@ -7,11 +7,11 @@
 namespace talvenmark {
 namespace {
 
-TEST(ReadAheadHelpers, LeaveTheReaderACoreOfItsOwnAndAreAtMostSeven) {
+TEST(ReadAheadHelpers, LeaveTheReaderACoreOfItsOwnAndAreAtMostNine) {
   struct Case {
     int cores;
     int helpers;
-  } cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 3}, {7, 6}, {8, 7}, {9, 7}, {64, 7}};
+  } cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 3}, {9, 8}, {10, 9}, {11, 9}, {64, 9}};
   for (const Case& c : cases) EXPECT_EQ(ReadAheadHelpers::helpersFor(c.cores), c.helpers) << c.cores << " cores";
 }
 
