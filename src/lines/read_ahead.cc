@@ -25,10 +25,11 @@ constexpr std::int64_t mostGroupedLines = ReadAhead::blockSize / 16;
 // where their number is a multiple of the helpers', so that its bytes and
 // stops are still in that helper's cache when it reads its next block into
 // it, rather than in another core's: as many slots as helpers, twice as many
-// for a few. One or two helpers have two slots more, as one of them is
-// always the reader's. More slots would take the run past 7 MiB.
+// for a few. One or two helpers have three slots more, one of them always
+// the reader's and the others room to read ahead while the reader takes
+// every record itself. More slots would take the run past 7 MiB.
 std::size_t slotCount(int helpers) {
-  if (helpers <= 2) return static_cast<std::size_t>(helpers + 2);
+  if (helpers <= 2) return static_cast<std::size_t>(helpers + 3);
   return static_cast<std::size_t>(helpers <= 4 ? 2 * helpers : helpers);
 }
 
