@@ -12,20 +12,21 @@ namespace {
 
 // More than a run ever has at once: two bulletins, each with the old one it
 // keeps while the pair is renamed.
-constexpr int slotCount = 16;
+constexpr int listingCount = 16;
 // A longer name cannot be opened (PATH_MAX), so no such file can be there.
 constexpr std::size_t longestSpelling = 4095;
 
-enum SlotState : int { freeSlot, takenSlot, listedSlot };
+enum ListingState : int { unused, taken, listed };
 
-struct Slot {
-  std::atomic<int> state{freeSlot};
+// One file listed, or room for one.
+struct Listing {
+  std::atomic<int> state{unused};
   int directory = -1;
   char spelling[longestSpelling + 1];
 };
 static_assert(std::atomic<int>::is_always_lock_free);
 
-Slot slots[slotCount];
+Listing listings[listingCount];
 
 }  // namespace
 
@@ -40,26 +41,28 @@ void ListedTemporaryFile::list(const Directory& directory, const std::string& na
   unlist();
   const std::string spelling = directory.spelling(name);
   if (spelling.size() > longestSpelling) return;
-  for (int slot = 0; slot < slotCount; ++slot) {
-    int expected = freeSlot;
-    if (!slots[slot].state.compare_exchange_strong(expected, takenSlot)) continue;
-    slots[slot].directory = directory.descriptor();
-    std::memcpy(slots[slot].spelling, spelling.c_str(), spelling.size() + 1);
-    slots[slot].state.store(listedSlot, std::memory_order_release);
-    slot_ = slot;
+  for (int at = 0; at < listingCount; ++at) {
+    int expected = unused;
+    if (!listings[at].state.compare_exchange_strong(expected, taken)) continue;
+    listings[at].directory = directory.descriptor();
+    std::memcpy(listings[at].spelling, spelling.c_str(), spelling.size() + 1);
+    listings[at].state.store(listed, std::memory_order_release);
+    listing_ = at;
     return;
   }
 }
 
 void ListedTemporaryFile::unlist() {
-  if (slot_ < 0) return;
-  slots[slot_].state.store(freeSlot, std::memory_order_release);
-  slot_ = -1;
+  if (listing_ < 0) return;
+  listings[listing_].state.store(unused, std::memory_order_release);
+  listing_ = -1;
 }
 
 void removeListedTemporaryFiles() {
-  for (Slot& slot : slots) {
-    if (slot.state.load(std::memory_order_acquire) == listedSlot) removeEntryAtOnce(slot.directory, slot.spelling);
+  for (Listing& listing : listings) {
+    if (listing.state.load(std::memory_order_acquire) == listed) {
+      removeEntryAtOnce(listing.directory, listing.spelling);
+    }
   }
 }
 

@@ -39,7 +39,7 @@ class ListedTemporaryFile {
   void unlist();
 
  private:
-  int slot_ = -1;
+  int listing_ = -1;  // where in the list, -1 for nowhere
 };
 
 // Removes every listed file, with one call each that a signal handler may
