@@ -16,15 +16,44 @@ int ReadAheadHelpers::helpersFor(int cores) {
 
 int ReadAheadHelpers::forThisMachine() { return readsAtRunSideBySide() ? helpersFor(processorCores()) : 0; }
 
-ReadAheadHelpers::ReadAheadHelpers(ThreadPool& threads, std::size_t smallestFile, int fewestToWork)
+ReadAheadHelpers::ReadAheadHelpers(ThreadPool& threads, std::size_t smallestFile, int fewestToWork,
+                                   ThreadCoreTime (*coreTime)())
     : threads_(threads),
       count_(readsAtRunSideBySide() ? threads.size() : 0),
       smallestFile_(smallestFile),
-      fewestToWork_(fewestToWork) {}
+      fewestToWork_(fewestToWork),
+      coreTime_(coreTime) {}
 
 ReadAheadHelpers::~ReadAheadHelpers() = default;
 
-void ReadAheadHelpers::start(std::function<void(int)> job) { threads_.start(std::move(job)); }
+void ReadAheadHelpers::startFile() {
+  if (count_ == 0) return;
+  watching_ = true;
+  readerAtStart_ = coreTime_();
+  helpersRan_.store(0, std::memory_order_relaxed);
+  helpersWaited_.store(0, std::memory_order_relaxed);
+}
+
+void ReadAheadHelpers::endFile() {
+  if (!watching_) return;
+  watching_ = false;
+  const ThreadCoreTime reader = coreTime_();
+  const std::int64_t ran = reader.ran - readerAtStart_.ran + helpersRan_.load(std::memory_order_relaxed);
+  const std::int64_t waited = reader.waited - readerAtStart_.waited + helpersWaited_.load(std::memory_order_relaxed);
+  if (ran + waited < shortestTelling) return;
+  // More than a quarter of the time ready to run spent waiting.
+  resting_ = 3 * waited > ran;
+}
+
+void ReadAheadHelpers::start(std::function<void(int)> job) {
+  threads_.start([this, job = std::move(job)](int helper) {
+    const ThreadCoreTime before = coreTime_();
+    job(helper);
+    const ThreadCoreTime after = coreTime_();
+    helpersRan_.fetch_add(after.ran - before.ran, std::memory_order_relaxed);
+    helpersWaited_.fetch_add(after.waited - before.waited, std::memory_order_relaxed);
+  });
+}
 
 void ReadAheadHelpers::wait() { threads_.wait(); }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+
+#include "base/thread_core_time.h"
 
 namespace talvenmark {
 
@@ -30,19 +34,38 @@ class ReadAheadHelpers {
   // reader's thread working the records beside them (bench/full_run.sh).
   static constexpr int defaultFewestToWork = 3;
 
+  // A file whose threads, the reader and its helpers, waited for a core
+  // more than a quarter of the time they were ready to run, as where every
+  // core is busy with other work, makes the next file be read without
+  // helpers: each hand-over between two threads then waits until the other
+  // work lets go of a core, and a file takes as long with them as without,
+  // at twice the CPU (bench/full_run.sh). A file that took less than this of
+  // its threads' time says nothing either way.
+  static constexpr std::int64_t shortestTelling = 1'000'000;  // ns
+
   // Every thread of `threads` a helper, none where it has none or where
   // reads of one file do not run side by side; `threads` must outlive this. A file is read ahead only from
   // `smallestFile` bytes on, and the helpers work its lines as well as read them where they are at least
-  // `fewestToWork`.
+  // `fewestToWork`. `coreTime` tells how long the calling thread has run and waited for a core.
   explicit ReadAheadHelpers(ThreadPool& threads, std::size_t smallestFile = defaultSmallestFile,
-                            int fewestToWork = defaultFewestToWork);
+                            int fewestToWork = defaultFewestToWork,
+                            ThreadCoreTime (*coreTime)() = coreTimeOfThisThread);
   ~ReadAheadHelpers();
   ReadAheadHelpers(const ReadAheadHelpers&) = delete;
   ReadAheadHelpers& operator=(const ReadAheadHelpers&) = delete;
 
-  int count() const { return count_; }
+  // The helpers the next file is read ahead with: none while the cores are
+  // busy with other work.
+  int count() const { return resting_ ? 0 : count_; }
   std::size_t smallestFile() const { return smallestFile_; }
   bool work() const { return count() >= fewestToWork_; }
+
+  // On the reading thread, as a file of smallestFile() bytes or more starts
+  // and after it has ended, read ahead or not, its helpers done: the time
+  // its threads ran and waited for a core decides whether the next file is
+  // read ahead. A file read alone tells whether the cores are free again.
+  void startFile();
+  void endFile();
 
   // Runs `job` once on every helper, each given its number from 0, side by
   // side; a std::system_error where the threads cannot be started.
@@ -66,8 +89,15 @@ class ReadAheadHelpers {
   int count_;
   std::size_t smallestFile_;
   int fewestToWork_;
+  ThreadCoreTime (*coreTime_)();
   std::unique_ptr<PageMemory> memory_;
   std::size_t blocksReadByReader_ = 0;
+  // The reader's time as the file started, the helpers' for the file.
+  bool watching_ = false;
+  bool resting_ = false;
+  ThreadCoreTime readerAtStart_;
+  std::atomic<std::int64_t> helpersRan_ = 0;
+  std::atomic<std::int64_t> helpersWaited_ = 0;
 };
 
 }  // namespace talvenmark

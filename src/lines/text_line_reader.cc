@@ -54,8 +54,12 @@ TextLineReader::TextLineReader(std::string path, ReadAheadHelpers* helpers, Line
   file_ = Descriptor(::open(path_.c_str(), O_RDONLY | systemFileFlags));
   if (!file_.valid()) failFromErrno("cannot open", path_);
   struct stat file;
-  if (helpers != nullptr && helpers->count() > 0 && ::fstat(file_.get(), &file) == 0 && S_ISREG(file.st_mode) &&
+  if (helpers != nullptr && ::fstat(file_.get(), &file) == 0 && S_ISREG(file.st_mode) &&
       static_cast<std::size_t>(file.st_size) >= helpers->smallestFile()) {
+    watched_ = helpers;
+    helpers->startFile();
+  }
+  if (watched_ != nullptr && helpers->count() > 0) {
     if (helpers->work()) work_ = work;
     try {
       readAhead_ = std::make_unique<ReadAhead>(*helpers, file_.get(), work_, maxLineLength);
@@ -75,8 +79,12 @@ TextLineReader::TextLineReader(std::string path, ReadAheadHelpers* helpers, Line
 }
 
 // The read-ahead goes first, as its members come after the file: the
-// helpers read from it until they are stopped.
-TextLineReader::~TextLineReader() = default;
+// helpers read from it until they are stopped, and the file's time is whole
+// only once they have.
+TextLineReader::~TextLineReader() {
+  readAhead_.reset();
+  if (watched_ != nullptr) watched_->endFile();
+}
 
 bool TextLineReader::fill() {
   if (next_ < end_) return true;

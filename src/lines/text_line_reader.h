@@ -162,6 +162,8 @@ class TextLineReader {
   std::string path_;
   LineEnds lineEnds_ = LineEnds::atCr;
   Descriptor file_;
+  // The helpers whose next file waits on how this one went.
+  ReadAheadHelpers* watched_ = nullptr;
   // Reads the blocks from file_ when helpers do, and goes before it;
   // otherwise the reader reads them into buffer_ and sweeps them itself.
   std::unique_ptr<ReadAhead> readAhead_;

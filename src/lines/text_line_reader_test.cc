@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "base/thread_pool.h"
 #include "lines/read_ahead.h"
 #include "lines/read_ahead_helpers.h"
+#include "support/fake_core_time.h"
 #include "support/grouped_read.h"
 #include "support/temp_dir.h"
 #include "support/user_base_generator.h"
@@ -391,6 +393,43 @@ TEST(TextLineReader, ABlockNotWorkedGivesItsOwnLinesWhereItsSlotHeldWorkedOnes) 
       EXPECT_GT(workedGroups, 0u) << "helpers " << helpers;
     }
   }
+}
+
+TEST(TextLineReader, AFileWhoseThreadsWaitedForCoresLeavesTheNextToTheReaderAlone) {
+  if (!readsAtRunSideBySide()) GTEST_SKIP() << "nothing is read ahead here";
+  using support::FakeCoreTime;
+  constexpr std::int64_t ms = 1'000'000;
+  const FakeCoreTime::Steps quiet{10 * ms, 0};
+  const FakeCoreTime::Steps busy{10 * ms, 10 * ms};
+  // More blocks than the helpers' ring holds, so that they are still at
+  // work on the file where a reader gives up on it early.
+  std::string bytes;
+  while (bytes.size() < 13 * ReadAhead::blockSize) bytes += "a line of its own\r\n";
+  TempDir dir;
+  support::writeFile(dir.file("small"), "one line\r\n");
+  support::writeFile(dir.file("text"), bytes);
+  const std::vector<std::string> lines = byTheRule(bytes);
+  ThreadPool threads(3);
+  ReadAheadHelpers helpers(threads, 2 * ReadAhead::blockSize, 1, FakeCoreTime::now);
+  const auto read = [&](const std::string& name, std::size_t most = SIZE_MAX) {
+    TextLineReader reader(dir.file(name), &helpers);
+    std::vector<std::string> read;
+    while (read.size() < most && !reader.atEnd()) read.emplace_back(reader.readLine());
+    return read;
+  };
+
+  // A file too small to read ahead tells nothing.
+  FakeCoreTime::set(busy, busy);
+  EXPECT_EQ(read("small"), std::vector<std::string>{"one line"});
+  EXPECT_EQ(helpers.count(), 3);
+  // The helpers' time counts once they are done with the file, also where
+  // the reader stops before its end.
+  FakeCoreTime::set(quiet, busy);
+  EXPECT_EQ(read("text", 2), std::vector<std::string>(lines.begin(), lines.begin() + 2));
+  EXPECT_EQ(helpers.count(), 0);
+  // Read alone, as the helpers would have made it busy again.
+  EXPECT_TRUE(read("text") == lines);
+  EXPECT_EQ(helpers.count(), 3);
 }
 
 TEST(TextLineReader, EndTestConsumesNothing) {
