@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <charconv>
+#include <cstdint>
+#include <system_error>
 
 #include "base/descriptor.h"
 #include "base/system_file.h"
@@ -11,21 +13,23 @@
 namespace talvenmark {
 
 ThreadCoreTime coreTimeOfThisThread() {
-  // The thread's own file, opened once: the name leads to the thread that
-  // opens it, and every read after that reads the same thread's figures.
-  thread_local const Descriptor figures(::open("/proc/thread-self/schedstat", O_RDONLY | systemFileFlags));
+  // Opened for every look: nothing is kept for the thread, which would need
+  // a destructor at its end (docs/PERFORMANCE.md, memory).
+  const Descriptor figures(::open("/proc/thread-self/schedstat", O_RDONLY | systemFileFlags));
   ThreadCoreTime time;
   if (!figures.valid()) return time;
+  // "ran waited timeslices", in decimal.
   char text[96];
-  const ssize_t got = ::pread(figures.get(), text, sizeof text - 1, 0);
+  const ssize_t got = ::pread(figures.get(), text, sizeof text, 0);
   if (got <= 0) return time;
-  text[got] = 0;
-  long long ran = 0;
-  long long waited = 0;
-  if (std::sscanf(text, "%lld %lld", &ran, &waited) == 2) {
-    time.ran = ran;
-    time.waited = waited;
-  }
+  const char* const end = text + got;
+  std::int64_t ran = 0;
+  std::int64_t waited = 0;
+  const auto first = std::from_chars(text, end, ran);
+  if (first.ec != std::errc() || first.ptr == end || *first.ptr != ' ') return time;
+  if (std::from_chars(first.ptr + 1, end, waited).ec != std::errc()) return time;
+  time.ran = ran;
+  time.waited = waited;
   return time;
 }
 

@@ -46,16 +46,22 @@ void ReadAheadHelpers::endFile() {
 }
 
 void ReadAheadHelpers::start(std::function<void(int)> job) {
-  threads_.start([this, job = std::move(job)](int helper) {
+  job_ = std::move(job);
+  // The job is held here once, and the pool's is no more than a pointer to
+  // this: nothing is copied into each helper (docs/PERFORMANCE.md, memory).
+  threads_.start([this](int helper) {
     const ThreadCoreTime before = coreTime_();
-    job(helper);
+    job_(helper);
     const ThreadCoreTime after = coreTime_();
     helpersRan_.fetch_add(after.ran - before.ran, std::memory_order_relaxed);
     helpersWaited_.fetch_add(after.waited - before.waited, std::memory_order_relaxed);
   });
 }
 
-void ReadAheadHelpers::wait() { threads_.wait(); }
+void ReadAheadHelpers::wait() {
+  threads_.wait();
+  job_ = nullptr;
+}
 
 char* ReadAheadHelpers::memory(std::size_t size) {
   if (memory_ == nullptr || memory_->size() != size) {

@@ -90,6 +90,7 @@ class ReadAheadHelpers {
   std::size_t smallestFile_;
   int fewestToWork_;
   ThreadCoreTime (*coreTime_)();
+  std::function<void(int)> job_;
   std::unique_ptr<PageMemory> memory_;
   std::size_t blocksReadByReader_ = 0;
   // The reader's time as the file started, the helpers' for the file.
