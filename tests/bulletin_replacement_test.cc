@@ -364,23 +364,35 @@ TEST(BulletinReplacement, LastNightsAnsiIsKeptWhicheverWayTheFileSystemAllows) {
 
 // Where the plain bulletin cannot follow and the ANSI one cannot go back
 // either, last night's ANSI bulletin is the only copy left: it stays where
-// it was kept, and the line on standard error says where.
+// it was kept, and the line on standard error says where; under the
+// temporary's name where, traded out, it could not even take its kept one.
 TEST(BulletinReplacement, WhereLastNightsAnsiCannotGoBackItStaysWhereTheLineSays) {
-  Board board;
-  const std::vector<std::string> command =
-      support::withRefusedCalls("renameat@STATS.ASC=5,renameat@STATS.ANS=5", board.command());
-  ProgramRun run = support::RunningProgram(board.path(), command).wait(patience);
-  EXPECT_EQ(run.status, 1);
-  std::smatch kept;
-  ASSERT_TRUE(std::regex_match(run.err, kept,
-                               std::regex("talvenmark-stats: cannot replace text/STATS.ASC: Input/output error; the "
-                                          "new text/STATS.ANS stays, and the old one is kept as "
-                                          "text/(\\.STATS\\.ANS~[A-Za-z0-9]{6})\n")))
-      << run.err;
-  EXPECT_EQ(readFile(board.file("text/" + kept[1].str())), lastNightsAnsi);
-  EXPECT_NE(readFile(board.ansi()), lastNightsAnsi);
-  EXPECT_EQ(readFile(board.plain()), lastNightsPlain);
-  EXPECT_EQ(fileNamesIn(board.file("text")), (std::vector<std::string>{kept[1].str(), "STATS.ANS", "STATS.ASC"}));
+  struct Case {
+    std::string what;
+    std::string refused;
+    std::string keptName;  // a pattern
+  } cases[] = {
+      {"kept under its kept name", "renameat@STATS.ASC=5,renameat@STATS.ANS=5", "\\.STATS\\.ANS~[A-Za-z0-9]{6}"},
+      {"left under the temporary's name", "renameat=5", "\\.STATS\\.ANS\\.[A-Za-z0-9]{6}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board board;
+    const std::vector<std::string> command = support::withRefusedCalls(c.refused, board.command());
+    ProgramRun run = support::RunningProgram(board.path(), command).wait(patience);
+    EXPECT_EQ(run.status, 1);
+    std::smatch kept;
+    ASSERT_TRUE(std::regex_match(run.err, kept,
+                                 std::regex("talvenmark-stats: cannot replace text/STATS.ASC: Input/output error; the "
+                                            "new text/STATS.ANS stays, and the old one is kept as "
+                                            "text/(" +
+                                            c.keptName + ")\n")))
+        << run.err;
+    EXPECT_EQ(readFile(board.file("text/" + kept[1].str())), lastNightsAnsi);
+    EXPECT_NE(readFile(board.ansi()), lastNightsAnsi);
+    EXPECT_EQ(readFile(board.plain()), lastNightsPlain);
+    EXPECT_EQ(fileNamesIn(board.file("text")), (std::vector<std::string>{kept[1].str(), "STATS.ANS", "STATS.ASC"}));
+  }
 }
 
 // The old ANSI bulletin belongs to the host, readable by nobody else, and
