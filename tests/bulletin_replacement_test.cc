@@ -438,19 +438,25 @@ TEST(BulletinReplacement, ACopyOfLastNightsAnsiEndsOnASignal) {
   EXPECT_EQ(fileNamesIn(board.file("text")), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
 }
 
-// A copy is made of a regular file only: a pipe that took the old
-// bulletin's name while the run worked is not opened.
+// What stands in the old bulletin's place is looked at again when the pair
+// is replaced: a pipe that took the name while the run worked is neither
+// traded out nor linked, and a copy, made of a regular file only, does not
+// open it.
 TEST(BulletinReplacement, APipeInLastNightsPlaceAtTheEndIsNotCopied) {
-  Board board;
-  HeldRun held(board, support::withRefusedCalls("renameat2=22,linkat=1", board.command()));
-  ASSERT_TRUE(held.atTheUserBase());
-  fs::remove(board.ansi());
-  ASSERT_EQ(::mkfifo(board.ansi().c_str(), 0644), 0);
-  ProgramRun run = held.finish();
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "talvenmark-stats: cannot replace text/STATS.ANS: not a regular file\n");
-  EXPECT_EQ(readFile(board.plain()), lastNightsPlain);
-  EXPECT_EQ(hiddenNamesIn(board.file("text")), std::vector<std::string>{});
+  for (const std::string refused : {"", "renameat2=22", "renameat2=22,linkat=1"}) {
+    SCOPED_TRACE("refused: " + refused);
+    Board board;
+    HeldRun held(board, support::withRefusedCalls(refused, board.command()));
+    ASSERT_TRUE(held.atTheUserBase());
+    fs::remove(board.ansi());
+    ASSERT_EQ(::mkfifo(board.ansi().c_str(), 0644), 0);
+    ProgramRun run = held.finish();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "talvenmark-stats: cannot replace text/STATS.ANS: not a regular file\n");
+    EXPECT_TRUE(S_ISFIFO(statusOf(board.ansi()).st_mode));
+    EXPECT_EQ(readFile(board.plain()), lastNightsPlain);
+    EXPECT_EQ(hiddenNamesIn(board.file("text")), std::vector<std::string>{});
+  }
 }
 
 TEST(BulletinReplacement, ABulletinBaseTooLongForTheTemporariesFailsBeforeReplacingAnything) {
