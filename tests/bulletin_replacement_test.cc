@@ -471,6 +471,19 @@ TEST(BulletinReplacement, ABulletinBaseTooLongForTheTemporariesFailsBeforeReplac
   EXPECT_EQ(hiddenNamesIn(board.file("text")), std::vector<std::string>{});
 }
 
+// A temporary that cannot be given the old bulletin's attributes is taken
+// away at once: the run fails with nothing beside last night's pair.
+TEST(BulletinReplacement, ATemporaryThatCannotTakeTheOldAttributesLeavesNothing) {
+  Board board;
+  const auto lastNight = contentsOf(board.file("text"));
+  ProgramRun run =
+      support::RunningProgram(board.path(), support::withRefusedCalls("fchmod=5", board.command())).wait(patience);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "talvenmark-stats: cannot create text/STATS.ANS: Input/output error\n");
+  EXPECT_EQ(run.out.find("Birthdays"), std::string::npos) << run.out;
+  EXPECT_EQ(contentsOf(board.file("text")), lastNight);
+}
+
 // Whoever holds the lock of the pair, a run waits for it before it replaces
 // anything, and then finishes: held here by the test, the way another run
 // would hold it, as a shared lock, which an exclusive one must wait for. The

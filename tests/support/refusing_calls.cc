@@ -4,8 +4,9 @@
 // holds rules separated by commas, each a call's name, optionally "@" and
 // the last name of the path it works on (the new name, for a rename or a
 // link), then "=" and the errno to fail with:
-//   TALVENMARK_REFUSE=renameat2=22,linkat=1,renameat@STATS.ASC=5,flock=37
+//   TALVENMARK_REFUSE=renameat2=22,linkat=1,renameat@STATS.ASC=5,flock=37,fchmod=5
 #include <dlfcn.h>
+#include <sys/types.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -72,6 +73,14 @@ int linkat(int fromDirectory, const char* from, int toDirectory, const char* to,
     return -1;
   }
   return next<int (*)(int, const char*, int, const char*, int)>("linkat")(fromDirectory, from, toDirectory, to, flags);
+}
+
+int fchmod(int fd, mode_t mode) {
+  if (int error = refusal("fchmod", nullptr)) {
+    errno = error;
+    return -1;
+  }
+  return next<int (*)(int, mode_t)>("fchmod")(fd, mode);
 }
 
 int flock(int fd, int operation) {
