@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <new>
+#include <exception>
 
 #include "base/failure.h"
 #include "base/interruption.h"
@@ -93,10 +93,8 @@ ReplacementFile::ReplacementFile(const Directory& directory, std::string name, s
     if (!given) directory_.fail("cannot create", target_);
     // Failures name the bulletin, not its temporary name.
     file_.emplace(target_, std::move(fd));
-  } catch (const Failure&) {
-    directory_.remove(temporary_);
-    throw;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
+    // A Failure, or memory for the buffer that ran out.
     directory_.remove(temporary_);
     throw;
   }
