@@ -181,11 +181,10 @@ void ReplacementFile::copyTarget() {
 bool ReplacementFile::undo() {
   if (!replaced_) return true;
   if (holdsKept_) {
-    if (!directory_.rename(kept_, name_)) {
-      keptStays_ = true;
-      return false;
-    }
+    // Put back or not, the kept file is no longer this object's to drop:
+    // where it stays, it is the only copy of the old target.
     holdsKept_ = false;
+    if (!directory_.rename(kept_, name_)) return false;
   } else if (targetWasAbsent_) {
     directory_.remove(name_);
   }
@@ -195,7 +194,7 @@ bool ReplacementFile::undo() {
 std::string ReplacementFile::keptPath() const { return directory_.path() + kept_; }
 
 void ReplacementFile::dropKept() {
-  if (holdsKept_ && !keptStays_) directory_.remove(kept_);
+  if (holdsKept_) directory_.remove(kept_);
   holdsKept_ = false;
 }
 

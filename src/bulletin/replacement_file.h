@@ -82,7 +82,6 @@ class ReplacementFile {
   std::optional<OutputFile> file_;
   bool replaced_ = false;
   bool holdsKept_ = false;
-  bool keptStays_ = false;  // the only copy of the old target: never dropped
   bool targetWasAbsent_ = false;
   // For a signal that ends the process before the destructor can run.
   ListedTemporaryFile listedTemporary_;
