@@ -251,9 +251,7 @@ TEST_F(TerminalScreen, RunsDrawTheirScreenAndGiveTheTerminalBack) {
   for (const auto& c : cases) {
     TempDir board;
     makeBoard(board, c.userBase);
-    std::vector<std::string> command = {TALVENMARK_BINARY};
-    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
-    expectTerminalRun(board, command, c.atExit, c.what);
+    expectTerminalRun(board, support::programCommand(c.arguments), c.atExit, c.what);
   }
 }
 
@@ -343,9 +341,8 @@ TEST_F(TerminalScreen, SmallTerminalsGetThePlainLines) {
   for (const auto& c : cases) {
     TempDir board;
     makeBoard(board, c.userBase);
-    std::vector<std::string> command = {TALVENMARK_BINARY};
-    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
-    expectTerminalRun(board, command, screenWith({{1, c.lines}}, c.size.rows), c.what, c.size, true);
+    expectTerminalRun(board, support::programCommand(c.arguments), screenWith({{1, c.lines}}, c.size.rows), c.what,
+                      c.size, true);
   }
 }
 

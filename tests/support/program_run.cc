@@ -163,11 +163,15 @@ std::vector<std::string> onTheDate(const std::string& date, const std::vector<st
   return faked;
 }
 
-ProgramRun runProgram(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
-                      const ChildLimits& limits) {
+std::vector<std::string> programCommand(const std::vector<std::string>& arguments) {
   std::vector<std::string> command = {TALVENMARK_BINARY};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  return RunningProgram(directory, command, limits).wait();
+  return command;
+}
+
+ProgramRun runProgram(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
+                      const ChildLimits& limits) {
+  return RunningProgram(directory, programCommand(arguments), limits).wait();
 }
 
 }  // namespace talvenmark::support
