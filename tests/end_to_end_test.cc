@@ -101,8 +101,6 @@ TEST(EndToEnd, TailWithoutSelectorsLeavesExactlyTheHeaderAndSaysSo) {
 TEST(EndToEnd, RunsTheSysopSurelyDidNotMeanWarnAndRunAsEver) {
   const std::string gender = " Getting Users Gender Statistics...\n Adding to Ansi and Ascii Bulletin...\n";
   const std::string warning = "talvenmark-stats: warning: ";
-  std::string oneRecord = "NORA VAARA\r\n";
-  for (int line = 2; line <= 14; ++line) oneRecord += "\r\n";
   struct Case {
     std::string what;
     std::string bulletinBase;  // line 6
@@ -117,7 +115,7 @@ TEST(EndToEnd, RunsTheSysopSurelyDidNotMeanWarnAndRunAsEver) {
        warning + "no user record in data/USER.DAT: the lists are all placeholders and the charts all zero\n"},
       {"line 6 with a blank at its end",
        "text/STATS ",
-       oneRecord,
+       support::oneRecordUserBase(),
        {"STATS .ANS", "STATS .ASC"},
        warning + "line 6 of quendril.key ends in a blank: the bulletins are \"text/STATS .ANS\" and "
                  "\"text/STATS .ASC\"\n"},

@@ -352,9 +352,7 @@ TEST(FaultInjection, ALargeUserBaseFileEndsInTheTrapWhileReadAhead) {
 
   // Interrupted by the scheduler in the middle of the run.
   {
-    std::vector<std::string> command = {TALVENMARK_BINARY};
-    command.insert(command.end(), everySection.begin(), everySection.end());
-    support::RunningProgram program(board.path(), command);
+    support::RunningProgram program(board.path(), support::programCommand(everySection));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ::kill(program.pid(), SIGTERM);
     expectTrapKeepingLastNight(board, lastNight, program.wait(), "talvenmark-stats: interrupted: Terminated\n",
@@ -401,9 +399,7 @@ ServedUserBase endlessUserBase(const Board& board) {
 ProgramRun runSignalled(const Board& board, const std::vector<std::string>& arguments, const std::vector<int>& signals,
                         const support::ChildLimits& limits = {}) {
   ServedUserBase userBase = endlessUserBase(board);
-  std::vector<std::string> command = {TALVENMARK_BINARY};
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  support::RunningProgram program(board.path(), command, limits);
+  support::RunningProgram program(board.path(), support::programCommand(arguments), limits);
   waitForTemporaries(board);
   for (std::size_t i = 0; i < signals.size(); ++i) {
     // Each on its own: signals that arrive together are handled last first.

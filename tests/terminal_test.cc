@@ -171,13 +171,6 @@ const std::vector<std::string> helpScreen = shown(support::helpScreenLines);
 // Below the frame after a good run on the tests' boards.
 const std::string bulletinsWritten = "talvenmark-stats: wrote text/STATS.ANS and STATS.ASC";
 
-// A user base of one record whose user has no birthday.
-std::string oneWholeRecord() {
-  std::string record = "NORA VAARA\r\n";
-  for (int line = 2; line <= 14; ++line) record += "\r\n";
-  return record;
-}
-
 // A board whose user base is `userBase`.
 void makeBoard(const TempDir& board, const std::string& userBase) {
   support::makeBoard(board.path());
@@ -219,7 +212,7 @@ class TerminalScreen : public ::testing::Test {
 };
 
 TEST_F(TerminalScreen, RunsDrawTheirScreenAndGiveTheTerminalBack) {
-  const std::string wholeRecord = oneWholeRecord();
+  const std::string wholeRecord = support::oneRecordUserBase();
   std::vector<std::string> failedBirthdays = {" Getting Users That Have Birthdays Today...."};
   failedBirthdays.insert(failedBirthdays.end(), trapScreen.begin(), trapScreen.end());
 
@@ -251,16 +244,14 @@ TEST_F(TerminalScreen, RunsDrawTheirScreenAndGiveTheTerminalBack) {
   for (const auto& c : cases) {
     TempDir board;
     makeBoard(board, c.userBase);
-    std::vector<std::string> command = {TALVENMARK_BINARY};
-    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
-    expectTerminalRun(board, command, c.atExit, c.what);
+    expectTerminalRun(board, support::programCommand(c.arguments), c.atExit, c.what);
   }
 }
 
 TEST_F(TerminalScreen, BulletinPathFromTheConfigurationShowsNoControlCharacter) {
   // The bulletins are made under these names; below the frame an ESC shows
   // as its escape, and byte 155, a terminal's one-byte CSI, as its glyph.
-  const std::string wholeRecord = oneWholeRecord();
+  const std::string wholeRecord = support::oneRecordUserBase();
   TempDir board;
   makeBoard(board, wholeRecord);
   writeFile(board.file("quendril.key"),
@@ -292,7 +283,7 @@ TEST_F(TerminalScreen, ALongBulletinPathBelowTheFrameFitsItsRow) {
   };
   for (const auto& c : cases) {
     TempDir board;
-    makeBoard(board, oneWholeRecord());
+    makeBoard(board, support::oneRecordUserBase());
     fs::create_directory(board.file(directory));
     writeFile(board.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\n" + directory + "/STATS\r\n");
     expectTerminalRun(board, {TALVENMARK_BINARY, "/1"},
@@ -302,7 +293,7 @@ TEST_F(TerminalScreen, ALongBulletinPathBelowTheFrameFitsItsRow) {
 }
 
 TEST_F(TerminalScreen, SmallTerminalsGetThePlainLines) {
-  const std::string wholeRecord = oneWholeRecord();
+  const std::string wholeRecord = support::oneRecordUserBase();
   const std::vector<std::string> birthdayLines = {" Getting Users That Have Birthdays Today....",
                                                   " Making Ansi and Ascii Bulletin...."};
   struct Case {
@@ -343,9 +334,8 @@ TEST_F(TerminalScreen, SmallTerminalsGetThePlainLines) {
   for (const auto& c : cases) {
     TempDir board;
     makeBoard(board, c.userBase);
-    std::vector<std::string> command = {TALVENMARK_BINARY};
-    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
-    expectTerminalRun(board, command, screenWith({{1, c.lines}}, c.size.rows), c.what, c.size, true);
+    expectTerminalRun(board, support::programCommand(c.arguments), screenWith({{1, c.lines}}, c.size.rows), c.what,
+                      c.size, true);
   }
 }
 

@@ -23,9 +23,7 @@ void TopTenSlots::startSelection() {
 }
 
 void TopTenSlots::offerLine(std::string_view line, float value) {
-  // A list starts from 0: a negative count never takes a slot.
-  if (!(value >= 0.0f)) return;
-  if (filled_ == slotTotal && value < places_[slotTotal - 1].value) return;
+  if (!takes(value)) return;
 
   int at = 0;
   while (at < filled_ && places_[at].value > value) ++at;

@@ -29,7 +29,8 @@ class TopTenSlots {
   // rankingLineValue(line) (sections/ranking_file.h).
   void offerLine(std::string_view line, float value);
   // Whether a line of `value` offered now would take a slot: most lines of a
-  // large user base are below the tenth and need not be offered at all.
+  // large user base are below the tenth and need not be offered at all. A
+  // list starts from 0: a negative count never takes a slot.
   bool takes(float value) const {
     return value >= 0.0f && (filled_ < slotTotal || value >= places_[slotTotal - 1].value);
   }

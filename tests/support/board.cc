@@ -9,9 +9,7 @@ void makeBoard(const std::filesystem::path& directory) {
 }
 
 ProgramRun Board::runOn(const std::string& date, const std::vector<std::string>& arguments) const {
-  std::vector<std::string> command = {TALVENMARK_BINARY};
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  return RunningProgram(dir_.path(), onTheDate(date, command)).wait();
+  return RunningProgram(dir_.path(), onTheDate(date, programCommand(arguments))).wait();
 }
 
 }  // namespace talvenmark::support

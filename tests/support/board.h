@@ -14,6 +14,14 @@ namespace talvenmark::support {
 // text/ as STATS.ANS and STATS.ASC, and a quendril.key that says so.
 void makeBoard(const std::filesystem::path& directory);
 
+// A user base of one record, NORA VAARA's, whose other lines are empty: no
+// birthday, no counts.
+inline std::string oneRecordUserBase() {
+  std::string record = "NORA VAARA\r\n";
+  for (int line = 2; line <= 14; ++line) record += "\r\n";
+  return record;
+}
+
 // What the bulletins held before a run, to tell whether it replaced them.
 inline const std::string lastNightsAnsi = "last night's ANSI bulletin\r\n";
 inline const std::string lastNightsPlain = "last night's plain bulletin\r\n";

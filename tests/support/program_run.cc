@@ -62,6 +62,16 @@ namespace {
   ::_exit(127);
 }
 
+// "env", and under the sanitizers the word to their runtime, which would
+// otherwise insist on being loaded first, that a library preloaded may be.
+std::vector<std::string> envLettingAPreloadFirst() {
+  std::vector<std::string> words = {"env"};
+#if defined(__SANITIZE_ADDRESS__)
+  words.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+#endif
+  return words;
+}
+
 }  // namespace
 
 RunningProgram::RunningProgram(const std::filesystem::path& directory, const std::vector<std::string>& command,
@@ -132,10 +142,8 @@ ProgramRun RunningProgram::collect(int waitStatus, const struct rusage& usage) {
 
 std::vector<std::string> withPreloaded(const std::string& library, const std::vector<std::string>& settings,
                                        const std::vector<std::string>& command) {
-  std::vector<std::string> preloaded = {"env", "LD_PRELOAD=" + library};
-#if defined(__SANITIZE_ADDRESS__)
-  preloaded.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-#endif
+  std::vector<std::string> preloaded = envLettingAPreloadFirst();
+  preloaded.push_back("LD_PRELOAD=" + library);
   preloaded.insert(preloaded.end(), settings.begin(), settings.end());
   preloaded.insert(preloaded.end(), command.begin(), command.end());
   return preloaded;
@@ -149,20 +157,21 @@ std::vector<std::string> onTheDate(const std::string& date, const std::vector<st
   // faketime sets the preload itself; the sanitizers' runtime is told
   // beforehand to let it come first. The clock runs on from noon, so a run
   // never meets midnight.
-  std::vector<std::string> faked = {"env"};
-#if defined(__SANITIZE_ADDRESS__)
-  faked.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-#endif
+  std::vector<std::string> faked = envLettingAPreloadFirst();
   faked.insert(faked.end(), {"faketime", "-m", date + " 12:00:00"});
   faked.insert(faked.end(), command.begin(), command.end());
   return faked;
 }
 
-ProgramRun runProgram(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
-                      const ChildLimits& limits) {
+std::vector<std::string> programCommand(const std::vector<std::string>& arguments) {
   std::vector<std::string> command = {TALVENMARK_BINARY};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  return RunningProgram(directory, command, limits).wait();
+  return command;
+}
+
+ProgramRun runProgram(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
+                      const ChildLimits& limits) {
+  return RunningProgram(directory, programCommand(arguments), limits).wait();
 }
 
 }  // namespace talvenmark::support

@@ -89,6 +89,9 @@ std::vector<std::string> withRefusedCalls(const std::string& refusals, const std
 // `command` run on a clock that starts at noon of `date` ("YYYY-MM-DD").
 std::vector<std::string> onTheDate(const std::string& date, const std::vector<std::string>& command);
 
+// The built talvenmark-stats with `arguments`, as a command to run.
+std::vector<std::string> programCommand(const std::vector<std::string>& arguments);
+
 // The built talvenmark-stats with `arguments`, run to its end.
 ProgramRun runProgram(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
                       const ChildLimits& limits = {});

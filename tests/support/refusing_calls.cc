@@ -41,9 +41,15 @@ int refusal(std::string_view call, const char* path) {
   return 0;
 }
 
-template <typename Call>
-Call next(const char* name) {
-  return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name));
+// The call `name` failed as the rules say for `path`, or else passed on
+// with `arguments`.
+template <typename... Arguments>
+int refusedOrPassedOn(const char* name, const char* path, Arguments... arguments) {
+  if (int error = refusal(name, path)) {
+    errno = error;
+    return -1;
+  }
+  return reinterpret_cast<int (*)(Arguments...)>(::dlsym(RTLD_NEXT, name))(arguments...);
 }
 
 }  // namespace
@@ -51,44 +57,19 @@ Call next(const char* name) {
 extern "C" {
 
 int renameat(int fromDirectory, const char* from, int toDirectory, const char* to) {
-  if (int error = refusal("renameat", to)) {
-    errno = error;
-    return -1;
-  }
-  return next<int (*)(int, const char*, int, const char*)>("renameat")(fromDirectory, from, toDirectory, to);
+  return refusedOrPassedOn("renameat", to, fromDirectory, from, toDirectory, to);
 }
 
 int renameat2(int fromDirectory, const char* from, int toDirectory, const char* to, unsigned flags) {
-  if (int error = refusal("renameat2", to)) {
-    errno = error;
-    return -1;
-  }
-  return next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(fromDirectory, from, toDirectory, to,
-                                                                                  flags);
+  return refusedOrPassedOn("renameat2", to, fromDirectory, from, toDirectory, to, flags);
 }
 
 int linkat(int fromDirectory, const char* from, int toDirectory, const char* to, int flags) {
-  if (int error = refusal("linkat", to)) {
-    errno = error;
-    return -1;
-  }
-  return next<int (*)(int, const char*, int, const char*, int)>("linkat")(fromDirectory, from, toDirectory, to, flags);
+  return refusedOrPassedOn("linkat", to, fromDirectory, from, toDirectory, to, flags);
 }
 
-int fchmod(int fd, mode_t mode) {
-  if (int error = refusal("fchmod", nullptr)) {
-    errno = error;
-    return -1;
-  }
-  return next<int (*)(int, mode_t)>("fchmod")(fd, mode);
-}
+int fchmod(int fd, mode_t mode) { return refusedOrPassedOn("fchmod", nullptr, fd, mode); }
 
-int flock(int fd, int operation) {
-  if (int error = refusal("flock", nullptr)) {
-    errno = error;
-    return -1;
-  }
-  return next<int (*)(int, int)>("flock")(fd, operation);
-}
+int flock(int fd, int operation) { return refusedOrPassedOn("flock", nullptr, fd, operation); }
 
 }  // extern "C"
