@@ -60,9 +60,7 @@ class Board : public support::Board {
   std::string plain() const { return file(base_ + ".ASC"); }
   // The program with `arguments`, as the command of a test that starts it.
   std::vector<std::string> command(const std::vector<std::string>& arguments = {"/1"}) const {
-    std::vector<std::string> command = {TALVENMARK_BINARY};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    return command;
+    return support::programCommand(arguments);
   }
   // The board open to the accounts that tests run the program as.
   void openToOthers() const {

@@ -37,8 +37,7 @@ const std::string twoRecords = userRecord("NORA VAARA\x03\x03\x03") + userRecord
 bool runAsRoot() { return ::geteuid() == 0; }
 
 ProgramRun runOn(const Board& board, const std::vector<std::string>& arguments, bool asNobody) {
-  std::vector<std::string> command = {TALVENMARK_BINARY};
-  command.insert(command.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> command = support::programCommand(arguments);
   if (asNobody) command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
   return support::RunningProgram(board.path(), command).wait();
 }

@@ -12,6 +12,7 @@
 #include "base/path_name.h"
 #include "run/command_tail.h"
 #include "run/run_warnings.h"
+#include "support/board.h"
 #include "support/recording_console.h"
 #include "support/screens.h"
 #include "support/temp_dir.h"
@@ -148,8 +149,7 @@ TEST_F(RunSequenceTest, WarningsComeAfterAGoodRunOnly) {
   const std::string noSwitch = warning + std::string(noSectionSwitchWarning) + "\n";
   const std::string noRecord = warning + noUserRecordWarning("data/USER.DAT") + "\n";
   const std::string blankEnd = warning + *bulletinBaseWarning("text/STATS ") + "\n";
-  std::string oneRecord = "NORA VAARA\r\n";
-  for (int line = 2; line <= 14; ++line) oneRecord += "\r\n";
+  const std::string oneRecord = support::oneRecordUserBase();
   struct Case {
     std::string_view what;
     std::string_view tail;
