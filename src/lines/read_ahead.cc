@@ -107,8 +107,8 @@ void ReadAhead::readBlock(RingSlot& slot, std::int64_t block) {
   int error = 0;
   const std::size_t size = readAt(fd_, slot.bytes, blockSize, block * static_cast<std::int64_t>(blockSize), error);
   if (error == 0 && size > 0) {
-    slot.mayTrap = markLineStops(slot.bytes, size, false, slot.stops);
-    slot.trap = slot.mayTrap ? firstLineTrap(slot.bytes, size, false, 0) : size;
+    const bool mayTrap = markLineStops(slot.bytes, size, false, slot.stops);
+    slot.trap = mayTrap ? firstLineTrap(slot.bytes, size, false, 0) : size;
     slot.plainEnd = std::min(slot.trap, slot.bytes[size - 1] == '\r' ? size - 1 : size);
     slot.plainStops = lineStopsBefore(slot.stops.bits, slot.plainEnd);
   }
@@ -151,7 +151,6 @@ ReadAhead::Block ReadAhead::nextBlock() {
   block.bytes = slot.bytes;
   block.size = slot.size;
   block.stops = slot.stops;
-  block.mayTrap = slot.mayTrap;
   block.trap = slot.trap;
   block.groups = slot.groups;
   block.groupsStart = slot.groupsStart;

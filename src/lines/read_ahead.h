@@ -36,10 +36,9 @@ class ReadAhead {
   struct Block {
     char* bytes = nullptr;
     std::size_t size = 0;  // 0 past the end of the file
-    // Its stops as markLineStops sets them, whether one may be a trap, and
-    // the offset of the first trap (size where there is none).
+    // Its stops as markLineStops sets them, and the offset of the first
+    // trap (size where there is none).
     LineStops stops;
-    bool mayTrap = false;
     std::size_t trap = 0;
     int error = 0;  // the errno of a failed read; nothing else is set then
     // The groups worked for the block, if any: the offsets where the first
@@ -75,7 +74,6 @@ class ReadAhead {
     std::atomic<std::int64_t> claimed = -1;  // the block whose reading has begun
     std::size_t size = 0;
     int error = 0;
-    bool mayTrap = false;
     std::size_t trap = 0;
     // Where the plain lines end, before the first trap and before a CR at
     // the very end, whose LF may be in the next block; the stops before.
