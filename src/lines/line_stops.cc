@@ -389,8 +389,7 @@ std::size_t readLineGroup(const char* bytes, LineStops stops, std::size_t from, 
                                          shape);
   }
 #endif
-  return readLineGroupWith<PortableBits>(bytes, stops.bits, stops.counts, from, limit, count, wanted, lines, longest,
-                                         shape);
+  return readLineGroupPortably(bytes, stops, from, limit, count, wanted, lines, longest, shape);
 }
 
 std::size_t readLineGroupPortably(const char* bytes, LineStops stops, std::size_t from, std::size_t limit, int count,
