@@ -53,7 +53,6 @@ ReadAhead::ReadAhead(ReadAheadHelpers& helpers, int fd, LineGroupWork* work, std
   }
   if (work_ != nullptr) work_->prepareSlots(slots_.size());
   helpers.start([this](int helper) { readBlocks(helper); });
-  started_ = true;
 }
 
 ReadAhead::~ReadAhead() { stopHelpers(); }
@@ -67,7 +66,7 @@ void ReadAhead::stopHelpers() {
     slotFreed_[helper].notifyAll();
     lineCountPassed_[helper].notifyAll();
   }
-  if (started_) helpers_.wait();
+  helpers_.wait();
 }
 
 void ReadAhead::readBlocks(int helper) {

@@ -127,7 +127,6 @@ class ReadAhead {
   SpinBudget readerSpins_;
   SpinBudget helperSpins_;
   SpinBudget slotSpins_;
-  bool started_ = false;
 };
 
 }  // namespace talvenmark
