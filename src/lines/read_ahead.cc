@@ -72,7 +72,7 @@ void ReadAhead::stopHelpers() {
 void ReadAhead::readBlocks(int helper) {
   const std::int64_t ring = static_cast<std::int64_t>(slots_.size());
   for (std::int64_t block = helper;; block += helperCount_) {
-    slotSpins_.spin([&] { return block < releasedSoFar_.load(std::memory_order_acquire) + ring; });
+    slotSpins_.spin([&] { return block < released_.load(std::memory_order_acquire) + ring; });
     {
       MutexLock lock(mutex_);
       while (!stopping_ && block >= released_ + ring) slotFreed_[helper].wait(mutex_);
@@ -122,9 +122,9 @@ ReadAhead::Block ReadAhead::nextBlock() {
   if (holding_) {
     // The slot is for the block as many blocks on as there are slots, and
     // only its helper waits for it.
-    slotFreed_[(released_ + static_cast<std::int64_t>(slots_.size())) % helperCount_].notifyOne();
-    ++released_;
-    releasedSoFar_.store(released_, std::memory_order_release);
+    const std::int64_t released = released_.load(std::memory_order_relaxed);
+    slotFreed_[(released + static_cast<std::int64_t>(slots_.size())) % helperCount_].notifyOne();
+    released_.store(released + 1, std::memory_order_release);
     holding_ = false;
   }
   RingSlot& slot = slots_[static_cast<std::size_t>(next_ % static_cast<std::int64_t>(slots_.size()))];

@@ -109,10 +109,10 @@ class ReadAhead {
   // One for each helper: a block given back frees the slot of one helper's
   // next block, and only that helper is woken.
   std::unique_ptr<Condition[]> slotFreed_;
-  std::int64_t next_ GUARDED_BY(mutex_) = 0;      // the block the reader takes next
-  std::int64_t released_ GUARDED_BY(mutex_) = 0;  // blocks 0 to released_ - 1 are given back
-  // The same, for a helper to spin on before it waits for a slot.
-  std::atomic<std::int64_t> releasedSoFar_ = 0;
+  std::int64_t next_ GUARDED_BY(mutex_) = 0;  // the block the reader takes next
+  // Blocks 0 to released_ - 1 are given back: set under mutex_, and spun on
+  // without it by a helper before it waits for a slot.
+  std::atomic<std::int64_t> released_ = 0;
   bool holding_ GUARDED_BY(mutex_) = false;
   bool ended_ GUARDED_BY(mutex_) = false;
   bool stopping_ GUARDED_BY(mutex_) = false;
