@@ -108,7 +108,7 @@ void ReadAhead::readBlock(RingSlot& slot, std::int64_t block) {
   if (error == 0 && size > 0) {
     const bool mayTrap = markLineStops(slot.bytes, size, false, slot.stops);
     slot.trap = mayTrap ? firstLineTrap(slot.bytes, size, false, 0) : size;
-    slot.plainEnd = std::min(slot.trap, slot.bytes[size - 1] == '\r' ? size - 1 : size);
+    slot.plainEnd = plainLinesEnd(slot.bytes, size, slot.trap);
     slot.plainStops = lineStopsBefore(slot.stops.bits, slot.plainEnd);
   }
   slot.size = size;

@@ -138,16 +138,16 @@ void TextLineReader::startPart(const char* bytes, std::size_t size, LineStops st
   part_ = next_ = bytes;
   end_ = part_ + size;
   stops_ = stops;
-  trapAt_ = lineEnds_ == LineEnds::atCrOrLf ? next_ : std::min(part_ + trap, end_[-1] == cr ? end_ - 1 : end_);
+  trapAt_ = lineEnds_ == LineEnds::atCrOrLf ? next_ : part_ + plainLinesEnd(part_, size, trap);
 }
 
 const char* TextLineReader::trapFrom(const char* at) const {
   if (lineEnds_ == LineEnds::atCrOrLf || at >= end_) return at;
   // Only past a trap: in a part without one the fast paths stop at its end
   // alone, which is answered above.
-  const char* trap = part_ + firstLineTrap(part_, static_cast<std::size_t>(end_ - part_), part_ > block_,
-                                           static_cast<std::size_t>(at - part_));
-  return std::min(trap, end_[-1] == cr ? end_ - 1 : end_);
+  const auto size = static_cast<std::size_t>(end_ - part_);
+  return part_ +
+         plainLinesEnd(part_, size, firstLineTrap(part_, size, part_ > block_, static_cast<std::size_t>(at - part_)));
 }
 
 const char* TextLineReader::nextSpecial() const {
