@@ -78,13 +78,11 @@ bool markWordsPlainly(const char* bytes, std::size_t first, std::size_t end, boo
 }
 
 #ifdef __x86_64__
-// From the second word on: the byte before each byte is read from memory,
-// and the test for a trap is made on 32 or 64 bytes at once, of which only
-// whether any byte passed it is taken out.
-__attribute__((target("avx2,popcnt"))) bool markWordsAvx2(const char* bytes, std::size_t words, bool lfBefore,
-                                                          LineStops stops) {
-  stops.counts[0] = 0;
-  bool may = markWordsPlainly(bytes, 0, 1, lfBefore, stops);
+// Words 1 to `words` - 1, after the first, whose stops are set: the byte
+// before each byte is read from memory, and the test for a trap is made on
+// 32 or 64 bytes at once, of which only whether any byte passed it is taken
+// out.
+__attribute__((target("avx2,popcnt"))) bool markWordsAvx2(const char* bytes, std::size_t words, LineStops stops) {
   std::uint16_t count = stops.counts[1];
   // A byte stops a line where it equals its entry by its low four bits:
   // NUL at 0, Ctrl-Z at 10, CR at 13. A byte from 128 up looks up 0.
@@ -110,13 +108,11 @@ __attribute__((target("avx2,popcnt"))) bool markWordsAvx2(const char* bytes, std
     count = static_cast<std::uint16_t>(count + __builtin_popcountll(bits));
   }
   stops.counts[words] = count;
-  return may || !_mm256_testz_si256(traps, traps);
+  return !_mm256_testz_si256(traps, traps);
 }
 
 __attribute__((target("avx512f,avx512bw,popcnt"))) bool markWordsAvx512(const char* bytes, std::size_t words,
-                                                                        bool lfBefore, LineStops stops) {
-  stops.counts[0] = 0;
-  bool may = markWordsPlainly(bytes, 0, 1, lfBefore, stops);
+                                                                        LineStops stops) {
   std::uint16_t count = stops.counts[1];
   const __m512i stopTable = _mm512_maskz_broadcast_i32x4(
       0xFFFF, _mm_setr_epi8(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, ctrlZ, -1, -1, cr, -1, -1));
@@ -138,7 +134,7 @@ __attribute__((target("avx512f,avx512bw,popcnt"))) bool markWordsAvx512(const ch
     count = static_cast<std::uint16_t>(count + __builtin_popcountll(hits));
   }
   stops.counts[words] = count;
-  return may || _mm512_test_epi8_mask(traps, traps) != 0;
+  return _mm512_test_epi8_mask(traps, traps) != 0;
 }
 
 LineSweep sweepForThisMachine() {
@@ -151,18 +147,20 @@ LineSweep sweepForThisMachine() { return LineSweep::plain; }
 #endif
 
 bool markWords(LineSweep sweep, const char* bytes, std::size_t words, bool lfBefore, LineStops stops) {
+  stops.counts[0] = 0;
+  // The first word plainly, whichever the sweep: the byte before it is not
+  // in memory.
+  const bool may = markWordsPlainly(bytes, 0, 1, lfBefore, stops);
   switch (sweep) {
 #ifdef __x86_64__
     case LineSweep::avx512:
-      return markWordsAvx512(bytes, words, lfBefore, stops);
+      return markWordsAvx512(bytes, words, stops) || may;
     case LineSweep::avx2:
-      return markWordsAvx2(bytes, words, lfBefore, stops);
+      return markWordsAvx2(bytes, words, stops) || may;
 #endif
     default:
-      break;
+      return markWordsPlainly(bytes, 1, words, bytes[63] == lf, stops) || may;
   }
-  stops.counts[0] = 0;
-  return markWordsPlainly(bytes, 0, words, lfBefore, stops);
 }
 
 // Counting and finding the bits of a word of stops, on any machine.
@@ -391,8 +389,7 @@ std::size_t readLineGroup(const char* bytes, LineStops stops, std::size_t from, 
                                          shape);
   }
 #endif
-  return readLineGroupWith<PortableBits>(bytes, stops.bits, stops.counts, from, limit, count, wanted, lines, longest,
-                                         shape);
+  return readLineGroupPortably(bytes, stops, from, limit, count, wanted, lines, longest, shape);
 }
 
 std::size_t readLineGroupPortably(const char* bytes, LineStops stops, std::size_t from, std::size_t limit, int count,

@@ -52,6 +52,15 @@ bool markLineStops(LineSweep sweep, char* bytes, std::size_t size, bool afterByt
 // is none. `afterBytes` as above.
 std::size_t firstLineTrap(const char* bytes, std::size_t size, bool afterBytes, std::size_t from);
 
+// The offset up to which the lines of the `size` bytes at `bytes` (at
+// least one), whose first trap is at `trap`, end plainly: the trap, or a CR
+// that ends the bytes where that comes first, as the LF that may follow it
+// is not among them.
+inline std::size_t plainLinesEnd(const char* bytes, std::size_t size, std::size_t trap) {
+  const std::size_t end = bytes[size - 1] == '\r' ? size - 1 : size;
+  return trap < end ? trap : end;
+}
+
 // The offset of the first stop at or after `from` of marked bytes: at most
 // the words' end, and past the bytes where they have none.
 inline std::size_t nextLineStop(const std::uint64_t* stops, std::size_t from) {

@@ -53,7 +53,6 @@ ReadAhead::ReadAhead(ReadAheadHelpers& helpers, int fd, LineGroupWork* work, std
   }
   if (work_ != nullptr) work_->prepareSlots(slots_.size());
   helpers.start([this](int helper) { readBlocks(helper); });
-  started_ = true;
 }
 
 ReadAhead::~ReadAhead() { stopHelpers(); }
@@ -67,13 +66,13 @@ void ReadAhead::stopHelpers() {
     slotFreed_[helper].notifyAll();
     lineCountPassed_[helper].notifyAll();
   }
-  if (started_) helpers_.wait();
+  helpers_.wait();
 }
 
 void ReadAhead::readBlocks(int helper) {
   const std::int64_t ring = static_cast<std::int64_t>(slots_.size());
   for (std::int64_t block = helper;; block += helperCount_) {
-    slotSpins_.spin([&] { return block < releasedSoFar_.load(std::memory_order_acquire) + ring; });
+    slotSpins_.spin([&] { return block < released_.load(std::memory_order_acquire) + ring; });
     {
       MutexLock lock(mutex_);
       while (!stopping_ && block >= released_ + ring) slotFreed_[helper].wait(mutex_);
@@ -107,9 +106,9 @@ void ReadAhead::readBlock(RingSlot& slot, std::int64_t block) {
   int error = 0;
   const std::size_t size = readAt(fd_, slot.bytes, blockSize, block * static_cast<std::int64_t>(blockSize), error);
   if (error == 0 && size > 0) {
-    slot.mayTrap = markLineStops(slot.bytes, size, false, slot.stops);
-    slot.trap = slot.mayTrap ? firstLineTrap(slot.bytes, size, false, 0) : size;
-    slot.plainEnd = std::min(slot.trap, slot.bytes[size - 1] == '\r' ? size - 1 : size);
+    const bool mayTrap = markLineStops(slot.bytes, size, false, slot.stops);
+    slot.trap = mayTrap ? firstLineTrap(slot.bytes, size, false, 0) : size;
+    slot.plainEnd = plainLinesEnd(slot.bytes, size, slot.trap);
     slot.plainStops = lineStopsBefore(slot.stops.bits, slot.plainEnd);
   }
   slot.size = size;
@@ -123,9 +122,9 @@ ReadAhead::Block ReadAhead::nextBlock() {
   if (holding_) {
     // The slot is for the block as many blocks on as there are slots, and
     // only its helper waits for it.
-    slotFreed_[(released_ + static_cast<std::int64_t>(slots_.size())) % helperCount_].notifyOne();
-    ++released_;
-    releasedSoFar_.store(released_, std::memory_order_release);
+    const std::int64_t released = released_.load(std::memory_order_relaxed);
+    slotFreed_[(released + static_cast<std::int64_t>(slots_.size())) % helperCount_].notifyOne();
+    released_.store(released + 1, std::memory_order_release);
     holding_ = false;
   }
   RingSlot& slot = slots_[static_cast<std::size_t>(next_ % static_cast<std::int64_t>(slots_.size()))];
@@ -151,7 +150,6 @@ ReadAhead::Block ReadAhead::nextBlock() {
   block.bytes = slot.bytes;
   block.size = slot.size;
   block.stops = slot.stops;
-  block.mayTrap = slot.mayTrap;
   block.trap = slot.trap;
   block.groups = slot.groups;
   block.groupsStart = slot.groupsStart;

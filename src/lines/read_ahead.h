@@ -36,10 +36,9 @@ class ReadAhead {
   struct Block {
     char* bytes = nullptr;
     std::size_t size = 0;  // 0 past the end of the file
-    // Its stops as markLineStops sets them, whether one may be a trap, and
-    // the offset of the first trap (size where there is none).
+    // Its stops as markLineStops sets them, and the offset of the first
+    // trap (size where there is none).
     LineStops stops;
-    bool mayTrap = false;
     std::size_t trap = 0;
     int error = 0;  // the errno of a failed read; nothing else is set then
     // The groups worked for the block, if any: the offsets where the first
@@ -75,7 +74,6 @@ class ReadAhead {
     std::atomic<std::int64_t> claimed = -1;  // the block whose reading has begun
     std::size_t size = 0;
     int error = 0;
-    bool mayTrap = false;
     std::size_t trap = 0;
     // Where the plain lines end, before the first trap and before a CR at
     // the very end, whose LF may be in the next block; the stops before.
@@ -111,10 +109,10 @@ class ReadAhead {
   // One for each helper: a block given back frees the slot of one helper's
   // next block, and only that helper is woken.
   std::unique_ptr<Condition[]> slotFreed_;
-  std::int64_t next_ GUARDED_BY(mutex_) = 0;      // the block the reader takes next
-  std::int64_t released_ GUARDED_BY(mutex_) = 0;  // blocks 0 to released_ - 1 are given back
-  // The same, for a helper to spin on before it waits for a slot.
-  std::atomic<std::int64_t> releasedSoFar_ = 0;
+  std::int64_t next_ GUARDED_BY(mutex_) = 0;  // the block the reader takes next
+  // Blocks 0 to released_ - 1 are given back: set under mutex_, and spun on
+  // without it by a helper before it waits for a slot.
+  std::atomic<std::int64_t> released_ = 0;
   bool holding_ GUARDED_BY(mutex_) = false;
   bool ended_ GUARDED_BY(mutex_) = false;
   bool stopping_ GUARDED_BY(mutex_) = false;
@@ -129,7 +127,6 @@ class ReadAhead {
   SpinBudget readerSpins_;
   SpinBudget helperSpins_;
   SpinBudget slotSpins_;
-  bool started_ = false;
 };
 
 }  // namespace talvenmark

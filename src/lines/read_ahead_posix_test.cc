@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "base/descriptor.h"
 #include "base/thread_pool.h"
@@ -45,6 +47,32 @@ TEST(ReadAhead, GivesTheBlocksInFileOrderWhateverTheHelpers) {
     EXPECT_TRUE(read == bytes) << "helpers " << helpers;
     EXPECT_EQ(readAhead.nextBlock().size, 0u) << "helpers " << helpers;
   }
+}
+
+TEST(ReadAhead, HelpersReadOnRoundTheRingAsTheReaderGivesBlocksBack) {
+  // Ten blocks, more than twice the slots of one helper: a reader that takes
+  // its time before each block, the first too, leaves the helper time to
+  // read every one, each into the slot of one given back. A machine busy
+  // enough keeps the helper from it now and then: read again.
+  TempDir dir;
+  support::writeFile(dir.file("text"), std::string(10 * ReadAhead::blockSize, 'x'));
+  std::size_t readByReader = 0;
+  for (int attempt = 0; attempt < 10 && (attempt == 0 || readByReader > 0); ++attempt) {
+    const Descriptor file(::open(dir.file("text").c_str(), O_RDONLY));
+    ASSERT_TRUE(file.valid());
+    ThreadPool threads(1);
+    ReadAheadHelpers helpers(threads);
+    ReadAhead readAhead(helpers, file.get());
+    std::size_t blocks = 0;
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (readAhead.nextBlock().size == 0) break;
+      ++blocks;
+    }
+    EXPECT_EQ(blocks, 10u);
+    readByReader = helpers.blocksReadByReader();
+  }
+  EXPECT_EQ(readByReader, 0u);
 }
 
 TEST(ReadAhead, AFailedReadComesWithItsBlockAndEndsTheFile) {

@@ -105,7 +105,7 @@ bool TextLineReader::fill() {
     if (block.size == 0) return false;
     block_ = block.bytes;
     blockEnd_ = block_ + block.size;
-    startPart(block.bytes, block.size, block.stops, block.mayTrap, block.trap);
+    startPart(block.bytes, block.size, block.stops, block.trap);
     if (block.groups > 0) {
       groupsStart_ = part_ + block.groupsStart;
       groupsEnd_ = part_ + block.groupsEnd;
@@ -131,23 +131,23 @@ void TextLineReader::markPart(std::size_t size) {
   const bool afterBytes = part_ > block_;
   const LineStops stops{stopBits_.get(), stopCounts_.get()};
   const bool mayTrap = markLineStops(block_ + (part_ - block_), size, afterBytes, stops);
-  startPart(part_, size, stops, mayTrap, mayTrap ? firstLineTrap(part_, size, afterBytes, 0) : size);
+  startPart(part_, size, stops, mayTrap ? firstLineTrap(part_, size, afterBytes, 0) : size);
 }
 
-void TextLineReader::startPart(const char* bytes, std::size_t size, LineStops stops, bool mayTrap, std::size_t trap) {
+void TextLineReader::startPart(const char* bytes, std::size_t size, LineStops stops, std::size_t trap) {
   part_ = next_ = bytes;
   end_ = part_ + size;
   stops_ = stops;
-  mayTrap_ = mayTrap;
-  trapAt_ = lineEnds_ == LineEnds::atCrOrLf ? next_ : std::min(part_ + trap, end_[-1] == cr ? end_ - 1 : end_);
+  trapAt_ = lineEnds_ == LineEnds::atCrOrLf ? next_ : part_ + plainLinesEnd(part_, size, trap);
 }
 
 const char* TextLineReader::trapFrom(const char* at) const {
   if (lineEnds_ == LineEnds::atCrOrLf || at >= end_) return at;
-  const char* trap = mayTrap_ ? part_ + firstLineTrap(part_, static_cast<std::size_t>(end_ - part_), part_ > block_,
-                                                      static_cast<std::size_t>(at - part_))
-                              : end_;
-  return std::min(trap, end_[-1] == cr ? end_ - 1 : end_);
+  // Only past a trap: in a part without one the fast paths stop at its end
+  // alone, which is answered above.
+  const auto size = static_cast<std::size_t>(end_ - part_);
+  return part_ +
+         plainLinesEnd(part_, size, firstLineTrap(part_, size, part_ > block_, static_cast<std::size_t>(at - part_)));
 }
 
 const char* TextLineReader::nextSpecial() const {

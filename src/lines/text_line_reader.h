@@ -153,7 +153,7 @@ class TextLineReader {
   void markPart(std::size_t size);
   // Makes the part lines are read from the `size` bytes at `bytes`, whose
   // stops are known, the first trap at `trap` (an offset).
-  void startPart(const char* bytes, std::size_t size, LineStops stops, bool mayTrap, std::size_t trap);
+  void startPart(const char* bytes, std::size_t size, LineStops stops, std::size_t trap);
   // The first CR, NUL or Ctrl-Z at or after next_, or end_.
   const char* nextSpecial() const;
   // The byte at next_ is Ctrl-Z or the file is exhausted: the data are over.
@@ -183,9 +183,8 @@ class TextLineReader {
   const char* next_ = nullptr;
   const char* end_ = nullptr;
   const char* blockEnd_ = nullptr;
-  // Whether a stop of the part may be a trap, and where the fast paths stop
-  // from next_ on (trapFrom); next_ reaches it only by the slow path.
-  bool mayTrap_ = false;
+  // Where the fast paths stop from next_ on (trapFrom); next_ reaches it
+  // only by the slow path.
   const char* trapAt_ = nullptr;
   bool endOfData_ = false;
   // The group of lines read last, which the records read after it are like.
