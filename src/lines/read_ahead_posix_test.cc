@@ -65,7 +65,7 @@ TEST(ReadAhead, HelpersReadOnRoundTheRingAsTheReaderGivesBlocksBack) {
     ReadAhead readAhead(helpers, file.get());
     std::size_t blocks = 0;
     for (;;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
       if (readAhead.nextBlock().size == 0) break;
       ++blocks;
     }
