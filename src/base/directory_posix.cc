@@ -38,6 +38,12 @@ constexpr int directoryFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 constexpr int directoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
 
+// The directory open to be read, as its entries and a lock on it need: the
+// descriptor that only names it will not do.
+Descriptor openToRead(int directory) {
+  return Descriptor(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
 Entry entryOf(const struct stat& status) {
   Entry entry;
   entry.kind = S_ISREG(status.st_mode)   ? EntryKind::file
@@ -135,7 +141,7 @@ bool Directory::entry(const std::string& name, Entry& found) const {
 }
 
 bool Directory::names(std::vector<std::string>& found) const {
-  Descriptor readable(::openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Descriptor readable = openToRead(fd_.get());
   DIR* stream = readable.valid() ? ::fdopendir(readable.get()) : nullptr;
   if (stream == nullptr) return refused();
   readable.release();
@@ -230,7 +236,7 @@ bool Directory::remove(const std::string& name) const {
 
 DirectoryLock Directory::lock() const {
   DirectoryLock lock;
-  Descriptor readable(::openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Descriptor readable = openToRead(fd_.get());
   if (!readable.valid() || !waitForLock(readable.get())) {
     lock.refusal_ = std::strerror(errno);
     return lock;

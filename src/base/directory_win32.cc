@@ -45,6 +45,10 @@ EntryKind kindOf(DWORD attributes) {
   return EntryKind::file;
 }
 
+// What the system says of a name that is not there, or of a name on a path
+// that is not.
+bool isNothingThere(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
 }  // namespace
 
 // Windows opens no directory: one that is not there, or a file in its
@@ -83,10 +87,7 @@ void Directory::fail(std::string action, std::string path) const {
   failFromErrno(std::move(action), std::move(path));
 }
 
-bool Directory::foundNothing() const {
-  if (!lastErrorIsWindows_) return lastError_ == ENOENT;
-  return lastError_ == ERROR_FILE_NOT_FOUND || lastError_ == ERROR_PATH_NOT_FOUND;
-}
+bool Directory::foundNothing() const { return lastErrorIsWindows_ ? isNothingThere(lastError_) : lastError_ == ENOENT; }
 
 // Windows tells a directory's write permission only by trying.
 bool Directory::writable() const { return true; }
@@ -95,9 +96,8 @@ bool Directory::entry(const std::string& name, Entry& found) const {
   found = Entry();
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExA(spelling(name).c_str(), GetFileExInfoStandard, &data)) {
-    const DWORD error = GetLastError();
     // A missing directory is for the step that makes a file in it to report.
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || refused();
+    return isNothingThere(GetLastError()) || refused();
   }
   found.kind = kindOf(data.dwFileAttributes);
   found.modified = timeOf(data.ftLastWriteTime);

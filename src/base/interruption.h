@@ -13,10 +13,11 @@ namespace talvenmark {
 // (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS) remove the
 // listed temporary files on the way out (base/temporary_file_list.h) and
 // write what writeOnTheWayOut() was handed, and so does that second signal.
-// SIGPIPE is ignored: a closed standard output must not cost the bulletins. So is SIGXFSZ: a job run under a file size
-// limit (ulimit -f) that reaches it gets a failed write, as on a full disk,
-// and ends in the trap instead of dying with its temporaries around. A
-// signal that was ignored when the program started (nohup) stays ignored.
+// SIGPIPE is ignored: a closed standard output must not cost the
+// bulletins. So is SIGXFSZ: a job run under a file size limit (ulimit -f)
+// that reaches it gets a failed write, as on a full disk, and ends in the
+// trap instead of dying with its temporaries around. A signal that was
+// ignored when the program started (nohup) stays ignored.
 // Windows has none of the POSIX signals; there Ctrl-C, Ctrl-Break and
 // SIGTERM take note.
 void catchInterruptions();

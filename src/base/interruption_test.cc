@@ -99,6 +99,23 @@ TEST(Interruption, ADyingSignalWritesWhatItWasHandedOnTheWayOut) {
   EXPECT_FALSE(child.temporaryIsThere());
   EXPECT_EQ(support::readFile(written), "\x1b[r\x1b[0m\x1b[24;1H");
 }
+
+// Of bytes beyond what it keeps, the first wayOutLimit are written.
+TEST(Interruption, WhatIsWrittenOnTheWayOutEndsAtItsLimit) {
+  ChildWithTemporary child;
+  support::TempDir output;
+  const std::string written = output.file("standard output");
+  std::string handed;
+  for (std::size_t i = 0; i < wayOutLimit + 16; ++i) handed += static_cast<char>('a' + i % 26);
+  const int end = child.run([&] {
+    const int fd = ::open(written.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0) return 1;
+    writeOnTheWayOut(handed);
+    ::abort();
+  });
+  EXPECT_EQ(end, -SIGABRT);
+  EXPECT_EQ(support::readFile(written), handed.substr(0, wayOutLimit));
+}
 #endif
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace talvenmark {
 namespace {
@@ -48,6 +49,12 @@ TEST(ShownPath, ShowsWhatATerminalWouldObeyAsHexAndLeavesTheRest) {
     EXPECT_EQ(shownPath(c.path), c.onConsole) << ::testing::PrintToString(c.path);
     EXPECT_EQ(shownPathOnStandardError(c.path), c.onStandardError) << ::testing::PrintToString(c.path);
   }
+}
+
+// A path ends a character where it ends, whatever bytes lie beyond it.
+TEST(ShownPath, ACharacterCutShortByTheEndOfThePathIsNone) {
+  const std::string_view bytes = "\xc2\x80";
+  EXPECT_EQ(shownPathOnStandardError(bytes.substr(0, 1)), "\xc2");
 }
 
 }  // namespace
