@@ -12,7 +12,6 @@
 #include "base/path_name.h"
 #include "run/command_tail.h"
 #include "run/run_warnings.h"
-#include "support/board.h"
 #include "support/recording_console.h"
 #include "support/screens.h"
 #include "support/temp_dir.h"
@@ -149,7 +148,8 @@ TEST_F(RunSequenceTest, WarningsComeAfterAGoodRunOnly) {
   const std::string noSwitch = warning + std::string(noSectionSwitchWarning) + "\n";
   const std::string noRecord = warning + noUserRecordWarning("data/USER.DAT") + "\n";
   const std::string blankEnd = warning + *bulletinBaseWarning("text/STATS ") + "\n";
-  const std::string oneRecord = support::oneRecordUserBase();
+  std::string oneRecord = "NORA VAARA\r\n";
+  for (int line = 2; line <= 14; ++line) oneRecord += "\r\n";
   struct Case {
     std::string_view what;
     std::string_view tail;
