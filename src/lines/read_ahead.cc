@@ -127,9 +127,23 @@ ReadAhead::Block ReadAhead::nextBlock() {
     released_.store(released + 1, std::memory_order_release);
     holding_ = false;
   }
-  RingSlot& slot = slots_[static_cast<std::size_t>(next_ % static_cast<std::int64_t>(slots_.size()))];
+  const auto ring = static_cast<std::int64_t>(slots_.size());
+  RingSlot& slot = slots_[static_cast<std::size_t>(next_ % ring)];
   const std::int64_t wanted = next_;
   lock.unlock();
+  // Helpers that only read and sweep may be slower than the reader, as one
+  // helper is on records of long lines: rather than wait for the block its
+  // helper is on, the reader reads the one after it itself, where no helper
+  // has begun on that one, so that the two share the reading.
+  if (work_ == nullptr && slot.block.load(std::memory_order_acquire) != wanted &&
+      slot.claimed.load(std::memory_order_acquire) == wanted) {
+    RingSlot& after = slots_[static_cast<std::size_t>((wanted + 1) % ring)];
+    if (claim(after, wanted + 1)) {
+      readBlock(after, wanted + 1);
+      helpers_.countBlockReadByReader();
+      after.block.store(wanted + 1, std::memory_order_release);
+    }
+  }
   if (!readerSpins_.spin([&] { return slot.block.load(std::memory_order_acquire) == wanted; }) && claim(slot, wanted)) {
     // Its helper has not started on it: the reader reads it rather than
     // wait, as on a machine whose cores are busy with other work, and

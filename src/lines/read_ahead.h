@@ -25,7 +25,11 @@ class ReadAheadHelpers;
 //   back, so memory stays the same whatever the size of the file.
 // - The first block shorter than a whole one ends the file.
 // - A block whose helper has not begun on it when the reader wants it, the
-//   reader reads itself rather than wait.
+//   reader reads itself rather than wait. Where the helpers only read and
+//   sweep, a reader that finds the helper of its block still on it reads the
+//   block after it itself, if no helper has begun on that one: on records of
+//   long lines one helper reads more slowly than the reader works, and the
+//   two then share the reading.
 // - Given work on groups of lines, the helpers pass on from block to block
 //   how many lines end before each, as long as every stop so far is a plain
 //   line end, and work the whole groups of each block they can tell apart.

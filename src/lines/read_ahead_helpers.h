@@ -78,8 +78,9 @@ class ReadAheadHelpers {
   // A std::system_error where there is none to be had.
   char* memory(std::size_t size);
 
-  // The blocks the reader has read itself rather than wait for a helper
-  // that had not begun on them, since this was made.
+  // The blocks the reader has read itself, since this was made: rather than
+  // wait for a helper that had not begun on them, or beside a helper still
+  // on the block before.
   std::size_t blocksReadByReader() const { return blocksReadByReader_; }
   // On the reading thread: one more of them.
   void countBlockReadByReader() { ++blocksReadByReader_; }

@@ -21,12 +21,15 @@ namespace {
 using support::TempDir;
 
 TEST(ReadAhead, GivesTheBlocksInFileOrderWhateverTheHelpers) {
-  // Blocks that tell themselves apart, the last one short.
+  // Blocks that tell themselves apart, the last one short. A reader that
+  // takes no time over them catches up with helpers that only read, and
+  // reads some of the blocks itself, beside them.
+  constexpr std::size_t size = 40 * ReadAhead::blockSize + 1000;
   std::string bytes;
-  for (int block = 0; bytes.size() < 9 * ReadAhead::blockSize + 1000; ++block) {
+  for (int block = 0; bytes.size() < size; ++block) {
     bytes += std::string(ReadAhead::blockSize - 2, static_cast<char>('a' + block % 26)) + "\r\n";
   }
-  bytes.resize(9 * ReadAhead::blockSize + 1000);
+  bytes.resize(size);
   TempDir dir;
   support::writeFile(dir.file("text"), bytes);
   for (int helpers : {1, 2, 3}) {
