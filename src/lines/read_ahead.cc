@@ -117,17 +117,17 @@ void ReadAhead::readBlock(RingSlot& slot, std::int64_t block) {
 }
 
 ReadAhead::Block ReadAhead::nextBlock() {
+  const auto ring = static_cast<std::int64_t>(slots_.size());
   MutexLock lock(mutex_);
   if (ended_) return {};
   if (holding_) {
     // The slot is for the block as many blocks on as there are slots, and
     // only its helper waits for it.
     const std::int64_t released = released_.load(std::memory_order_relaxed);
-    slotFreed_[(released + static_cast<std::int64_t>(slots_.size())) % helperCount_].notifyOne();
+    slotFreed_[(released + ring) % helperCount_].notifyOne();
     released_.store(released + 1, std::memory_order_release);
     holding_ = false;
   }
-  const auto ring = static_cast<std::int64_t>(slots_.size());
   RingSlot& slot = slots_[static_cast<std::size_t>(next_ % ring)];
   const std::int64_t wanted = next_;
   lock.unlock();
@@ -138,20 +138,12 @@ ReadAhead::Block ReadAhead::nextBlock() {
   if (work_ == nullptr && slot.block.load(std::memory_order_acquire) != wanted &&
       slot.claimed.load(std::memory_order_acquire) == wanted) {
     RingSlot& after = slots_[static_cast<std::size_t>((wanted + 1) % ring)];
-    if (claim(after, wanted + 1)) {
-      readBlock(after, wanted + 1);
-      helpers_.countBlockReadByReader();
-      after.block.store(wanted + 1, std::memory_order_release);
-    }
+    if (claim(after, wanted + 1)) readOnReader(after, wanted + 1);
   }
+  // Its helper has not started on it: the reader reads it rather than wait,
+  // as on a machine whose cores are busy with other work.
   if (!readerSpins_.spin([&] { return slot.block.load(std::memory_order_acquire) == wanted; }) && claim(slot, wanted)) {
-    // Its helper has not started on it: the reader reads it rather than
-    // wait, as on a machine whose cores are busy with other work, and
-    // passes the line count on, but works no groups of it.
-    readBlock(slot, wanted);
-    helpers_.countBlockReadByReader();
-    if (work_ != nullptr) passLineCount(wanted, slot);
-    slot.block.store(wanted, std::memory_order_release);
+    readOnReader(slot, wanted);
   }
   lock.lock();
   while (slot.block != next_) blockRead_.wait(mutex_);
@@ -168,8 +160,15 @@ ReadAhead::Block ReadAhead::nextBlock() {
   block.groups = slot.groups;
   block.groupsStart = slot.groupsStart;
   block.groupsEnd = slot.groupsEnd;
-  block.slot = static_cast<std::size_t>((next_ - 1) % static_cast<std::int64_t>(slots_.size()));
+  block.slot = static_cast<std::size_t>((next_ - 1) % ring);
   return block;
+}
+
+void ReadAhead::readOnReader(RingSlot& slot, std::int64_t block) {
+  readBlock(slot, block);
+  helpers_.countBlockReadByReader();
+  if (work_ != nullptr) passLineCount(block, slot);
+  slot.block.store(block, std::memory_order_release);
 }
 
 namespace {

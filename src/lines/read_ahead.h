@@ -94,6 +94,10 @@ class ReadAhead {
   static bool claim(RingSlot& slot, std::int64_t block);
   // Reads and sweeps `block` into `slot`; works no groups.
   void readBlock(RingSlot& slot, std::int64_t block);
+  // On the reader, which has claimed `block`: reads it into `slot`, passes
+  // the line count on where helpers work groups, but works none of it, and
+  // gives the block as read.
+  void readOnReader(RingSlot& slot, std::int64_t block) EXCLUDES(mutex_);
   // Waits until the lines that end before `block` are known, passes on those
   // before the next block, and returns them: -1 where they are not known.
   std::int64_t passLineCount(std::int64_t block, const RingSlot& slot) EXCLUDES(mutex_);
