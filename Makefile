@@ -129,6 +129,12 @@ thread-safety: $(THREAD_SAFETY_BUILD)/build.ninja
 	cmake --build $(THREAD_SAFETY_BUILD)
 	ctest --test-dir $(THREAD_SAFETY_BUILD) --output-on-failure -j $$(nproc)
 
+# The checks of .clang-tidy on every unit of that clang build, which need
+# only its compile_commands.json, on all cores at once; a finding fails it.
+.PHONY: tidy
+tidy: $(THREAD_SAFETY_BUILD)/build.ninja
+	.ci/check-tidy $(THREAD_SAFETY_BUILD)
+
 # Every fuzz target for FUZZ_SECONDS, built with clang's libFuzzer, ASan and
 # UBSan. Starts from the seeds in fuzz/corpus/<target>; what the fuzzer finds
 # on the way stays in build-fuzz/corpus, a crash, hang or leak in
