@@ -114,13 +114,26 @@ package: $(PROGRAM_BUILD)/build.ninja
 sanitize:
 	$(MAKE) test BUILD=build-sanitize BUILD_TYPE=Debug CMAKE_FLAGS="-DTALVENMARK_SANITIZE=ON -DTALVENMARK_BENCH=OFF"
 
-# The program built by clang with its thread-safety analysis: state a mutex
-# guards (GUARDED_BY in base/thread_annotations.h), touched without it, fails
-# the build.
-thread-safety:
-	cmake -S . -B build-thread-safety -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-	  -DCMAKE_CXX_FLAGS=-Wthread-safety -DTALVENMARK_TESTS=OFF -DTALVENMARK_BENCH=OFF
-	cmake --build build-thread-safety --target talvenmark-stats
+# Every target built by clang with its thread-safety analysis, and the tests
+# run: state a mutex guards (GUARDED_BY in base/thread_annotations.h),
+# touched without it, fails the build. Configured anew when this file
+# changes, so that a tree once made for the program alone is made whole.
+THREAD_SAFETY_BUILD ?= build-thread-safety
+
+$(THREAD_SAFETY_BUILD)/build.ninja: Makefile
+	cmake -S . -B $(THREAD_SAFETY_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_CXX_FLAGS=-Wthread-safety -DTALVENMARK_TESTS=ON -DTALVENMARK_BENCH=ON
+	touch $@
+
+thread-safety: $(THREAD_SAFETY_BUILD)/build.ninja
+	cmake --build $(THREAD_SAFETY_BUILD)
+	ctest --test-dir $(THREAD_SAFETY_BUILD) --output-on-failure -j $$(nproc)
+
+# The checks of .clang-tidy on every unit of that clang build, which need
+# only its compile_commands.json, on all cores at once; a finding fails it.
+.PHONY: tidy
+tidy: $(THREAD_SAFETY_BUILD)/build.ninja
+	.ci/check-tidy $(THREAD_SAFETY_BUILD)
 
 # Every fuzz target for FUZZ_SECONDS, built with clang's libFuzzer, ASan and
 # UBSan. Starts from the seeds in fuzz/corpus/<target>; what the fuzzer finds
@@ -173,7 +186,7 @@ package-windows: $(WINDOWS_BUILD)/build.ninja
 	cd $(WINDOWS_BUILD) && cpack -G ZIP
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-thread-safety build-fuzz $(WINDOWS_BUILD)
+	rm -rf $(BUILD) build-sanitize $(THREAD_SAFETY_BUILD) build-fuzz $(WINDOWS_BUILD)
 
 # Every C++ file formatted in place by .clang-format, as .ci/check-format wants.
 .PHONY: format

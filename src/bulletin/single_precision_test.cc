@@ -19,7 +19,7 @@ TEST(StoreSingle, RoundsToNearestSinglePrecision) {
   } cases[] = {
       {24, 24},
       {16777217, 16777216},  // a tie goes to the even significand
-      {16777219, 16777220},
+      {16777219, 16777220.0f},
       {-16777217, -16777216},
       {largest, largest},
       {0x1.fffffefffp127L, largest},  // beyond the largest float, but rounds down to it

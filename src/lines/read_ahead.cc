@@ -29,7 +29,7 @@ constexpr std::int64_t mostGroupedLines = ReadAhead::blockSize / 16;
 // the reader's and the others room to read ahead while the reader takes
 // every record itself. More slots would take the run past 7 MiB.
 std::size_t slotCount(int helpers) {
-  if (helpers <= 2) return static_cast<std::size_t>(helpers + 3);
+  if (helpers <= 2) return static_cast<std::size_t>(helpers) + 3;
   return static_cast<std::size_t>(helpers <= 4 ? 2 * helpers : helpers);
 }
 

@@ -157,9 +157,8 @@ std::vector<std::string> byTheRule(std::string_view bytes) {
     while (at < bytes.size() && bytes[at] != '\x1A') {
       char c = bytes[at++];
       if (c == '\0') continue;
-      if (c != '\r') {
-        line.push_back(c);
-      } else if (!line.empty() && line.back() == '\n') {
+      // A CR after an LF belongs to the line; any other ends it.
+      if (c != '\r' || (!line.empty() && line.back() == '\n')) {
         line.push_back(c);
       } else {
         if (at < bytes.size() && bytes[at] == '\n') ++at;
@@ -340,8 +339,10 @@ TEST(TextLineReader, WorkedGroupsAreTheLinesReadingWouldGive) {
         // a block holds its share of the groups, give or take a tenth. A
         // machine busy enough leaves the helpers less: read again.
         const double share = readsAtRunSideBySide() ? c.workedShare : 0;
-        const double groups = static_cast<double>(lines.size() / groupLines);
-        const double blocks = static_cast<double>(c.bytes.size() / ReadAhead::blockSize + 1);
+        const std::size_t wholeGroups = lines.size() / groupLines;
+        const std::size_t fileBlocks = c.bytes.size() / ReadAhead::blockSize + 1;
+        const double groups = static_cast<double>(wholeGroups);
+        const double blocks = static_cast<double>(fileBlocks);
         double worked = 0;
         double wanted = 0;
         for (int attempt = 0; attempt < 10 && (attempt == 0 || worked < wanted); ++attempt) {

@@ -164,7 +164,7 @@ TEST(WalkUserBase, AFailureInTakeEndsTheWalkOnceWhatWasTakenIsJoined) {
   std::string users;
   for (int number = 1; number <= 6000; ++number) {
     users += std::to_string(number) + "\r\n";
-    for (int line = 2; line <= 14; ++line) users += std::string(40, 'a' + line) + "\r\n";
+    for (int line = 2; line <= 14; ++line) users += std::string(40, static_cast<char>('a' + line)) + "\r\n";
   }
   TempDir dir;
   support::writeFile(dir.file("USER.DAT"), users);

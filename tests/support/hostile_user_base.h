@@ -11,7 +11,9 @@ namespace talvenmark::support {
 // the host through the bulletins: escape sequences that clear the screen,
 // move the cursor over the frame, reset the terminal, retitle its window or
 // switch screens; the host's own Ctrl-A display codes; BEL, backspace, a lone
-// LF and DEL.
+// LF and DEL. A hex escape that a letter of A to F follows ends its
+// literal, so that the letter is not read as one more digit of it.
+// NOLINTBEGIN(bugprone-suspicious-missing-comma)
 inline const std::vector<std::string> hostileNames = {
     "\x1B[2J\x1B[1;1HOWNED\x1B"
     "c",
@@ -22,6 +24,7 @@ inline const std::vector<std::string> hostileNames = {
     "DEL",
     "\x1B]0;TITLE\x07\x1B[?1049h",
 };
+// NOLINTEND(bugprone-suspicious-missing-comma)
 
 // A user base of one user per hostile name, each born today so the birthday
 // section lists them too, and every count field the top-ten lists show
