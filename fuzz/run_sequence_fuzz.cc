@@ -1,4 +1,4 @@
-// The whole nightly run with all eleven sections, in-process, on an
+// The whole nightly run with every section, in-process, on an
 // arbitrary USER.DAT. Whatever the user base holds, the run ends normally or
 // in the failure trap and nothing else. After a normal end both bulletins
 // are lines ended by CR LF with no control character but the program's own
@@ -23,6 +23,7 @@
 #include "base/date.h"
 #include "run/command_tail.h"
 #include "run/run_sequence.h"
+#include "run/section_table.h"
 #include "support/bulletin_bytes.h"
 #include "support/recording_console.h"
 
@@ -99,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   talvenmark::RecordingConsole console;
   std::ostringstream diagnostics;
-  const talvenmark::CommandTail tail("/1 /2 /3 /4 /5 /6 /7 /8 /9 /10 /11 ");
+  const talvenmark::CommandTail tail = talvenmark::tailOfEverySection();
   int status = talvenmark::runSequence(tail, console, talvenmark::Date{2026, 12, 22}, diagnostics);
 
   check(status == 0 || status == 1, "exit status", std::to_string(status));

@@ -13,6 +13,7 @@
 
 #include "support/board.h"
 #include "support/program_run.h"
+#include "support/sections.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark {
@@ -135,8 +136,7 @@ TEST(Check, FailsWhereTheRunFailsWithItsLineAndTouchesNothing) {
 
     const ProgramRun check = runOn(board, {"--check"}, c.asNobody);
     EXPECT_EQ(snapshot(board.path()), before) << "--check wrote something";
-    const ProgramRun run =
-        runOn(board, {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"}, c.asNobody);
+    const ProgramRun run = runOn(board, support::everySwitch(), c.asNobody);
 
     EXPECT_EQ(run.err.starts_with("talvenmark-stats: warning: ") ? "" : run.err, c.diagnostic);
     EXPECT_EQ(check.status, run.status);

@@ -15,6 +15,7 @@
 #include "support/bulletin_text.h"
 #include "support/program_run.h"
 #include "support/screens.h"
+#include "support/sections.h"
 #include "support/temp_dir.h"
 #include "support/user_base_generator.h"
 
@@ -84,9 +85,8 @@ TEST(EndToEnd, TailWithoutSelectorsLeavesExactlyTheHeaderAndSaysSo) {
     ProgramRun run = board.run(arguments);
     EXPECT_EQ(run.status, 0) << what;
     EXPECT_EQ(run.out, "") << what;
-    EXPECT_EQ(run.err,
-              "talvenmark-stats: warning: no section switch (/1 to /11) on the command line: the bulletins hold "
-              "only their header\n")
+    EXPECT_EQ(run.err, "talvenmark-stats: warning: no section switch (" + support::everySwitchFromTo() +
+                           ") on the command line: the bulletins hold only their header\n")
         << what;
     for (const char* name : {"text/STATS.ANS", "text/STATS.ASC"}) {
       std::string bulletin = readFile(board.file(name));
@@ -331,7 +331,7 @@ TEST(EndToEnd, SampleBoardRunsEverySection) {
   TempDir dir;
   fs::copy(TALVENMARK_EXAMPLES "/board", dir.path(), fs::copy_options::recursive);
   fs::create_directories(dir.path() / "bulletins");
-  ProgramRun run = runProgram(dir.path(), {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"});
+  ProgramRun run = runProgram(dir.path(), support::everySwitch());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(fileNamesIn(dir.path() / "bulletins"), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
@@ -354,7 +354,7 @@ TEST(EndToEnd, ALargeUserBaseGivesWhatReadingItLineByLineGives) {
   auto runOn = [](const std::string& userBase) {
     Board board;
     writeFile(board.file("data/USER.DAT"), userBase);
-    ProgramRun run = board.run({"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"});
+    ProgramRun run = board.run(support::everySwitch());
     return Output{run.status, run.out, readFile(board.file("text/STATS.ANS")), readFile(board.file("text/STATS.ASC")),
                   readFile(board.file("scores.fmt"))};
   };

@@ -27,6 +27,7 @@
 #include "support/board.h"
 #include "support/program_run.h"
 #include "support/screens.h"
+#include "support/sections.h"
 #include "support/temp_dir.h"
 #include "support/user_base_generator.h"
 
@@ -50,7 +51,7 @@ constexpr bool sanitized = true;
 constexpr bool sanitized = false;
 #endif
 
-const std::vector<std::string> everySection = {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"};
+const std::vector<std::string> everySection = support::everySwitch();
 
 // The sample board's user base with last night's bulletins in text/.
 class Board : public support::Board {

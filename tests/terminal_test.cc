@@ -17,6 +17,7 @@
 #include "support/hostile_user_base.h"
 #include "support/program_run.h"
 #include "support/screens.h"
+#include "support/sections.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark {
@@ -232,9 +233,7 @@ TEST_F(TerminalScreen, RunsDrawTheirScreenAndGiveTheTerminalBack) {
        {"/1"},
        framedScreen({}, {bulletinsWritten, "exit 0"})},
       {"names and counts full of escape sequences and host codes: nothing of them reaches the screen",
-       support::hostileUserBase(Date::today()),
-       {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"},
-       framedScreen({}, {bulletinsWritten, "exit 0"})},
+       support::hostileUserBase(Date::today()), support::everySwitch(), framedScreen({}, {bulletinsWritten, "exit 0"})},
       {"no arguments: the usage screen from row 1, unframed", "", {}, screenWith({{1, usageScreen}, {18, {"exit 0"}}})},
       {"help: the usage screen and its four lines, the prompt still on the screen",
        "",

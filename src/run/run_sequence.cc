@@ -47,7 +47,7 @@ struct RunEnd {
 RunEnd runSections(const CommandTail& tail, Console& console, const Date& today) {
   RunEnd end;
   const bool sectionSelected = selectsAnySection(tail);
-  if (!sectionSelected) end.warnings.emplace_back(noSectionSwitchWarning);
+  if (!sectionSelected) end.warnings.push_back(noSectionSwitchWarning());
   drawConsoleFrame(console);
   const RunConfig config = readConfig();
   // Kept until the console is restored, as the warnings are; a failed run

@@ -14,6 +14,7 @@
 #include "run/run_warnings.h"
 #include "support/recording_console.h"
 #include "support/screens.h"
+#include "support/sections.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark {
@@ -138,14 +139,13 @@ TEST_F(RunSequenceTest, TailWithoutSelectorsWritesOnlyTheHeader) {
     EXPECT_EQ(bulletin.find('x'), std::string::npos) << name;
   }
   EXPECT_EQ(support::fileNamesIn("text"), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
-  EXPECT_EQ(diagnostics_.str(),
-            "talvenmark-stats: warning: no section switch (/1 to /11) on the command line: the bulletins hold only "
-            "their header\n");
+  EXPECT_EQ(diagnostics_.str(), "talvenmark-stats: warning: no section switch (" + support::everySwitchFromTo() +
+                                    ") on the command line: the bulletins hold only their header\n");
 }
 
 TEST_F(RunSequenceTest, WarningsComeAfterAGoodRunOnly) {
   const std::string warning = "talvenmark-stats: warning: ";
-  const std::string noSwitch = warning + std::string(noSectionSwitchWarning) + "\n";
+  const std::string noSwitch = warning + noSectionSwitchWarning() + "\n";
   const std::string noRecord = warning + noUserRecordWarning("data/USER.DAT") + "\n";
   const std::string blankEnd = warning + *bulletinBaseWarning("text/STATS ") + "\n";
   std::string oneRecord = "NORA VAARA\r\n";

@@ -8,7 +8,6 @@
 #include "base/interruption.h"
 #include "base/shown_path.h"
 #include "lines/text_line_reader.h"
-#include "run/command_tail.h"
 #include "run/section_table.h"
 
 namespace talvenmark {
@@ -24,9 +23,8 @@ bool endsInExtension(std::string_view base, std::string_view extension) {
 
 }  // namespace
 
-bool selectsAnySection(const CommandTail& tail) {
-  return std::any_of(sectionTable.begin(), sectionTable.end(),
-                     [&tail](const SectionSwitch& section) { return tail.selects(section.selector); });
+std::string noSectionSwitchWarning() {
+  return "no section switch (" + switchRange() + ") on the command line: the bulletins hold only their header";
 }
 
 std::string noUserRecordWarning(const std::string& userBasePath) {

@@ -8,8 +8,6 @@
 
 namespace talvenmark {
 
-class CommandTail;
-
 // A run that carries out what its sysop surely did not mean runs as it
 // always has, exits 0 and prints what it always printed, and says so on
 // standard error, which cron mails: a line "talvenmark-stats: warning:
@@ -17,11 +15,7 @@ class CommandTail;
 
 // A tail that is not empty and selects no section: the bulletins are made
 // all the same, holding their header alone.
-inline constexpr std::string_view noSectionSwitchWarning =
-    "no section switch (/1 to /11) on the command line: the bulletins hold only their header";
-
-// Whether `tail` selects a section of the section table.
-bool selectsAnySection(const CommandTail& tail);
+std::string noSectionSwitchWarning();
 
 // A user base the walk finds at its end before a first record, as a host
 // caught rewriting it may leave it: the sections run on no user at all.
