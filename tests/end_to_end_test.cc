@@ -84,7 +84,7 @@ TEST(EndToEnd, TailWithoutSelectorsLeavesExactlyTheHeaderAndSaysSo) {
     writeFile(board.file("text/STATS.ASC"), std::string(3000, 'x') + "\r\n");
     ProgramRun run = board.run(arguments);
     EXPECT_EQ(run.status, 0) << what;
-    EXPECT_EQ(run.out, "") << what;
+    EXPECT_EQ(run.out, support::bulletinsWritten + "\n") << what;
     EXPECT_EQ(run.err, "talvenmark-stats: warning: no section switch (" + support::everySwitchFromTo() +
                            ") on the command line: the bulletins hold only their header\n")
         << what;
@@ -133,7 +133,7 @@ TEST(EndToEnd, RunsTheSysopSurelyDidNotMeanWarnAndRunAsEver) {
     writeFile(board.file("data/USER.DAT"), c.userBase);
     ProgramRun run = board.run({"/11"});
     EXPECT_EQ(run.status, 0) << c.what;
-    EXPECT_EQ(run.out, gender) << c.what;
+    EXPECT_TRUE(run.out.starts_with(gender)) << c.what;
     EXPECT_EQ(run.err, c.err) << c.what;
     EXPECT_EQ(fileNamesIn(board.file("text")), c.bulletins) << c.what;
   }
@@ -215,7 +215,8 @@ TEST(EndToEnd, BirthdaySectionListsTheBirthdaysOfTheDay) {
     writeFile(board.file("data/USER.DAT"), userBase);
     ProgramRun run = board.runOn(c.date, {"/1"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, " Getting Users That Have Birthdays Today....\n Making Ansi and Ascii Bulletin....\n");
+    EXPECT_EQ(run.out, " Getting Users That Have Birthdays Today....\n Making Ansi and Ascii Bulletin....\n" +
+                           support::bulletinsWritten + "\n");
     const std::string line = std::string(19, ' ') + c.listed + "\r\n";
     std::string plain = readFile(board.file("text/STATS.ASC"));
     std::string ansi = readFile(board.file("text/STATS.ANS"));
@@ -254,7 +255,8 @@ TEST(EndToEnd, ModemAndGenderChartsOnASmallBoard) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             " Getting Data for Modem Usage Statistics....\n Adding to Ansi and Ascii Bulletin...\n"
-            " Getting Users Gender Statistics...\n Adding to Ansi and Ascii Bulletin...\n");
+            " Getting Users Gender Statistics...\n Adding to Ansi and Ascii Bulletin...\n" +
+                support::bulletinsWritten + "\n");
 
   const std::string ruler = "          \xDA" + std::string(68, '\xC1') + "\r\n";
   const std::string credit = "  Talvenmark User Statistics 1.0 - made from this board's own user base\r\n";
@@ -334,6 +336,11 @@ TEST(EndToEnd, SampleBoardRunsEverySection) {
   ProgramRun run = runProgram(dir.path(), support::everySwitch());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
+  // A log of the night ends in its verdict, naming what was written.
+  EXPECT_TRUE(
+      run.out.ends_with("\n Adding to Ansi and Ascii Bulletin...\ntalvenmark-stats: wrote bulletins/STATS.ANS and "
+                        "STATS.ASC\n"))
+      << run.out;
   EXPECT_EQ(fileNamesIn(dir.path() / "bulletins"), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
 }
 

@@ -170,7 +170,7 @@ const std::vector<std::string> usageScreen = shown(support::usageScreenLines);
 const std::vector<std::string> helpScreen = shown(support::helpScreenLines);
 
 // Below the frame after a good run on the tests' boards.
-const std::string bulletinsWritten = "talvenmark-stats: wrote text/STATS.ANS and STATS.ASC";
+const std::string& bulletinsWritten = support::bulletinsWritten;
 
 // A board whose user base is `userBase`.
 void makeBoard(const TempDir& board, const std::string& userBase) {
@@ -306,9 +306,17 @@ TEST_F(TerminalScreen, SmallTerminalsGetThePlainLines) {
        {79, 25},
        wholeRecord,
        {"/1"},
-       {birthdayLines[0], birthdayLines[1], "exit 0"}},
-      {"one row short", {80, 24}, wholeRecord, {"/1"}, {birthdayLines[0], birthdayLines[1], "exit 0"}},
-      {"far too small", {60, 20}, wholeRecord, {"/1"}, {birthdayLines[0], birthdayLines[1], "exit 0"}},
+       {birthdayLines[0], birthdayLines[1], bulletinsWritten, "exit 0"}},
+      {"one row short",
+       {80, 24},
+       wholeRecord,
+       {"/1"},
+       {birthdayLines[0], birthdayLines[1], bulletinsWritten, "exit 0"}},
+      {"far too small",
+       {60, 20},
+       wholeRecord,
+       {"/1"},
+       {birthdayLines[0], birthdayLines[1], bulletinsWritten, "exit 0"}},
       {"a failure: the section's line, the trap's lines and the reason",
        {79, 24},
        "NORA VAARA\r\n",
