@@ -120,6 +120,8 @@ TEST(Check, FailsWhereTheRunFailsWithItsLineAndTouchesNothing) {
          writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS \r\n");
        },
        false, ""},
+      {"warnings only: line 6 naming the bulletin directory",
+       [](const Board& b) { writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/\r\n"); }, false, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

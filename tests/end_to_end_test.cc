@@ -103,39 +103,47 @@ TEST(EndToEnd, RunsTheSysopSurelyDidNotMeanWarnAndRunAsEver) {
   const std::string warning = "talvenmark-stats: warning: ";
   struct Case {
     std::string what;
-    std::string bulletinBase;  // line 6
-    std::string userBase;
-    std::vector<std::string> bulletins;  // the names the run writes in text/
+    std::string bulletinBase;            // line 6
+    std::vector<std::string> bulletins;  // the files the run writes, from the board's directory
     std::string err;
   } cases[] = {
-      {"a user base of 0 bytes",
-       "text/STATS",
-       "",
-       {"STATS.ANS", "STATS.ASC"},
-       warning + "no user record in data/USER.DAT: the lists are all placeholders and the charts all zero\n"},
       {"line 6 with a blank at its end",
        "text/STATS ",
-       support::oneRecordUserBase(),
-       {"STATS .ANS", "STATS .ASC"},
+       {"text/STATS .ANS", "text/STATS .ASC"},
        warning + "line 6 of quendril.key ends in a blank: the bulletins are \"text/STATS .ANS\" and "
                  "\"text/STATS .ASC\"\n"},
-      {"line 6 with its extension, and a user base that ends before its first record",
+      {"line 6 with its extension",
        "text/STATS.ans",
-       "\x1A",
-       {"STATS.ans.ANS", "STATS.ans.ASC"},
-       warning + "no user record in data/USER.DAT: the lists are all placeholders and the charts all zero\n" + warning +
-           "line 6 of quendril.key ends in .ans: the bulletins are \"text/STATS.ans.ANS\" and "
-           "\"text/STATS.ans.ASC\"\n"},
+       {"text/STATS.ans.ANS", "text/STATS.ans.ASC"},
+       warning + "line 6 of quendril.key ends in .ans: the bulletins are \"text/STATS.ans.ANS\" and "
+                 "\"text/STATS.ans.ASC\"\n"},
+      {"line 6 naming the bulletin directory, with its separator",
+       "text/",
+       {"text/.ANS", "text/.ASC"},
+       warning + "line 6 of quendril.key ends in /: the bulletins are \"text/.ANS\" and \"text/.ASC\"\n"},
+      {"line 6 naming the bulletin directory",
+       "text",
+       {"text.ANS", "text.ASC"},
+       warning + "line 6 of quendril.key names the directory \"text\": the bulletins are \"text.ANS\" and "
+                 "\"text.ASC\"\n"},
+      {"line 6 empty",
+       "",
+       {".ANS", ".ASC"},
+       warning + "line 6 of quendril.key is empty: the bulletins are \".ANS\" and \".ASC\"\n"},
+      {"line 6 the current directory",
+       ".",
+       {"..ANS", "..ASC"},
+       warning + "line 6 of quendril.key names the directory \".\": the bulletins are \"..ANS\" and \"..ASC\"\n"},
   };
   for (const auto& c : cases) {
     Board board;
     writeFile(board.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\n" + c.bulletinBase + "\r\n");
-    writeFile(board.file("data/USER.DAT"), c.userBase);
+    writeFile(board.file("data/USER.DAT"), support::oneRecordUserBase());
     ProgramRun run = board.run({"/11"});
     EXPECT_EQ(run.status, 0) << c.what;
     EXPECT_TRUE(run.out.starts_with(gender)) << c.what;
     EXPECT_EQ(run.err, c.err) << c.what;
-    EXPECT_EQ(fileNamesIn(board.file("text")), c.bulletins) << c.what;
+    for (const std::string& bulletin : c.bulletins) EXPECT_TRUE(fs::is_regular_file(board.file(bulletin))) << bulletin;
   }
 }
 

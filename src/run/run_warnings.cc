@@ -6,6 +6,7 @@
 
 #include "base/failure.h"
 #include "base/interruption.h"
+#include "base/path_name.h"
 #include "base/shown_path.h"
 #include "lines/text_line_reader.h"
 #include "run/section_table.h"
@@ -45,19 +46,26 @@ bool holdsNoUserRecord(const std::string& userBasePath) {
 }
 
 std::optional<std::string> bulletinBaseWarning(const std::string& bulletinBase) {
-  std::string ending;
+  const std::string shown = shownPathOnStandardError(bulletinBase);
+  const std::string_view name = std::string_view(bulletinBase).substr(nameStart(bulletinBase));
+  std::error_code unknown;
+  std::string what;
   if (bulletinBase.ends_with(' ')) {
-    ending = "a blank";
+    what = "ends in a blank";
   } else if (bulletinBase.ends_with('\t')) {
-    ending = "a tab";
+    what = "ends in a tab";
   } else if (endsInExtension(bulletinBase, ".ANS") || endsInExtension(bulletinBase, ".ASC")) {
-    ending = bulletinBase.substr(bulletinBase.size() - 4);
+    what = "ends in " + bulletinBase.substr(bulletinBase.size() - 4);
+  } else if (bulletinBase.empty()) {
+    what = "is empty";
+  } else if (name.empty()) {
+    what = "ends in " + shownPathOnStandardError(bulletinBase.substr(bulletinBase.size() - 1));
+  } else if (name == "." || name == ".." || std::filesystem::is_directory(bulletinBase, unknown)) {
+    what = "names the directory \"" + shown + "\"";
   } else {
     return std::nullopt;
   }
-  const std::string shown = shownPathOnStandardError(bulletinBase);
-  return "line 6 of quendril.key ends in " + ending + ": the bulletins are \"" + shown + ".ANS\" and \"" + shown +
-         ".ASC\"";
+  return "line 6 of quendril.key " + what + ": the bulletins are \"" + shown + ".ANS\" and \"" + shown + ".ASC\"";
 }
 
 std::string warningLine(std::string_view warning) { return "talvenmark-stats: warning: " + std::string(warning); }

@@ -28,8 +28,10 @@ std::string noUserRecordWarning(const std::string& userBasePath);
 bool holdsNoUserRecord(const std::string& userBasePath);
 
 // Where line 6 of quendril.key ends in a blank or a tab, or in .ANS or .ASC
-// (to which the run adds its own): bulletins under names the host never
-// shows. Nothing where it does not.
+// (to which the run adds its own), or names no file but a directory (it is
+// empty, ends in a separator, is "." or "..", or a directory stands at it):
+// bulletins under names the host never shows, hidden ones or ones beside
+// the directory. Nothing where it does not.
 std::optional<std::string> bulletinBaseWarning(const std::string& bulletinBase);
 
 // The line of a warning: "talvenmark-stats: warning: " and its text.

@@ -33,6 +33,29 @@ TEST(RunWarnings, BulletinBaseTheHostNeverShows) {
   for (const auto& c : cases) EXPECT_EQ(bulletinBaseWarning(c.base), c.warning) << ::testing::PrintToString(c.base);
 }
 
+TEST(RunWarnings, BulletinBaseThatNamesADirectory) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("text"));
+  const support::ScopedCurrentDirectory here(dir.path());
+  struct Case {
+    std::string base;
+    std::optional<std::string> warning;
+  } cases[] = {
+      {"", "line 6 of quendril.key is empty: the bulletins are \".ANS\" and \".ASC\""},
+      {"text/", "line 6 of quendril.key ends in /: the bulletins are \"text/.ANS\" and \"text/.ASC\""},
+      {".", "line 6 of quendril.key names the directory \".\": the bulletins are \"..ANS\" and \"..ASC\""},
+      {"..", "line 6 of quendril.key names the directory \"..\": the bulletins are \"...ANS\" and \"...ASC\""},
+      {"text/..",
+       "line 6 of quendril.key names the directory \"text/..\": the bulletins are \"text/...ANS\" and "
+       "\"text/...ASC\""},
+      {"text", "line 6 of quendril.key names the directory \"text\": the bulletins are \"text.ANS\" and \"text.ASC\""},
+      {"text/.STATS", std::nullopt},
+      {"text/STATS", std::nullopt},
+      {"texts", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(bulletinBaseWarning(c.base), c.warning) << ::testing::PrintToString(c.base);
+}
+
 TEST(RunWarnings, NoUserRecordByTheWalksOwnEndTest) {
   using namespace std::string_view_literals;
   struct Case {
