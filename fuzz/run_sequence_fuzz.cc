@@ -2,8 +2,8 @@
 // arbitrary USER.DAT. Whatever the user base holds, the run ends normally or
 // in the failure trap and nothing else. After a normal end both bulletins
 // are lines ended by CR LF with no control character but the program's own
-// colour sequences and host lines, and standard error holds no more than the
-// warning of a user base without a record; after the trap last night's
+// colour sequences and host lines, and standard error holds nothing: a user
+// base without a record ends in the trap; after the trap last night's
 // bulletins are untouched and no temporary file is left behind.
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -110,12 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(strayControlInText(line).empty(), "console:", strayControlInText(line));
   }
   if (status == 0) {
-    // A good run says only that the user base held no record, when it did not.
-    const bool noRecord = size == 0 || data[0] == 0x1A;
-    const std::string warning = noRecord ? "talvenmark-stats: warning: no user record in data/USER.DAT: the lists are "
-                                           "all placeholders and the charts all zero\n"
-                                         : "";
-    check(diagnostics.str() == warning, "a diagnostic after a normal end:", diagnostics.str());
+    // A good run had records to show, and says nothing.
+    check(size > 0 && data[0] != 0x1A, "a normal end on a user base of no record");
+    check(diagnostics.str().empty(), "a diagnostic after a normal end:", diagnostics.str());
     std::string ansi = readFile("text/STATS.ANS");
     std::string plain = readFile("text/STATS.ASC");
     check(strayControlInBulletin(ansi, true).empty(), "STATS.ANS:", strayControlInBulletin(ansi, true));

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -15,6 +16,8 @@
 #include "support/program_run.h"
 #include "support/sections.h"
 #include "support/temp_dir.h"
+#include "support/user_base_generator.h"
+#include "userbase/user_base_diagnosis.h"
 
 namespace talvenmark {
 namespace {
@@ -102,7 +105,19 @@ TEST(Check, FailsWhereTheRunFailsWithItsLineAndTouchesNothing) {
        },
        false, "talvenmark-stats: cannot create nowhere/STATS.ANS: No such file or directory\n"},
       {"a user base cut short", [](const Board& b) { writeFile(b.file("data/USER.DAT"), "NORA VAARA\r\n\r\n"); }, false,
-       "talvenmark-stats: cannot read data/USER.DAT: input past end of file\n"},
+       "talvenmark-stats: cannot read data/USER.DAT: input past end of file (record 1 has 2 of its 14 lines)\n"},
+      {"a user base with an empty line at its end",
+       [](const Board& b) { writeFile(b.file("data/USER.DAT"), twoRecords + "\r\n"); }, false,
+       "talvenmark-stats: cannot read data/USER.DAT: input past end of file (29 lines: 2 whole records and 1 line "
+       "more; an empty line at the end?)\n"},
+      {"a user base packed by gzip, which holds LFs and no CR",
+       [](const Board& b) { writeFile(b.file("data/USER.DAT"), "\x1F\x8B\x08\x08\x0A\x0A\x41\x0A"); }, false,
+       "talvenmark-stats: cannot read data/USER.DAT: input past end of file (a gzip file: unpack it first)\n"},
+      {"a user base of no record", [](const Board& b) { writeFile(b.file("data/USER.DAT"), ""); }, false,
+       "talvenmark-stats: cannot read data/USER.DAT: no user record (the file is empty)\n"},
+      {"a user base that begins with Ctrl-Z",
+       [](const Board& b) { writeFile(b.file("data/USER.DAT"), "\x1A" + twoRecords); }, false,
+       "talvenmark-stats: cannot read data/USER.DAT: no user record (the file begins with Ctrl-Z)\n"},
       {"a user base in LF lines",
        [](const Board& b) { writeFile(b.file("data/USER.DAT"), "NORA VAARA" + std::string(14, '\n')); }, false,
        "talvenmark-stats: cannot read data/USER.DAT: input past end of file (the lines end in LF alone; the host "
@@ -114,12 +129,9 @@ TEST(Check, FailsWhereTheRunFailsWithItsLineAndTouchesNothing) {
          fs::permissions(b.file("text"), fs::perms::all);
        },
        true, "talvenmark-stats: cannot create scores.fmt: Permission denied\n"},
-      {"warnings only: a user base of no record and a blank after line 6",
-       [](const Board& b) {
-         writeFile(b.file("data/USER.DAT"), "");
-         writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS \r\n");
-       },
-       false, ""},
+      {"warnings only: a blank after line 6",
+       [](const Board& b) { writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS \r\n"); }, false,
+       ""},
       {"warnings only: line 6 naming the bulletin directory",
        [](const Board& b) { writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/\r\n"); }, false, ""},
   };
@@ -167,6 +179,59 @@ TEST(Check, SaysWhatARunWouldReadAndWrite) {
                            " bytes, 2 records, lines ending in CR LF\n"
                            "first record: \"NORA VAARA\", the sysop's, left out of every top-ten list\n"
                            "work file scores.fmt of the top-ten lists: a run may write it\n");
+}
+
+// Where a walk cannot read the user base, what stands in it, and the run's
+// own line with the gist of it.
+TEST(Check, SaysWhatStandsInAUserBaseItCannotRead) {
+  const std::string program = readFile(TALVENMARK_BINARY);
+  const std::string start = program.substr(0, 64 * 1024);
+  const auto nuls = static_cast<std::uintmax_t>(std::count(start.begin(), start.end(), '\0'));
+  struct Case {
+    std::string what;
+    std::string userBase;
+    std::vector<std::string> lines;  // the last of standard output
+  } cases[] = {
+      {"a record cut short",
+       twoRecords + userRecord("AINO LEPPA").substr(0, 18),
+       {"user base data/USER.DAT: " + std::to_string(twoRecords.size() + 18) + " bytes, lines ending in CR LF",
+        "found in it: record 3 has 4 of its 14 lines", "record 3 begins at line 29: \"AINO LEPPA\""}},
+      {"the program itself",
+       program,
+       {"user base data/USER.DAT: " + groupedDigits(program.size()) + " bytes",
+        "found in it: not a text file: " + groupedDigits(nuls) + " NUL bytes in the first 64 KiB"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board board;
+    writeFile(board.file("data/USER.DAT"), c.userBase);
+    const ProgramRun check = board.run({"--check"});
+    const ProgramRun run = board.run(support::everySwitch());
+    EXPECT_EQ(check.status, 1);
+    std::string expected;
+    for (const std::string& line : c.lines) expected += line + "\n";
+    EXPECT_TRUE(check.out.ends_with("\n" + expected)) << check.out;
+    EXPECT_EQ(check.err, run.err);
+    const std::string found = c.lines[1].substr(std::string("found in it: ").size());
+    EXPECT_TRUE(run.err.ends_with(" (" + found + ")\n")) << run.err;
+  }
+}
+
+// Thousands of records joined from many takes, as every walk joins them.
+TEST(Check, AUserBaseOfThousandsOfRecords) {
+  Board board;
+  const std::string users = support::generatedUserBase(5000, 3);
+  writeFile(board.file("data/USER.DAT"), users);
+  std::string name = users.substr(0, std::min<std::size_t>(25, users.find('\r')));
+  std::replace(name.begin(), name.end(), '\x03', ' ');
+  name.erase(name.find_last_not_of(' ') + 1);
+  const ProgramRun check = board.run({"--check"});
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_EQ(check.err, "");
+  EXPECT_NE(check.out.find(" bytes, 5,000 records, lines ending in CR LF\nfirst record: \"" + name + "\", "),
+            std::string::npos)
+      << check.out;
+  EXPECT_EQ(check.out.find("warning"), std::string::npos) << check.out;
 }
 
 TEST(Check, AUserBaseThatIsAPipeIsReadOnce) {

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "support/board.h"
@@ -153,6 +154,7 @@ TEST(EndToEnd, FailureExitsWithStatusOneAndKeepsThePreviousBulletins) {
     std::string config;  // empty: no configuration file
     std::vector<std::string> arguments;
     std::string diagnostic;
+    std::optional<std::string> userBase = std::nullopt;
   } cases[] = {
       {"configuration missing", "", {"/1"}, "talvenmark-stats: cannot open quendril.key: No such file or directory\n"},
       {"a key of five lines",
@@ -168,11 +170,23 @@ TEST(EndToEnd, FailureExitsWithStatusOneAndKeepsThePreviousBulletins) {
        "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS\r\n",
        {"/1"},
        "talvenmark-stats: cannot open data/USER.DAT: No such file or directory\n"},
+      // As a host caught rewriting it leaves it: last night's lists stay.
+      {"a user base of 0 bytes",
+       "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS\r\n",
+       {"/11", "/3"},
+       "talvenmark-stats: cannot read data/USER.DAT: no user record (the file is empty)\n",
+       ""},
+      {"a user base that begins with Ctrl-Z",
+       "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS\r\n",
+       {"/2"},
+       "talvenmark-stats: cannot read data/USER.DAT: no user record (the file begins with Ctrl-Z)\n",
+       "\x1A" + support::oneRecordUserBase()},
   };
   for (const auto& c : cases) {
     Board board;
     fs::remove(board.file("quendril.key"));
     if (!c.config.empty()) writeFile(board.file("quendril.key"), c.config);
+    if (c.userBase) writeFile(board.file("data/USER.DAT"), *c.userBase);
     writeFile(board.file("text/STATS.ANS"), "last night's ANSI bulletin\r\n");
     writeFile(board.file("text/STATS.ASC"), "last night's plain bulletin\r\n");
 

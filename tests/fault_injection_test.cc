@@ -287,7 +287,7 @@ TEST(FaultInjection, FailuresEndInTheTrapAndKeepLastNightsBulletins) {
        [](const Board& board) { writeFile(board.file("data/USER.DAT"), std::string(32768, 'A') + "\r\n"); },
        {"/1"},
        {},
-       "talvenmark-stats: cannot read data/USER.DAT: line longer than 32767 characters\n"},
+       "talvenmark-stats: cannot read data/USER.DAT: line longer than 32767 characters (at line 1, in record 1)\n"},
   };
   for (const Case& c : cases) {
     Board board;
@@ -367,8 +367,12 @@ TEST(FaultInjection, ALargeUserBaseFileEndsInTheTrapWhileReadAhead) {
     std::fputs("CUT SHORT\r\n", userBase);
     std::fclose(userBase);
     ProgramRun run = support::runProgram(board.path(), everySection);
+    // Counted again to say where, in as little memory.
+    const std::string lastRecord = sanitized ? "100,001" : "1,000,001";
     expectTrapKeepingLastNight(board, lastNight, run,
-                               "talvenmark-stats: cannot read data/USER.DAT: input past end of file\n", "cut short");
+                               "talvenmark-stats: cannot read data/USER.DAT: input past end of file (record " +
+                                   lastRecord + " has 1 of its 14 lines)\n",
+                               "cut short");
     if (!sanitized) {
       EXPECT_LT(run.peakResidentKilobytes, 16 * 1024);
     }

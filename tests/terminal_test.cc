@@ -223,11 +223,11 @@ TEST_F(TerminalScreen, RunsDrawTheirScreenAndGiveTheTerminalBack) {
     std::vector<std::string> arguments;
     Screen atExit;
   } cases[] = {
-      {"user base cut short: the trap below the section's line, the reason below the frame",
-       "NORA VAARA\r\n\r\n",
+      {"user base of no record: the trap below the section's line, the reason below the frame",
+       "",
        {"/1"},
        framedScreen(failedBirthdays,
-                    {"talvenmark-stats: cannot read data/USER.DAT: input past end of file", "exit 1"})},
+                    {"talvenmark-stats: cannot read data/USER.DAT: no user record (the file is empty)", "exit 1"})},
       {"good run: the window cleared at the end, the frame kept, the bulletins named below it",
        wholeRecord,
        {"/1"},
@@ -318,13 +318,13 @@ TEST_F(TerminalScreen, SmallTerminalsGetThePlainLines) {
        {"/1"},
        {birthdayLines[0], birthdayLines[1], bulletinsWritten, "exit 0"}},
       {"a failure: the section's line, the trap's lines and the reason",
-       {79, 24},
-       "NORA VAARA\r\n",
+       {80, 24},
+       "",
        {"/1"},
        [&] {
          std::vector<std::string> lines = {birthdayLines[0]};
          lines.insert(lines.end(), trapScreen.begin(), trapScreen.end());
-         lines.push_back("talvenmark-stats: cannot read data/USER.DAT: input past end of file");
+         lines.push_back("talvenmark-stats: cannot read data/USER.DAT: no user record (the file is empty)");
          lines.push_back("exit 1");
          return lines;
        }()},

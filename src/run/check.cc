@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +21,7 @@
 #include "sections/ranking_file.h"
 #include "userbase/record_walk.h"
 #include "userbase/user_base.h"
+#include "userbase/user_base_diagnosis.h"
 #include "userbase/user_record.h"
 
 namespace talvenmark {
@@ -66,25 +66,30 @@ UserRecords walkRecords(const UserBase& userBase) {
   return all;
 }
 
-// How the first line of `path` ends, which a user base that the walk read
-// whole has, as a CR: "CR LF" or "CR alone".
-std::string firstLineEnd(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  for (char c; file.get(c);) {
-    if (c == '\r') return file.get(c) && c == '\n' ? "CR LF" : "CR alone";
-  }
-  return "no CR";
+std::string userBaseLine(const std::string& path, const UserRecords& records) {
+  const UserBaseDiagnosis look = diagnoseUserBase(path, false);
+  std::string line = "user base " + shownPath(path) + ": " + look.size + ", ";
+  line += groupedDigits(records.count) + (records.count == 1 ? " record" : " records");
+  return look.lineEnds.empty() ? line : line + ", lines ending in " + look.lineEnds;
 }
 
-std::string userBaseLine(const std::string& path, const UserRecords& records) {
-  std::error_code unknown;
-  // A pipe gave its lines to the walk and has no more to give.
-  const bool regular = fs::is_regular_file(path, unknown);
-  std::string line = "user base " + shownPath(path) + ": ";
-  line += regular ? std::to_string(fs::file_size(path, unknown)) + " bytes, " : "not a regular file, ";
-  if (records.count == 0) return line + "no record";
-  line += std::to_string(records.count) + (records.count == 1 ? " record" : " records");
-  return regular ? line + ", lines ending in " + firstLineEnd(path) : line;
+// The walk of a run, and where it fails to read the user base, what a look
+// at the file finds, before the run's own line.
+UserRecords walkAndExplain(Console& console, const std::string& path) {
+  const UserBase userBase(path);
+  try {
+    return walkRecords(userBase);
+  } catch (const Failure& failure) {
+    if (failure.action() == "cannot read") {
+      const UserBaseDiagnosis look = diagnoseUserBase(path, true);
+      std::string line = "user base " + shownPath(path) + ": " + look.size;
+      if (!look.lineEnds.empty()) line += ", lines ending in " + look.lineEnds;
+      console.writeLine(line);
+      if (!look.finding.empty()) console.writeLine("found in it: " + look.finding);
+      for (const std::string& detail : look.details) console.writeLine(detail);
+    }
+    throw;
+  }
 }
 
 }  // namespace
@@ -106,16 +111,11 @@ int runCheck(Console& console, std::ostream& diagnostics) {
     console.writeLine(bulletinLine(config.bulletinBase + ".ANS", targets.ansi));
     console.writeLine(bulletinLine(config.bulletinBase + ".ASC", targets.plain));
 
-    const UserBase userBase(config.userBasePath);
-    const UserRecords records = walkRecords(userBase);
+    const UserRecords records = walkAndExplain(console, config.userBasePath);
     console.writeLine(userBaseLine(config.userBasePath, records));
-    if (records.firstName) {
-      std::string name = *records.firstName;
-      name.erase(name.find_last_not_of(' ') + 1);
-      console.writeLine("first record: \"" + name + "\", the sysop's, left out of every top-ten list");
-    } else {
-      warnings.push_back(noUserRecordWarning(config.userBasePath));
-    }
+    std::string name = records.firstName.value_or("");
+    name.erase(name.find_last_not_of(' ') + 1);
+    console.writeLine("first record: \"" + name + "\", the sysop's, left out of every top-ten list");
 
     const std::string workFile(rankingFilePath);
     if (const int error = writeAccessError(workFile)) {

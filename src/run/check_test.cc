@@ -56,16 +56,14 @@ TEST_F(CheckTest, AGoodBoard) {
 }
 
 TEST_F(CheckTest, WarningsComeLast) {
-  EXPECT_EQ(check("STATS.ANS", "\x1A"), 0);
+  std::string record = "NORA VAARA\r";
+  for (int line = 2; line <= 14; ++line) record += "\r";
+  EXPECT_EQ(check("STATS.ANS", record), 0);
   const std::vector<std::string> lines = console_.lineTexts();
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
-            (std::vector<std::string>{
-                "talvenmark-stats: warning: no user record in data/USER.DAT: the lists are all placeholders and "
-                "the charts all zero",
-                "talvenmark-stats: warning: line 6 of quendril.key ends in .ANS: the bulletins are \"STATS.ANS.ANS\" "
-                "and \"STATS.ANS.ASC\"",
-            }));
+  EXPECT_EQ(lines.back(),
+            "talvenmark-stats: warning: line 6 of quendril.key ends in .ANS: the bulletins are \"STATS.ANS.ANS\" "
+            "and \"STATS.ANS.ASC\"");
   EXPECT_EQ(lines[3], "bulletin directory: the current one; a run may write in it");
 }
 

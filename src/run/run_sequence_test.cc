@@ -146,7 +146,6 @@ TEST_F(RunSequenceTest, TailWithoutSelectorsWritesOnlyTheHeader) {
 TEST_F(RunSequenceTest, WarningsComeAfterAGoodRunOnly) {
   const std::string warning = "talvenmark-stats: warning: ";
   const std::string noSwitch = warning + noSectionSwitchWarning() + "\n";
-  const std::string noRecord = warning + noUserRecordWarning("data/USER.DAT") + "\n";
   const std::string blankEnd = warning + *bulletinBaseWarning("text/STATS ") + "\n";
   std::string oneRecord = "NORA VAARA\r\n";
   for (int line = 2; line <= 14; ++line) oneRecord += "\r\n";
@@ -159,9 +158,7 @@ TEST_F(RunSequenceTest, WarningsComeAfterAGoodRunOnly) {
     std::string diagnostics;
   } cases[] = {
       {"a record", "/11 ", "text/STATS", oneRecord, 0, ""},
-      {"no record", "/3 /11 ", "text/STATS", "", 0, noRecord},
       {"no section, so the user base is not looked at", "HELLO ", "text/STATS ", "", 0, noSwitch + blankEnd},
-      {"no record and a blank after line 6", "/2 ", "text/STATS ", "\x1A", 0, noRecord + blankEnd},
       {"a failure says only what failed", "/1 ", "text/STATS ", std::nullopt, 1,
        "talvenmark-stats: cannot open data/USER.DAT: No such file or directory\n"},
   };
@@ -173,6 +170,36 @@ TEST_F(RunSequenceTest, WarningsComeAfterAGoodRunOnly) {
     if (c.userBase) writeFile("data/USER.DAT", *c.userBase);
     EXPECT_EQ(runSequence(CommandTail(c.tail), console, someDay, diagnostics), c.status) << c.what;
     EXPECT_EQ(diagnostics.str(), c.diagnostics) << c.what;
+  }
+}
+
+// A board has at least the sysop's record: a user base of none is one being
+// rewritten or the wrong file, and must not replace good bulletins.
+TEST_F(RunSequenceTest, AUserBaseOfNoRecordFailsInTheFirstSectionsWalk) {
+  struct Case {
+    std::string_view userBase;
+    std::string_view tail;
+    std::string opening;  // the first selected section's
+    std::string reason;
+  } cases[] = {
+      {"", "/3 /11 ", " Getting User Data for Top Logons....", "the file is empty"},
+      {"\x1A"
+       "NORA VAARA\r\n",
+       "/11 ", " Getting Users Gender Statistics...", "the file begins with Ctrl-Z"},
+  };
+  for (const auto& c : cases) {
+    RecordingConsole console;
+    std::ostringstream diagnostics;
+    writeFile("data/USER.DAT", c.userBase);
+    writeFile("text/STATS.ANS", "old ansi");
+    writeFile("text/STATS.ASC", "old plain");
+    EXPECT_EQ(runSequence(CommandTail(c.tail), console, someDay, diagnostics), 1) << c.reason;
+    std::vector<std::string> lines = {c.opening};
+    lines.insert(lines.end(), support::failureScreenLines.begin(), support::failureScreenLines.end());
+    EXPECT_EQ(console.lineTexts(), lines) << c.reason;
+    EXPECT_EQ(diagnostics.str(), "talvenmark-stats: cannot read data/USER.DAT: no user record (" + c.reason + ")\n");
+    EXPECT_EQ(readFile("text/STATS.ANS"), "old ansi") << c.reason;
+    EXPECT_EQ(readFile("text/STATS.ASC"), "old plain") << c.reason;
   }
 }
 

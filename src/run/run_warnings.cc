@@ -4,11 +4,8 @@
 #include <filesystem>
 #include <ostream>
 
-#include "base/failure.h"
-#include "base/interruption.h"
 #include "base/path_name.h"
 #include "base/shown_path.h"
-#include "lines/text_line_reader.h"
 #include "run/section_table.h"
 
 namespace talvenmark {
@@ -26,23 +23,6 @@ bool endsInExtension(std::string_view base, std::string_view extension) {
 
 std::string noSectionSwitchWarning() {
   return "no section switch (" + switchRange() + ") on the command line: the bulletins hold only their header";
-}
-
-std::string noUserRecordWarning(const std::string& userBasePath) {
-  return "no user record in " + shownPathOnStandardError(userBasePath) +
-         ": the lists are all placeholders and the charts all zero";
-}
-
-bool holdsNoUserRecord(const std::string& userBasePath) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(userBasePath, error)) return false;
-  try {
-    TextLineReader reader(userBasePath);
-    return reader.atEnd();
-  } catch (const Failure&) {
-    failIfInterrupted();
-    return false;
-  }
 }
 
 std::optional<std::string> bulletinBaseWarning(const std::string& bulletinBase) {

@@ -17,16 +17,6 @@ namespace talvenmark {
 // all the same, holding their header alone.
 std::string noSectionSwitchWarning();
 
-// A user base the walk finds at its end before a first record, as a host
-// caught rewriting it may leave it: the sections run on no user at all.
-std::string noUserRecordWarning(const std::string& userBasePath);
-
-// Whether the regular file at `userBasePath` holds no record, by the walk's
-// own end test. False where it cannot be read (the sections have read it
-// or will fail on it) and for a pipe, which a second reader would rob of
-// its lines. A Failure only for a signal that ends the run.
-bool holdsNoUserRecord(const std::string& userBasePath);
-
 // Where line 6 of quendril.key ends in a blank or a tab, or in .ANS or .ASC
 // (to which the run adds its own), or names no file but a directory (it is
 // empty, ends in a separator, is "." or "..", or a directory stands at it):

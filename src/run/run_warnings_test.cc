@@ -56,32 +56,5 @@ TEST(RunWarnings, BulletinBaseThatNamesADirectory) {
   for (const auto& c : cases) EXPECT_EQ(bulletinBaseWarning(c.base), c.warning) << ::testing::PrintToString(c.base);
 }
 
-TEST(RunWarnings, NoUserRecordByTheWalksOwnEndTest) {
-  using namespace std::string_view_literals;
-  struct Case {
-    std::string_view bytes;
-    bool noRecord;
-  } cases[] = {
-      {"", true},
-      {"\x1A", true},
-      {"\x1A"
-       "NORA VAARA\r\n",
-       true},
-      {"\r\n", false},
-      {"NORA VAARA", false},
-      {"\0"sv, false},  // a line of nothing, which the walk reads and fails on
-  };
-  for (const auto& c : cases) {
-    TempDir dir;
-    support::writeFile(dir.file("USER.DAT"), c.bytes);
-    EXPECT_EQ(holdsNoUserRecord(dir.file("USER.DAT")), c.noRecord) << ::testing::PrintToString(c.bytes);
-  }
-  // What cannot be read is left to the sections, which read it or fail.
-  TempDir dir;
-  EXPECT_FALSE(holdsNoUserRecord(dir.file("USER.DAT")));
-  std::filesystem::create_directory(dir.file("USER.DAT"));
-  EXPECT_FALSE(holdsNoUserRecord(dir.file("USER.DAT")));
-}
-
 }  // namespace
 }  // namespace talvenmark
