@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "run/help_text.h"
 #include "support/board.h"
 #include "support/bulletin_text.h"
 #include "support/program_run.h"
@@ -47,48 +48,90 @@ TEST(EndToEnd, EmptyCommandLineShowsTheUsageScreenEvenWithoutConfiguration) {
   }
 }
 
-TEST(EndToEnd, HelpAndVersionAloneReadAndWriteNoFile) {
-  const std::string help = support::printedLines(support::helpScreenLines);
-  EXPECT_NE(help.find("\nman talvenmark-stats  for the whole manual\n"), std::string::npos) << help;
+// The first line of the licence that names who holds the copyright.
+std::string copyrightLine() {
+  const std::string licence = readFile(TALVENMARK_EXAMPLES "/../LICENSE");
+  const std::size_t start = licence.find("\nCopyright ") + 1;
+  return licence.substr(start, licence.find('\n', start) - start);
+}
+
+TEST(EndToEnd, HelpAndVersionWhereverTheyStandReadAndWriteNoFile) {
+  const std::string help = helpText();
+  const std::string version = "talvenmark-stats " TALVENMARK_VERSION "\n" + copyrightLine() + "\n";
+  const std::string ignored = " came first, and only one of --check, --help and --version acts\n";
   struct Case {
-    std::string argument;
-    std::string out;
+    std::vector<std::string> arguments;
+    std::string out;  // its start
+    std::string err = {};
   } cases[] = {
-      {"--help", help},
-      {"-h", help},
-      {"-?", help},
-      {"/?", help},
-      {"--version", "talvenmark-stats " TALVENMARK_VERSION "\n"},
+      {{"--help"}, help},
+      {{"-h"}, help},
+      {{"-?"}, help},
+      {{"/?"}, help},
+      {{"/1", "/2", "--help"}, help},
+      {{"-h", "/11"}, help},
+      {{"--version"}, version},
+      {{"/11", "--version"}, version},
+      {{"--version", "/?", "/1"}, version, "talvenmark-stats: warning: /? ignored: --version" + ignored},
   };
   for (const auto& c : cases) {
+    const std::string what = ::testing::PrintToString(c.arguments);
     Board board;
+    fs::remove(board.file("quendril.key"));
     writeFile(board.file("text/STATS.ANS"), "live ANSI bulletin\r\n");
     writeFile(board.file("text/STATS.ASC"), "live plain bulletin\r\n");
-    ProgramRun run = board.run({c.argument});
-    EXPECT_EQ(run.status, 0) << c.argument;
-    EXPECT_EQ(run.out, c.out) << c.argument;
-    EXPECT_EQ(run.err, "") << c.argument;
-    EXPECT_EQ(readFile(board.file("text/STATS.ANS")), "live ANSI bulletin\r\n") << c.argument;
-    EXPECT_EQ(readFile(board.file("text/STATS.ASC")), "live plain bulletin\r\n") << c.argument;
-    EXPECT_EQ(fileNamesIn(board.file("")), (std::vector<std::string>{"data", "quendril.key", "text"})) << c.argument;
+    ProgramRun run = board.run(c.arguments);
+    EXPECT_EQ(run.status, 0) << what;
+    EXPECT_EQ(run.out.substr(0, c.out.size()), c.out) << what;
+    EXPECT_EQ(run.out.size() == c.out.size(), c.out == help) << what;
+    EXPECT_EQ(run.err, c.err) << what;
+    EXPECT_EQ(readFile(board.file("text/STATS.ANS")), "live ANSI bulletin\r\n") << what;
+    EXPECT_EQ(readFile(board.file("text/STATS.ASC")), "live plain bulletin\r\n") << what;
+    EXPECT_EQ(fileNamesIn(board.file("")), (std::vector<std::string>{"data", "text"})) << what;
   }
+  // The version, then the licence and that there is no warranty.
+  const std::string versionText = runProgram(TALVENMARK_EXAMPLES, {"--version"}).out;
+  EXPECT_NE(versionText.find("\nMIT licence: "), std::string::npos) << versionText;
+  EXPECT_NE(versionText.find("\nIt comes with no warranty.\n"), std::string::npos) << versionText;
 }
 
 TEST(EndToEnd, TailWithoutSelectorsLeavesExactlyTheHeaderAndSaysSo) {
+  const std::string warning = "talvenmark-stats: warning: ";
+  const std::string noSwitch = warning + "no section switch (" + support::everySwitchFromTo() +
+                               ") on the command line: the bulletins hold only their header\n";
+  auto noSwitchCalled = [&](const std::string& word) {
+    return warning + "\"" + word + "\" on the command line is no switch: ignored (the switches are " +
+           support::everySwitchFromTo() + ")\n";
+  };
+  auto noOptionCalled = [&](const std::string& word) {
+    return warning + "\"" + word +
+           "\" on the command line is no option: ignored (the options are --check, --help and --version)\n";
+  };
   // What a sysop types who guesses at the switches.
-  const std::vector<std::vector<std::string>> commandLines = {{"hello"}, {"/12"},  {"/0"},     {"-1"},   {"1"},
-                                                              {"-v"},    {"help"}, {"/", "1"}, {"/1/2/"}};
-  for (const auto& arguments : commandLines) {
-    const std::string what = ::testing::PrintToString(arguments);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string err;
+  } cases[] = {
+      {{"hello"}, noSwitch},
+      {{"/99"}, noSwitchCalled("/99") + noSwitch},
+      {{"/0"}, noSwitchCalled("/0") + noSwitch},
+      {{"-1"}, noOptionCalled("-1") + noSwitch},
+      {{"1"}, noSwitch},
+      {{"-v"}, noOptionCalled("-v") + noSwitch},
+      {{"--chek"}, noOptionCalled("--chek") + noSwitch},
+      {{"help"}, noSwitch},
+      {{"/", "1"}, noSwitchCalled("/") + noSwitch},
+      {{"/1/2/"}, noSwitchCalled("/1/2/") + noSwitch},
+  };
+  for (const auto& c : cases) {
+    const std::string what = ::testing::PrintToString(c.arguments);
     Board board;
     writeFile(board.file("text/STATS.ANS"), std::string(3000, 'x') + "\r\n");
     writeFile(board.file("text/STATS.ASC"), std::string(3000, 'x') + "\r\n");
-    ProgramRun run = board.run(arguments);
+    ProgramRun run = board.run(c.arguments);
     EXPECT_EQ(run.status, 0) << what;
     EXPECT_EQ(run.out, support::bulletinsWritten + "\n") << what;
-    EXPECT_EQ(run.err, "talvenmark-stats: warning: no section switch (" + support::everySwitchFromTo() +
-                           ") on the command line: the bulletins hold only their header\n")
-        << what;
+    EXPECT_EQ(run.err, c.err) << what;
     for (const char* name : {"text/STATS.ANS", "text/STATS.ASC"}) {
       std::string bulletin = readFile(board.file(name));
       EXPECT_EQ(lineCount(bulletin), 7u) << name << " " << what;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/date.h"
+#include "run/help_text.h"
 #include "support/board.h"
 #include "support/hostile_user_base.h"
 #include "support/program_run.h"
@@ -167,7 +168,19 @@ std::vector<std::string> shown(std::vector<std::string> lines) {
 
 const std::vector<std::string> trapScreen = shown(support::failureScreenLines);
 const std::vector<std::string> usageScreen = shown(support::usageScreenLines);
-const std::vector<std::string> helpScreen = shown(support::helpScreenLines);
+// The row below the usage screen, where the prompt follows it.
+const int belowUsageScreen = static_cast<int>(usageScreen.size()) + 1;
+
+// The help's last lines, as many as `rows` hold: a terminal shows it as any
+// text, scrolled to its end.
+std::vector<std::string> endOfHelp(int rows) {
+  std::vector<std::string> lines;
+  const std::string text = helpText();
+  for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1)
+    lines.push_back(text.substr(at, text.find('\n', at) - at));
+  lines = shown(lines);
+  return std::vector<std::string>(lines.end() - rows, lines.end());
+}
 
 // Below the frame after a good run on the tests' boards.
 const std::string& bulletinsWritten = support::bulletinsWritten;
@@ -234,11 +247,11 @@ TEST_F(TerminalScreen, RunsDrawTheirScreenAndGiveTheTerminalBack) {
        framedScreen({}, {bulletinsWritten, "exit 0"})},
       {"names and counts full of escape sequences and host codes: nothing of them reaches the screen",
        support::hostileUserBase(Date::today()), support::everySwitch(), framedScreen({}, {bulletinsWritten, "exit 0"})},
-      {"no arguments: the usage screen from row 1, unframed", "", {}, screenWith({{1, usageScreen}, {18, {"exit 0"}}})},
-      {"help: the usage screen and its four lines, the prompt still on the screen",
+      {"no arguments: the usage screen from row 1, unframed",
        "",
-       {"/?"},
-       screenWith({{1, helpScreen}, {22, {"exit 0"}}})},
+       {},
+       screenWith({{1, usageScreen}, {belowUsageScreen, {"exit 0"}}})},
+      {"help: plain lines, as any text", "", {"/?"}, screenWith({{1, endOfHelp(24)}, {25, {"exit 0"}}})},
   };
   for (const auto& c : cases) {
     TempDir board;
@@ -333,7 +346,7 @@ TEST_F(TerminalScreen, SmallTerminalsGetThePlainLines) {
        "",
        {"-h"},
        [&] {
-         std::vector<std::string> lines = helpScreen;
+         std::vector<std::string> lines = endOfHelp(23);
          lines.push_back("exit 0");
          return lines;
        }()},

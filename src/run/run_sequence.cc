@@ -46,7 +46,7 @@ struct RunEnd {
 
 RunEnd runSections(const CommandTail& tail, Console& console, const Date& today) {
   RunEnd end;
-  if (!selectsAnySection(tail)) end.warnings.push_back(noSectionSwitchWarning());
+  end.warnings = commandLineWarnings(tail);
   drawConsoleFrame(console);
   const RunConfig config = readConfig();
   // Kept until the console is restored, as the warnings are; a failed run
@@ -105,14 +105,6 @@ int runSequence(const CommandTail& tail, Console& console, const Date& today, st
   if (!end.belowFrame.empty()) console.writeBelowFrame(end.belowFrame);
   diagnostics << end.pairNotes;
   writeWarnings(diagnostics, end.warnings);
-  return 0;
-}
-
-int runHelp(Console& console) {
-  console.setColours(7, 0);
-  console.clearWindow();
-  showHelpScreen(console);
-  console.restore();
   return 0;
 }
 

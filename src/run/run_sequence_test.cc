@@ -100,29 +100,6 @@ TEST_F(RunSequenceTest, EmptyTailShowsTheUsageScreenAndTouchesNoFile) {
   EXPECT_EQ(diagnostics_.str(), "");
 }
 
-TEST_F(RunSequenceTest, HelpIsTheUsageScreenWithFourLinesMore) {
-  std::filesystem::remove("quendril.key");
-  EXPECT_EQ(runHelp(console_), 0);
-  const std::vector<std::string>& help = support::helpScreenLines;
-  const std::vector<Line> extra = inColours(7, 0, {help.end() - 4, help.end()});
-  const std::vector<Line> printed(console_.lines().begin(), console_.lines().end() - 4);
-
-  EXPECT_EQ(console_.lineTexts(), help);
-  EXPECT_EQ(std::vector<Line>(console_.lines().end() - 4, console_.lines().end()), extra);
-  // Row 21 at the most, so the prompt finds room on the screen without a scroll.
-  const std::vector<Line> screen = console_.screen();
-  EXPECT_EQ(std::vector<Line>(screen.begin() + 17, screen.begin() + 21), extra);
-  EXPECT_EQ(std::vector<Line>(screen.begin() + 21, screen.end()), blankRows(4, 7, 0));
-  for (const Line& line : console_.lines()) EXPECT_LE(line.text.size(), 80u) << line.text;
-  EXPECT_TRUE(console_.restored());
-
-  RecordingConsole usage;
-  runSequence(CommandTail(""), usage, someDay, diagnostics_);
-  EXPECT_EQ(printed, usage.lines()) << "the usage screen as it is";
-  EXPECT_TRUE(std::filesystem::is_empty("text"));
-  EXPECT_EQ(diagnostics_.str(), "");
-}
-
 TEST_F(RunSequenceTest, TailWithoutSelectorsWritesOnlyTheHeader) {
   writeFile("text/STATS.ANS", std::string(5000, 'x'));
   EXPECT_EQ(run("HELLO"), 0);
@@ -140,12 +117,17 @@ TEST_F(RunSequenceTest, TailWithoutSelectorsWritesOnlyTheHeader) {
   }
   EXPECT_EQ(support::fileNamesIn("text"), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
   EXPECT_EQ(diagnostics_.str(), "talvenmark-stats: warning: no section switch (" + support::everySwitchFromTo() +
-                                    ") on the command line: the bulletins hold only their header\n");
+                                    ") on the command line: the bulletins hold only "
+                                    "their header\n");
 }
 
 TEST_F(RunSequenceTest, WarningsComeAfterAGoodRunOnly) {
   const std::string warning = "talvenmark-stats: warning: ";
-  const std::string noSwitch = warning + noSectionSwitchWarning() + "\n";
+  const std::string noSwitch = warning + "no section switch (" + support::everySwitchFromTo() +
+                               ") on the command line: the bulletins hold only their header\n";
+  const std::string unknownOption = warning +
+                                    "\"-X\" on the command line is no option: ignored (the options are --check, "
+                                    "--help and --version)\n";
   const std::string blankEnd = warning + *bulletinBaseWarning("text/STATS ") + "\n";
   std::string oneRecord = "NORA VAARA\r\n";
   for (int line = 2; line <= 14; ++line) oneRecord += "\r\n";
@@ -158,8 +140,10 @@ TEST_F(RunSequenceTest, WarningsComeAfterAGoodRunOnly) {
     std::string diagnostics;
   } cases[] = {
       {"a record", "/11 ", "text/STATS", oneRecord, 0, ""},
-      {"no section, so the user base is not looked at", "HELLO ", "text/STATS ", "", 0, noSwitch + blankEnd},
-      {"a failure says only what failed", "/1 ", "text/STATS ", std::nullopt, 1,
+      {"an unknown option beside a switch", "-X /11 ", "text/STATS", oneRecord, 0, unknownOption},
+      {"no section, so the user base is not looked at", "-X HELLO ", "text/STATS ", "", 0,
+       unknownOption + noSwitch + blankEnd},
+      {"a failure says only what failed", "-X /1 ", "text/STATS ", std::nullopt, 1,
        "talvenmark-stats: cannot open data/USER.DAT: No such file or directory\n"},
   };
   for (const auto& c : cases) {

@@ -6,7 +6,9 @@
 
 #include "base/path_name.h"
 #include "base/shown_path.h"
+#include "run/command_tail.h"
 #include "run/section_table.h"
+#include "run/standalone_option.h"
 
 namespace talvenmark {
 
@@ -21,8 +23,22 @@ bool endsInExtension(std::string_view base, std::string_view extension) {
 
 }  // namespace
 
-std::string noSectionSwitchWarning() {
-  return "no section switch (" + switchRange() + ") on the command line: the bulletins hold only their header";
+std::vector<std::string> commandLineWarnings(const CommandTail& tail) {
+  std::vector<std::string> warnings;
+  for (const std::string& word : tail.words()) {
+    if (!word.starts_with('-') && !word.starts_with('/')) continue;
+    if (standaloneOptionOf(word) != StandaloneOption::none || selectsAnySection(CommandTail(word + ' '))) continue;
+    const std::string shown = "\"" + shownPathOnStandardError(word) + "\" on the command line";
+    warnings.push_back(word.starts_with('/') ? shown + " is no switch: ignored (the switches are " + switchRange() + ")"
+                                             : shown +
+                                                   " is no option: ignored (the options are --check, --help and "
+                                                   "--version)");
+  }
+  if (!tail.empty() && !selectsAnySection(tail)) {
+    warnings.push_back("no section switch (" + switchRange() +
+                       ") on the command line: the bulletins hold only their header");
+  }
+  return warnings;
 }
 
 std::optional<std::string> bulletinBaseWarning(const std::string& bulletinBase) {

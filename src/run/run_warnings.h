@@ -8,14 +8,18 @@
 
 namespace talvenmark {
 
-// A run that carries out what its sysop surely did not mean runs as it
-// always has, exits 0 and prints what it always printed, and says so on
+class CommandTail;
+
+// A run that carries out what its sysop surely did not mean runs as
+// specified, exits 0 and prints what it always printed, and says so on
 // standard error, which cron mails: a line "talvenmark-stats: warning:
 // <text>" each. These are the texts, in the order they are written.
 
-// A tail that is not empty and selects no section: the bulletins are made
-// all the same, holding their header alone.
-std::string noSectionSwitchWarning();
+// What the command line says that a run does not do: a word that looks
+// like an option or a switch ("--chek", "-x", "/0") but is none and
+// selects nothing, which the run ignores, and a tail that is not empty and
+// selects no section, whose bulletins hold their header alone.
+std::vector<std::string> commandLineWarnings(const CommandTail& tail);
 
 // Where line 6 of quendril.key ends in a blank or a tab, or in .ANS or .ASC
 // (to which the run adds its own), or names no file but a directory (it is

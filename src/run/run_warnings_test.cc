@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "run/command_tail.h"
+#include "support/sections.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark {
@@ -54,6 +56,33 @@ TEST(RunWarnings, BulletinBaseThatNamesADirectory) {
       {"texts", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(bulletinBaseWarning(c.base), c.warning) << ::testing::PrintToString(c.base);
+}
+
+TEST(RunWarnings, WordsThatLookLikeOptionsButAreNone) {
+  const std::string noSwitch = "no section switch (" + support::everySwitchFromTo() +
+                               ") on the command line: the bulletins hold only their header";
+  auto unknown = [](const std::string& word, bool asSwitch) {
+    return "\"" + word + "\" on the command line is no " +
+           (asSwitch ? "switch: ignored (the switches are " + support::everySwitchFromTo() + ")"
+                     : "option: ignored (the options are --check, --help and --version)");
+  };
+  struct Case {
+    std::string_view tail;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"/1 /11 ", {}},
+      {"", {}},
+      {"--chek /1 ", {unknown("--chek", false)}},
+      {"-x /x /2 ", {unknown("-x", false), unknown("/x", true)}},
+      {"/99 ", {unknown("/99", true), noSwitch}},
+      {"hello ", {noSwitch}},
+      // A word that holds a selector selects its section, and is no stray.
+      {"/1/2 x/4 ", {}},
+      {"-\x1b[2J /1 ", {unknown("-\\x1b[2J", false)}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(commandLineWarnings(CommandTail(c.tail)), c.warnings) << ::testing::PrintToString(c.tail);
+  }
 }
 
 }  // namespace
