@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   if (option == StandaloneOption::check) {
     // Lines to read, or to keep in a log, on a terminal as well.
     PlainConsole lines(std::cout);
-    return runCheck(lines, std::cerr);
+    return runCheck(lines, std::cerr, tail);
   }
   std::unique_ptr<Console> console = makeConsole();
   return runSequence(tail, *console, Date::today(), std::cerr);

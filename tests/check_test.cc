@@ -3,6 +3,7 @@
 // fails where the run fails with the run's own line, and changes nothing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,6 +161,12 @@ TEST(Check, FailsWhereTheRunFailsWithItsLineAndTouchesNothing) {
   }
 }
 
+// The name of the account of `id`, as the system's user list has it.
+std::string accountName(uid_t id) {
+  const struct passwd* entry = ::getpwuid(id);
+  return entry != nullptr ? entry->pw_name : "uid " + std::to_string(id);
+}
+
 TEST(Check, SaysWhatARunWouldReadAndWrite) {
   Board board;
   writeFile(board.file("data/USER.DAT"), twoRecords);
@@ -167,18 +174,117 @@ TEST(Check, SaysWhatARunWouldReadAndWrite) {
   const ProgramRun check = board.run({"--check"});
   EXPECT_EQ(check.status, 0);
   EXPECT_EQ(check.err, "");
-  EXPECT_EQ(check.out, "key file: " + (fs::canonical(board.path()) / "quendril.key").string() +
+  EXPECT_EQ(check.out, "checked: a run of every section, " + support::everySwitchFromTo() + ", as " +
+                           accountName(::geteuid()) +
                            "\n"
-                           "line 5, the user base's directory: data\n"
-                           "line 6, the bulletins' base: text/STATS\n"
+                           "key file: \"" +
+                           (fs::canonical(board.path()) / "quendril.key").string() +
+                           "\"\n"
+                           "line 5, the user base's directory: \"data\"\n"
+                           "line 6, the bulletins' base: \"text/STATS\"\n"
                            "bulletin directory: text/; a run may write in it\n"
                            "bulletin text/STATS.ANS: a regular file; a run replaces it\n"
                            "bulletin text/STATS.ASC: no file yet; a run makes it\n"
-                           "user base data/USER.DAT: " +
+                           "user base \"data/USER.DAT\": " +
                            std::to_string(twoRecords.size()) +
                            " bytes, 2 records, lines ending in CR LF\n"
                            "first record: \"NORA VAARA\", the sysop's, left out of every top-ten list\n"
                            "work file scores.fmt of the top-ten lists: a run may write it\n");
+}
+
+// Beside switches, as make -n and rsync -n are used: the run those switches
+// would make is checked, and nothing is written, whatever else stands there.
+TEST(Check, BesideSwitchesChecksTheirRunAndWritesNothing) {
+  const std::string as = ", as " + accountName(::geteuid()) + "\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string checked;  // the first line
+    bool workFileLooked;
+    std::string err = {};
+  } cases[] = {
+      {{"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11", "--check"},
+       "checked: a run of /1 /2 /3 /4 /5 /6 /7 /8 /9 /10 /11" + as,
+       true},
+      {{"--check", "/11", "/2"}, "checked: a run of /2 /11" + as, false},
+      {{"--check", "--help", "/3"},
+       "checked: a run of /3" + as,
+       true,
+       "talvenmark-stats: warning: --help ignored: --check came first, and only one of --check, --help and "
+       "--version acts\n"},
+      {{"--check", "HELLO"}, "checked: a run of no section" + as, false},
+  };
+  for (const auto& c : cases) {
+    const std::string what = ::testing::PrintToString(c.arguments);
+    Board board;
+    writeFile(board.file("data/USER.DAT"), twoRecords);
+    writeFile(board.file("text/STATS.ANS"), support::lastNightsAnsi);
+    writeFile(board.file("text/STATS.ASC"), support::lastNightsPlain);
+    const auto before = snapshot(board.path());
+    const ProgramRun check = board.run(c.arguments);
+    EXPECT_EQ(snapshot(board.path()), before) << what;
+    EXPECT_EQ(check.status, 0) << what;
+    EXPECT_TRUE(check.out.starts_with(c.checked)) << what << "\n" << check.out;
+    EXPECT_EQ(check.out.find("\nwork file scores.fmt") != std::string::npos, c.workFileLooked) << what;
+    EXPECT_EQ(check.err, c.err) << what;
+  }
+}
+
+// Only the top-ten lists write scores.fmt: a check of a run without one
+// passes, as the run does, where the work file is another account's.
+TEST(Check, LooksAtTheWorkFileOnlyForARunThatWritesIt) {
+  if (!runAsRoot()) GTEST_SKIP() << "needs root, to run the program as nobody beside root's scores.fmt";
+  Board board;
+  writeFile(board.file("data/USER.DAT"), twoRecords);
+  writeFile(board.file("scores.fmt"), "root's\r\n");
+  fs::permissions(board.path(), fs::perms::all);
+  fs::permissions(board.file("text"), fs::perms::all);
+  for (const std::vector<std::string>& switches : {std::vector<std::string>{"/1", "/11"}, {"/3"}}) {
+    const std::string what = ::testing::PrintToString(switches);
+    std::vector<std::string> checking = switches;
+    checking.push_back("--check");
+    const ProgramRun check = runOn(board, checking, true);
+    const ProgramRun run = runOn(board, switches, true);
+    EXPECT_EQ(check.status, run.status) << what;
+    EXPECT_EQ(check.err, run.err) << what;
+    EXPECT_EQ(check.out.find("work file scores.fmt") != std::string::npos, switches[0] == "/3" && check.status == 0)
+        << what << "\n"
+        << check.out;
+  }
+  EXPECT_EQ(runOn(board, {"/1", "--check"}, true).status, 0);
+}
+
+// A run of the board's own account may fail where root's passes: root is
+// told whose the bulletins are and how to check as that account, and that
+// check judges by its rights, as its run will.
+TEST(Check, AsRootNamesTheAccountTheBulletinsBelongTo) {
+  if (!runAsRoot()) GTEST_SKIP() << "needs root, to give the bulletins to another account";
+  Board board;
+  writeFile(board.file("data/USER.DAT"), twoRecords);
+  writeFile(board.file("text/STATS.ANS"), support::lastNightsAnsi);
+  ASSERT_EQ(::chown(board.file("text/STATS.ANS").c_str(), 65534, 65534), 0);
+  const std::string nobody = accountName(65534);
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--check"}, {"--check", "/4", "/1"}}) {
+    const ProgramRun check = board.run(arguments);
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_TRUE(check.out.starts_with("checked: a run of ")) << check.out;
+    EXPECT_NE(check.out.find(", as root\n"), std::string::npos) << check.out;
+    const std::string command = arguments.size() == 1 ? "--check" : "--check /1 /4";
+    EXPECT_TRUE(check.out.ends_with("\nthe bulletins belong to " + nobody + ", and root may write where " + nobody +
+                                    " may not: check as " + nobody + " too, sudo -u " + nobody + " talvenmark-stats " +
+                                    command + "\n"))
+        << check.out;
+  }
+  // The same board as that account: the bulletin directory is root's alone.
+  fs::permissions(board.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
+  const ProgramRun asNobody = runOn(board, {"--check"}, true);
+  EXPECT_TRUE(asNobody.out.starts_with("checked: a run of every section, " + support::everySwitchFromTo() + ", as " +
+                                       nobody + "\n"))
+      << asNobody.out;
+  EXPECT_EQ(asNobody.status, 1);
+  EXPECT_EQ(asNobody.err, "talvenmark-stats: cannot create text/STATS.ANS: Permission denied\n");
+  // Bulletins of root's own say nothing more.
+  ASSERT_EQ(::chown(board.file("text/STATS.ANS").c_str(), 0, 0), 0);
+  EXPECT_EQ(board.run({"--check"}).out.find("belong"), std::string::npos);
 }
 
 // Where a walk cannot read the user base, what stands in it, and the run's
@@ -194,11 +300,11 @@ TEST(Check, SaysWhatStandsInAUserBaseItCannotRead) {
   } cases[] = {
       {"a record cut short",
        twoRecords + userRecord("AINO LEPPA").substr(0, 18),
-       {"user base data/USER.DAT: " + std::to_string(twoRecords.size() + 18) + " bytes, lines ending in CR LF",
+       {"user base \"data/USER.DAT\": " + std::to_string(twoRecords.size() + 18) + " bytes, lines ending in CR LF",
         "found in it: record 3 has 4 of its 14 lines", "record 3 begins at line 29: \"AINO LEPPA\""}},
       {"the program itself",
        program,
-       {"user base data/USER.DAT: " + groupedDigits(program.size()) + " bytes",
+       {"user base \"data/USER.DAT\": " + groupedDigits(program.size()) + " bytes",
         "found in it: not a text file: " + groupedDigits(nuls) + " NUL bytes in the first 64 KiB"}},
   };
   for (const auto& c : cases) {
@@ -250,7 +356,8 @@ TEST(Check, AUserBaseThatIsAPipeIsReadOnce) {
   ::close(fd);
   const ProgramRun run = check.wait();
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("\nuser base data/USER.DAT: not a regular file, 1 record\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nuser base \"data/USER.DAT\": not a regular file, 1 record\n"), std::string::npos)
+      << run.out;
 }
 
 }  // namespace
