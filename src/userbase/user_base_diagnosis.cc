@@ -95,7 +95,7 @@ bool linesEndInLfAlone(std::string_view bytes) {
 
 std::string lineEnds(std::string_view bytes) {
   const std::size_t crAt = bytes.find(cr);
-  if (crAt == std::string_view::npos) return linesEndInLfAlone(bytes) ? "LF alone" : "no line end";
+  if (crAt == std::string_view::npos) return linesEndInLfAlone(bytes) ? "LF alone" : "";
   return crAt + 1 < bytes.size() && bytes[crAt + 1] == lf ? "CR LF" : "CR alone";
 }
 

@@ -31,8 +31,8 @@ struct UserBaseDiagnosis {
   // What the file is: "2,380 bytes", or "not a regular file", which is not
   // looked at.
   std::string size;
-  // How its first line ends, where it is a text: "CR LF", "CR alone", "LF
-  // alone", or "no line end".
+  // How its first line ends, where it is a text that has a line end: "CR
+  // LF", "CR alone" or "LF alone".
   std::string lineEnds;
   // Why a walk could not read it whole, one clause: "record 13 has 9 of its
   // 14 lines", "a gzip file: unpack it first"; empty where the look found
