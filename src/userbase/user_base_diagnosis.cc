@@ -59,7 +59,9 @@ std::string notText(const Sample& sample) {
   } packed[] = {
       {"\x1F\x8B"sv, "a gzip file: unpack it first"},
       {"PK\x03\x04"sv, "a zip archive: unpack it first"},
-      {"\xFD" "7zXZ\0"sv, "an xz file: unpack it first"},
+      {"\xFD"
+       "7zXZ\0"sv,
+       "an xz file: unpack it first"},
       {"\x28\xB5\x2F\xFD"sv, "a zstd file: unpack it first"},
       {"\xFF\xFE"sv, "a text of two bytes a character (UTF-16): the host writes one"},
       {"\xFE\xFF"sv, "a text of two bytes a character (UTF-16): the host writes one"},
@@ -85,8 +87,11 @@ std::string notText(const Sample& sample) {
     }
   }
   if (nulRuns <= 8 && controls <= std::max<std::size_t>(8, bytes.size() / 100)) return "";
-  const std::string where = sample.size > bytes.size() ? "in the first 64 KiB" : "in its " + counted(bytes.size(), "byte", "bytes");
-  return "not a text file: " + (nuls > 0 ? counted(nuls, "NUL byte", "NUL bytes") : counted(controls, "control byte", "control bytes")) + ' ' + where;
+  const std::string where =
+      sample.size > bytes.size() ? "in the first 64 KiB" : "in its " + counted(bytes.size(), "byte", "bytes");
+  return "not a text file: " +
+         (nuls > 0 ? counted(nuls, "NUL byte", "NUL bytes") : counted(controls, "control byte", "control bytes")) +
+         ' ' + where;
 }
 
 bool linesEndInLfAlone(std::string_view bytes) {
@@ -141,7 +146,8 @@ LineCount countLines(const std::string& path) {
 std::string countedFinding(const LineCount& count, std::vector<std::string>& details) {
   const std::uintmax_t records = count.lines / userRecordLines;
   if (count.tooLong != 0) {
-    return "at line " + groupedDigits(count.tooLong) + ", in record " + groupedDigits((count.tooLong - 1) / userRecordLines + 1);
+    return "at line " + groupedDigits(count.tooLong) + ", in record " +
+           groupedDigits((count.tooLong - 1) / userRecordLines + 1);
   }
   const std::uintmax_t rest = count.lines % userRecordLines;
   if (count.linesWithLf > 0) {
@@ -152,11 +158,10 @@ std::string countedFinding(const LineCount& count, std::vector<std::string>& det
   if (rest == 0) return "";
   if (count.restEmpty) {
     return counted(count.lines, "line", "lines") + ": " + counted(records, "whole record", "whole records") + " and " +
-           counted(rest, "line", "lines") + " more; " + (rest == 1 ? "an empty line" : "empty lines") +
-           " at the end?";
+           counted(rest, "line", "lines") + " more; " + (rest == 1 ? "an empty line" : "empty lines") + " at the end?";
   }
-  details.push_back("record " + groupedDigits(records + 1) + " begins at line " + groupedDigits(records * userRecordLines + 1) +
-                    ": \"" + shownPath(count.restFirstLine) + "\"");
+  details.push_back("record " + groupedDigits(records + 1) + " begins at line " +
+                    groupedDigits(records * userRecordLines + 1) + ": \"" + shownPath(count.restFirstLine) + "\"");
   return "record " + groupedDigits(records + 1) + " has " + groupedDigits(rest) + " of its " +
          std::to_string(userRecordLines) + " lines";
 }

@@ -28,9 +28,18 @@ std::string records(int count) {
 
 // Bytes of a program: runs of NULs between its other bytes, as an ELF file has.
 std::string programBytes(std::size_t size) {
-  std::string bytes = "\x7F" "ELF\x02\x01\x01";
+  std::string bytes =
+      "\x7F"
+      "ELF\x02\x01\x01";
   while (bytes.size() < size) bytes += std::string(8, '\0') + "\x48\x89\xE5\x0A\xC3\x90\x1F\x40";
   return bytes.substr(0, size);
+}
+
+// `text` as UTF-16 writes it, every byte followed by a NUL.
+std::string twoBytesEach(const std::string& text) {
+  std::string bytes;
+  for (char c : text) bytes += std::string(1, c) + '\0';
+  return bytes;
 }
 
 UserBaseDiagnosis diagnosed(const std::string& bytes, bool afterFailure = true) {
@@ -56,16 +65,29 @@ TEST(UserBaseDiagnosis, SaysWhatStandsInAUserBaseAWalkCannotReadWhole) {
        "169 lines: 12 whole records and 1 line more; an empty line at the end?"},
       {"two of them", records(12) + "\r\n\r\n", "1,411 bytes", "CR LF",
        "170 lines: 12 whole records and 2 lines more; empty lines at the end?"},
-      {"a record cut short", records(12) + record("NORA\x03VAARA").substr(0, 76), "1,483 bytes", "CR LF",
+      {"a record cut short",
+       records(12) + record("NORA\x03VAARA").substr(0, 76),
+       "1,483 bytes",
+       "CR LF",
        "record 13 has 9 of its 14 lines",
        {"record 13 begins at line 169: \"NORA VAARA\""}},
-      {"a file cut off and filled up with NULs", records(2) + "NORA\r\n" + std::string(4096, '\0'), "4,336 bytes",
-       "CR LF", "record 3 has 2 of its 14 lines",
+      {"a file cut off and filled up with NULs",
+       records(2) + "NORA\r\n" + std::string(4096, '\0'),
+       "4,336 bytes",
+       "CR LF",
+       "record 3 has 2 of its 14 lines",
        {"record 3 begins at line 29: \"NORA\""}},
-      {"lines a Unix tool ended in LF alone", mixed, "349 bytes", "CR LF", "record 3 has 12 of its 14 lines",
+      {"lines a Unix tool ended in LF alone",
+       mixed,
+       "349 bytes",
+       "CR LF",
+       "record 3 has 12 of its 14 lines",
        {"2 lines hold an LF that ends no line, the first of them line 3: the host ends every line in CR LF",
         "record 3 begins at line 29: \"line 3\""}},
-      {"lines of CR alone, cut short", record("A", "\r") + "B\r", "100 bytes", "CR alone",
+      {"lines of CR alone, cut short",
+       record("A", "\r") + "B\r",
+       "100 bytes",
+       "CR alone",
        "record 2 has 1 of its 14 lines",
        {"record 2 begins at line 15: \"B\""}},
       {"a line too long", "NORA\r\n" + std::string(40000, 'x') + "\r\n", "40,008 bytes", "CR LF",
@@ -82,6 +104,8 @@ TEST(UserBaseDiagnosis, SaysWhatStandsInAUserBaseAWalkCannotReadWhole) {
        "not a text file: 32,768 NUL bytes in the first 64 KiB"},
       {"a program, smaller", programBytes(4000), "4,000 bytes", "",
        "not a text file: 2,000 NUL bytes in its 4,000 bytes"},
+      {"a text of two bytes a character without its mark", twoBytesEach(record("NORA")), "230 bytes", "",
+       "not a text file: 115 NUL bytes in its 230 bytes"},
       {"controls of no text, and no NUL", std::string(300, '\x01') + "\r\n", "302 bytes", "",
        "not a text file: 300 control bytes in its 302 bytes"},
   };
