@@ -282,6 +282,19 @@ TEST(Check, AsRootNamesTheAccountTheBulletinsBelongTo) {
       << asNobody.out;
   EXPECT_EQ(asNobody.status, 1);
   EXPECT_EQ(asNobody.err, "talvenmark-stats: cannot create text/STATS.ANS: Permission denied\n");
+  // Judged by the effective ids, as every open is, whatever the real ones.
+  const ProgramRun effectively =
+      support::RunningProgram(board.path(),
+                              [] {
+                                std::vector<std::string> command = support::programCommand({"--check"});
+                                command.insert(command.begin(), {"setpriv", "--ruid=0", "--euid=65534", "--rgid=0",
+                                                                 "--egid=65534", "--clear-groups"});
+                                return command;
+                              }())
+          .wait();
+  EXPECT_TRUE(effectively.out.starts_with("checked: a run of every section, " + support::everySwitchFromTo() + ", as " +
+                                          nobody + "\n"))
+      << effectively.out;
   // Bulletins of root's own say nothing more.
   ASSERT_EQ(::chown(board.file("text/STATS.ANS").c_str(), 0, 0), 0);
   EXPECT_EQ(board.run({"--check"}).out.find("belong"), std::string::npos);
