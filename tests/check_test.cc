@@ -283,15 +283,10 @@ TEST(Check, AsRootNamesTheAccountTheBulletinsBelongTo) {
   EXPECT_EQ(asNobody.status, 1);
   EXPECT_EQ(asNobody.err, "talvenmark-stats: cannot create text/STATS.ANS: Permission denied\n");
   // Judged by the effective ids, as every open is, whatever the real ones.
-  const ProgramRun effectively =
-      support::RunningProgram(board.path(),
-                              [] {
-                                std::vector<std::string> command = support::programCommand({"--check"});
-                                command.insert(command.begin(), {"setpriv", "--ruid=0", "--euid=65534", "--rgid=0",
-                                                                 "--egid=65534", "--clear-groups"});
-                                return command;
-                              }())
-          .wait();
+  std::vector<std::string> effectiveOnly = {"setpriv",  "--ruid=0",     "--euid=65534",
+                                            "--rgid=0", "--egid=65534", "--clear-groups"};
+  for (const std::string& word : support::programCommand({"--check"})) effectiveOnly.push_back(word);
+  const ProgramRun effectively = support::RunningProgram(board.path(), effectiveOnly).wait();
   EXPECT_TRUE(effectively.out.starts_with("checked: a run of every section, " + support::everySwitchFromTo() + ", as " +
                                           nobody + "\n"))
       << effectively.out;
