@@ -21,12 +21,16 @@ program: $(BUILD)/build.ninja
 
 # What a sysop builds (make demo, install, package): a tree of its own that
 # knows no tests and no benchmarks, so a compiler, CMake and Ninja are all it
-# needs, and whose install builds nothing but what it installs.
+# needs, and whose install builds nothing but what it installs. Warnings stay
+# warnings there: a compiler newer than the project's may warn of something
+# new, which must not stop a sysop's install. Developers and CI build with
+# them as errors (make, make test).
 PROGRAM_BUILD ?= $(BUILD)/program
 
 $(PROGRAM_BUILD)/build.ninja:
 	cmake -S . -B $(PROGRAM_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
-	  -DTALVENMARK_TESTS=OFF -DTALVENMARK_BENCH=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON $(CMAKE_FLAGS)
+	  -DTALVENMARK_TESTS=OFF -DTALVENMARK_BENCH=OFF -DTALVENMARK_WERROR=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+	  $(CMAKE_FLAGS)
 
 # The main job on the sample board, in a copy under the build tree so the
 # source tree stays clean. Two users of the copy get today as their birthday

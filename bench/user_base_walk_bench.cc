@@ -1,5 +1,5 @@
-// The user base is read from start to end once for every section, eleven
-// times in a full run: this is where the program spends its time.
+// The user base is read from start to end once for every section of a run:
+// this is where the program spends its time.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 

@@ -1,9 +1,9 @@
-// The whole nightly run with all eleven sections, in-process, on an
+// The whole nightly run with every section, in-process, on an
 // arbitrary USER.DAT. Whatever the user base holds, the run ends normally or
 // in the failure trap and nothing else. After a normal end both bulletins
 // are lines ended by CR LF with no control character but the program's own
-// colour sequences and host lines, and standard error holds no more than the
-// warning of a user base without a record; after the trap last night's
+// colour sequences and host lines, and standard error holds nothing: a user
+// base without a record ends in the trap; after the trap last night's
 // bulletins are untouched and no temporary file is left behind.
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -23,6 +23,7 @@
 #include "base/date.h"
 #include "run/command_tail.h"
 #include "run/run_sequence.h"
+#include "run/section_table.h"
 #include "support/bulletin_bytes.h"
 #include "support/recording_console.h"
 
@@ -99,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   talvenmark::RecordingConsole console;
   std::ostringstream diagnostics;
-  const talvenmark::CommandTail tail("/1 /2 /3 /4 /5 /6 /7 /8 /9 /10 /11 ");
+  const talvenmark::CommandTail tail = talvenmark::tailOfEverySection();
   int status = talvenmark::runSequence(tail, console, talvenmark::Date{2026, 12, 22}, diagnostics);
 
   check(status == 0 || status == 1, "exit status", std::to_string(status));
@@ -109,12 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(strayControlInText(line).empty(), "console:", strayControlInText(line));
   }
   if (status == 0) {
-    // A good run says only that the user base held no record, when it did not.
-    const bool noRecord = size == 0 || data[0] == 0x1A;
-    const std::string warning = noRecord ? "talvenmark-stats: warning: no user record in data/USER.DAT: the lists are "
-                                           "all placeholders and the charts all zero\n"
-                                         : "";
-    check(diagnostics.str() == warning, "a diagnostic after a normal end:", diagnostics.str());
+    // A good run had records to show, and says nothing.
+    check(size > 0 && data[0] != 0x1A, "a normal end on a user base of no record");
+    check(diagnostics.str().empty(), "a diagnostic after a normal end:", diagnostics.str());
     std::string ansi = readFile("text/STATS.ANS");
     std::string plain = readFile("text/STATS.ASC");
     check(strayControlInBulletin(ansi, true).empty(), "STATS.ANS:", strayControlInBulletin(ansi, true));

@@ -218,10 +218,21 @@ TEST(BulletinReplacement, ALinkInABulletinsPlaceIsReplacedAndWhatItPointsToIsNot
       }
     }
     const auto privateBefore = contentsOf(board.file("private"));
+    // Said once, by the run that replaces them, so that a board that kept its
+    // bulletins elsewhere through links knows why they no longer change.
+    std::string said;
+    for (const auto& [bulletin, link] :
+         {std::pair{"text/STATS.ANS", c.ansiLink}, std::pair{"text/STATS.ASC", c.plainLink}}) {
+      const std::string target = link.starts_with("<board>") ? board.path().string() + link.substr(7) : link;
+      said += "talvenmark-stats: warning: " + std::string(bulletin) + " was a symbolic link to \"" + target +
+              "\": the new bulletin took the link's place, and the file it pointed to was left as it was (to write "
+              "the bulletins there, point line 6 of quendril.key there)\n";
+    }
 
     ProgramRun run = board.run({"/1"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, said);
+    EXPECT_EQ(board.run({"/1"}).err, "") << "a run that finds files, not links, says nothing";
     const mode_t mask = ::umask(0);
     ::umask(mask);
     for (const std::string& bulletin : {board.ansi(), board.plain()}) {
@@ -340,7 +351,11 @@ TEST(BulletinReplacement, LastNightsAnsiIsKeptWhicheverWayTheFileSystemAllows) {
           support::RunningProgram(board.path(), support::withRefusedCalls(refused, board.command())).wait(patience);
       if (plainFollows) {
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err.starts_with("talvenmark-stats: warning: " + c.bulletinBase +
+                                      ".ANS was a symbolic link to \"HOST.ANS\": "),
+                  c.ansiIsALink)
+            << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), c.ansiIsALink ? 1 : 0) << run.err;
         EXPECT_TRUE(S_ISREG(statusOf(board.ansi()).st_mode));
         EXPECT_NE(readFile(board.ansi()), lastNightsAnsi);
         EXPECT_NE(readFile(board.plain()), lastNightsPlain);

@@ -3,9 +3,11 @@
 // fails where the run fails with the run's own line, and changes nothing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -13,7 +15,10 @@
 
 #include "support/board.h"
 #include "support/program_run.h"
+#include "support/sections.h"
 #include "support/temp_dir.h"
+#include "support/user_base_generator.h"
+#include "userbase/user_base_diagnosis.h"
 
 namespace talvenmark {
 namespace {
@@ -101,7 +106,19 @@ TEST(Check, FailsWhereTheRunFailsWithItsLineAndTouchesNothing) {
        },
        false, "talvenmark-stats: cannot create nowhere/STATS.ANS: No such file or directory\n"},
       {"a user base cut short", [](const Board& b) { writeFile(b.file("data/USER.DAT"), "NORA VAARA\r\n\r\n"); }, false,
-       "talvenmark-stats: cannot read data/USER.DAT: input past end of file\n"},
+       "talvenmark-stats: cannot read data/USER.DAT: input past end of file (record 1 has 2 of its 14 lines)\n"},
+      {"a user base with an empty line at its end",
+       [](const Board& b) { writeFile(b.file("data/USER.DAT"), twoRecords + "\r\n"); }, false,
+       "talvenmark-stats: cannot read data/USER.DAT: input past end of file (29 lines: 2 whole records and 1 line "
+       "more; an empty line at the end?)\n"},
+      {"a user base packed by gzip, which holds LFs and no CR",
+       [](const Board& b) { writeFile(b.file("data/USER.DAT"), "\x1F\x8B\x08\x08\x0A\x0A\x41\x0A"); }, false,
+       "talvenmark-stats: cannot read data/USER.DAT: input past end of file (a gzip file: unpack it first)\n"},
+      {"a user base of no record", [](const Board& b) { writeFile(b.file("data/USER.DAT"), ""); }, false,
+       "talvenmark-stats: cannot read data/USER.DAT: no user record (the file is empty)\n"},
+      {"a user base that begins with Ctrl-Z",
+       [](const Board& b) { writeFile(b.file("data/USER.DAT"), "\x1A" + twoRecords); }, false,
+       "talvenmark-stats: cannot read data/USER.DAT: no user record (the file begins with Ctrl-Z)\n"},
       {"a user base in LF lines",
        [](const Board& b) { writeFile(b.file("data/USER.DAT"), "NORA VAARA" + std::string(14, '\n')); }, false,
        "talvenmark-stats: cannot read data/USER.DAT: input past end of file (the lines end in LF alone; the host "
@@ -113,12 +130,11 @@ TEST(Check, FailsWhereTheRunFailsWithItsLineAndTouchesNothing) {
          fs::permissions(b.file("text"), fs::perms::all);
        },
        true, "talvenmark-stats: cannot create scores.fmt: Permission denied\n"},
-      {"warnings only: a user base of no record and a blank after line 6",
-       [](const Board& b) {
-         writeFile(b.file("data/USER.DAT"), "");
-         writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS \r\n");
-       },
-       false, ""},
+      {"warnings only: a blank after line 6",
+       [](const Board& b) { writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS \r\n"); }, false,
+       ""},
+      {"warnings only: line 6 naming the bulletin directory",
+       [](const Board& b) { writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/\r\n"); }, false, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -135,8 +151,7 @@ TEST(Check, FailsWhereTheRunFailsWithItsLineAndTouchesNothing) {
 
     const ProgramRun check = runOn(board, {"--check"}, c.asNobody);
     EXPECT_EQ(snapshot(board.path()), before) << "--check wrote something";
-    const ProgramRun run =
-        runOn(board, {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"}, c.asNobody);
+    const ProgramRun run = runOn(board, support::everySwitch(), c.asNobody);
 
     EXPECT_EQ(run.err.starts_with("talvenmark-stats: warning: ") ? "" : run.err, c.diagnostic);
     EXPECT_EQ(check.status, run.status);
@@ -146,6 +161,12 @@ TEST(Check, FailsWhereTheRunFailsWithItsLineAndTouchesNothing) {
   }
 }
 
+// The name of the account of `id`, as the system's user list has it.
+std::string accountName(uid_t id) {
+  const struct passwd* entry = ::getpwuid(id);
+  return entry != nullptr ? entry->pw_name : "uid " + std::to_string(id);
+}
+
 TEST(Check, SaysWhatARunWouldReadAndWrite) {
   Board board;
   writeFile(board.file("data/USER.DAT"), twoRecords);
@@ -153,18 +174,178 @@ TEST(Check, SaysWhatARunWouldReadAndWrite) {
   const ProgramRun check = board.run({"--check"});
   EXPECT_EQ(check.status, 0);
   EXPECT_EQ(check.err, "");
-  EXPECT_EQ(check.out, "key file: " + (fs::canonical(board.path()) / "quendril.key").string() +
+  EXPECT_EQ(check.out, "checked: a run of every section, " + support::everySwitchFromTo() + ", as " +
+                           accountName(::geteuid()) +
                            "\n"
-                           "line 5, the user base's directory: data\n"
-                           "line 6, the bulletins' base: text/STATS\n"
+                           "key file: \"" +
+                           (fs::canonical(board.path()) / "quendril.key").string() +
+                           "\"\n"
+                           "line 5, the user base's directory: \"data\"\n"
+                           "line 6, the bulletins' base: \"text/STATS\"\n"
                            "bulletin directory: text/; a run may write in it\n"
                            "bulletin text/STATS.ANS: a regular file; a run replaces it\n"
                            "bulletin text/STATS.ASC: no file yet; a run makes it\n"
-                           "user base data/USER.DAT: " +
+                           "user base \"data/USER.DAT\": " +
                            std::to_string(twoRecords.size()) +
                            " bytes, 2 records, lines ending in CR LF\n"
                            "first record: \"NORA VAARA\", the sysop's, left out of every top-ten list\n"
                            "work file scores.fmt of the top-ten lists: a run may write it\n");
+}
+
+// Beside switches, as make -n and rsync -n are used: the run those switches
+// would make is checked, and nothing is written, whatever else stands there.
+TEST(Check, BesideSwitchesChecksTheirRunAndWritesNothing) {
+  const std::string as = ", as " + accountName(::geteuid()) + "\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string checked;  // the first line
+    bool workFileLooked;
+    std::string err = {};
+  } cases[] = {
+      {{"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11", "--check"},
+       "checked: a run of /1 /2 /3 /4 /5 /6 /7 /8 /9 /10 /11" + as,
+       true},
+      {{"--check", "/11", "/2"}, "checked: a run of /2 /11" + as, false},
+      {{"--check", "--help", "/3"},
+       "checked: a run of /3" + as,
+       true,
+       "talvenmark-stats: warning: --help ignored: --check came first, and only one of --check, --help and "
+       "--version acts\n"},
+      {{"--check", "HELLO"}, "checked: a run of no section" + as, false},
+  };
+  for (const auto& c : cases) {
+    const std::string what = ::testing::PrintToString(c.arguments);
+    Board board;
+    writeFile(board.file("data/USER.DAT"), twoRecords);
+    writeFile(board.file("text/STATS.ANS"), support::lastNightsAnsi);
+    writeFile(board.file("text/STATS.ASC"), support::lastNightsPlain);
+    const auto before = snapshot(board.path());
+    const ProgramRun check = board.run(c.arguments);
+    EXPECT_EQ(snapshot(board.path()), before) << what;
+    EXPECT_EQ(check.status, 0) << what;
+    EXPECT_TRUE(check.out.starts_with(c.checked)) << what << "\n" << check.out;
+    EXPECT_EQ(check.out.find("\nwork file scores.fmt") != std::string::npos, c.workFileLooked) << what;
+    EXPECT_EQ(check.err, c.err) << what;
+  }
+}
+
+// Only the top-ten lists write scores.fmt: a check of a run without one
+// passes, as the run does, where the work file is another account's.
+TEST(Check, LooksAtTheWorkFileOnlyForARunThatWritesIt) {
+  if (!runAsRoot()) GTEST_SKIP() << "needs root, to run the program as nobody beside root's scores.fmt";
+  Board board;
+  writeFile(board.file("data/USER.DAT"), twoRecords);
+  writeFile(board.file("scores.fmt"), "root's\r\n");
+  fs::permissions(board.path(), fs::perms::all);
+  fs::permissions(board.file("text"), fs::perms::all);
+  for (const std::vector<std::string>& switches : {std::vector<std::string>{"/1", "/11"}, {"/3"}}) {
+    const std::string what = ::testing::PrintToString(switches);
+    std::vector<std::string> checking = switches;
+    checking.push_back("--check");
+    const ProgramRun check = runOn(board, checking, true);
+    const ProgramRun run = runOn(board, switches, true);
+    EXPECT_EQ(check.status, run.status) << what;
+    EXPECT_EQ(check.err, run.err) << what;
+    EXPECT_EQ(check.out.find("work file scores.fmt") != std::string::npos, switches[0] == "/3" && check.status == 0)
+        << what << "\n"
+        << check.out;
+  }
+  EXPECT_EQ(runOn(board, {"/1", "--check"}, true).status, 0);
+}
+
+// A run of the board's own account may fail where root's passes: root is
+// told whose the bulletins are and how to check as that account, and that
+// check judges by its rights, as its run will.
+TEST(Check, AsRootNamesTheAccountTheBulletinsBelongTo) {
+  if (!runAsRoot()) GTEST_SKIP() << "needs root, to give the bulletins to another account";
+  Board board;
+  writeFile(board.file("data/USER.DAT"), twoRecords);
+  writeFile(board.file("text/STATS.ANS"), support::lastNightsAnsi);
+  ASSERT_EQ(::chown(board.file("text/STATS.ANS").c_str(), 65534, 65534), 0);
+  const std::string nobody = accountName(65534);
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--check"}, {"--check", "/4", "/1"}}) {
+    const ProgramRun check = board.run(arguments);
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_TRUE(check.out.starts_with("checked: a run of ")) << check.out;
+    EXPECT_NE(check.out.find(", as root\n"), std::string::npos) << check.out;
+    const std::string command = arguments.size() == 1 ? "--check" : "--check /1 /4";
+    EXPECT_TRUE(check.out.ends_with("\nthe bulletins belong to " + nobody + ", and root may write where " + nobody +
+                                    " may not: check as " + nobody + " too, sudo -u " + nobody + " talvenmark-stats " +
+                                    command + "\n"))
+        << check.out;
+  }
+  // The same board as that account: the bulletin directory is root's alone.
+  fs::permissions(board.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
+  const ProgramRun asNobody = runOn(board, {"--check"}, true);
+  EXPECT_TRUE(asNobody.out.starts_with("checked: a run of every section, " + support::everySwitchFromTo() + ", as " +
+                                       nobody + "\n"))
+      << asNobody.out;
+  EXPECT_EQ(asNobody.status, 1);
+  EXPECT_EQ(asNobody.err, "talvenmark-stats: cannot create text/STATS.ANS: Permission denied\n");
+  // Judged by the effective ids, as every open is, whatever the real ones.
+  std::vector<std::string> effectiveOnly = {"setpriv",  "--ruid=0",     "--euid=65534",
+                                            "--rgid=0", "--egid=65534", "--clear-groups"};
+  for (const std::string& word : support::programCommand({"--check"})) effectiveOnly.push_back(word);
+  const ProgramRun effectively = support::RunningProgram(board.path(), effectiveOnly).wait();
+  EXPECT_TRUE(effectively.out.starts_with("checked: a run of every section, " + support::everySwitchFromTo() + ", as " +
+                                          nobody + "\n"))
+      << effectively.out;
+  // Bulletins of root's own say nothing more.
+  ASSERT_EQ(::chown(board.file("text/STATS.ANS").c_str(), 0, 0), 0);
+  EXPECT_EQ(board.run({"--check"}).out.find("belong"), std::string::npos);
+}
+
+// Where a walk cannot read the user base, what stands in it, and the run's
+// own line with the gist of it.
+TEST(Check, SaysWhatStandsInAUserBaseItCannotRead) {
+  const std::string program = readFile(TALVENMARK_BINARY);
+  const std::string start = program.substr(0, 64 * 1024);
+  const auto nuls = static_cast<std::uintmax_t>(std::count(start.begin(), start.end(), '\0'));
+  struct Case {
+    std::string what;
+    std::string userBase;
+    std::vector<std::string> lines;  // the last of standard output
+  } cases[] = {
+      {"a record cut short",
+       twoRecords + userRecord("AINO LEPPA").substr(0, 18),
+       {"user base \"data/USER.DAT\": " + std::to_string(twoRecords.size() + 18) + " bytes, lines ending in CR LF",
+        "found in it: record 3 has 4 of its 14 lines", "record 3 begins at line 29: \"AINO LEPPA\""}},
+      {"the program itself",
+       program,
+       {"user base \"data/USER.DAT\": " + groupedDigits(program.size()) + " bytes",
+        "found in it: not a text file: " + groupedDigits(nuls) + " NUL bytes in the first 64 KiB"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board board;
+    writeFile(board.file("data/USER.DAT"), c.userBase);
+    const ProgramRun check = board.run({"--check"});
+    const ProgramRun run = board.run(support::everySwitch());
+    EXPECT_EQ(check.status, 1);
+    std::string expected;
+    for (const std::string& line : c.lines) expected += line + "\n";
+    EXPECT_TRUE(check.out.ends_with("\n" + expected)) << check.out;
+    EXPECT_EQ(check.err, run.err);
+    const std::string found = c.lines[1].substr(std::string("found in it: ").size());
+    EXPECT_TRUE(run.err.ends_with(" (" + found + ")\n")) << run.err;
+  }
+}
+
+// Thousands of records joined from many takes, as every walk joins them.
+TEST(Check, AUserBaseOfThousandsOfRecords) {
+  Board board;
+  const std::string users = support::generatedUserBase(5000, 3);
+  writeFile(board.file("data/USER.DAT"), users);
+  std::string name = users.substr(0, std::min<std::size_t>(25, users.find('\r')));
+  std::replace(name.begin(), name.end(), '\x03', ' ');
+  name.erase(name.find_last_not_of(' ') + 1);
+  const ProgramRun check = board.run({"--check"});
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_EQ(check.err, "");
+  EXPECT_NE(check.out.find(" bytes, 5,000 records, lines ending in CR LF\nfirst record: \"" + name + "\", "),
+            std::string::npos)
+      << check.out;
+  EXPECT_EQ(check.out.find("warning"), std::string::npos) << check.out;
 }
 
 TEST(Check, AUserBaseThatIsAPipeIsReadOnce) {
@@ -183,7 +364,8 @@ TEST(Check, AUserBaseThatIsAPipeIsReadOnce) {
   ::close(fd);
   const ProgramRun run = check.wait();
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("\nuser base data/USER.DAT: not a regular file, 1 record\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nuser base \"data/USER.DAT\": not a regular file, 1 record\n"), std::string::npos)
+      << run.out;
 }
 
 }  // namespace

@@ -9,12 +9,15 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
+#include "run/help_text.h"
 #include "support/board.h"
 #include "support/bulletin_text.h"
 #include "support/program_run.h"
 #include "support/screens.h"
+#include "support/sections.h"
 #include "support/temp_dir.h"
 #include "support/user_base_generator.h"
 
@@ -45,49 +48,90 @@ TEST(EndToEnd, EmptyCommandLineShowsTheUsageScreenEvenWithoutConfiguration) {
   }
 }
 
-TEST(EndToEnd, HelpAndVersionAloneReadAndWriteNoFile) {
-  const std::string help = support::printedLines(support::helpScreenLines);
-  EXPECT_NE(help.find("\nman talvenmark-stats  for the whole manual\n"), std::string::npos) << help;
+// The first line of the licence that names who holds the copyright.
+std::string copyrightLine() {
+  const std::string licence = readFile(TALVENMARK_EXAMPLES "/../LICENSE");
+  const std::size_t start = licence.find("\nCopyright ") + 1;
+  return licence.substr(start, licence.find('\n', start) - start);
+}
+
+TEST(EndToEnd, HelpAndVersionWhereverTheyStandReadAndWriteNoFile) {
+  const std::string help = helpText();
+  const std::string version = "talvenmark-stats " TALVENMARK_VERSION "\n" + copyrightLine() + "\n";
+  const std::string ignored = " came first, and only one of --check, --help and --version acts\n";
   struct Case {
-    std::string argument;
-    std::string out;
+    std::vector<std::string> arguments;
+    std::string out;  // its start
+    std::string err = {};
   } cases[] = {
-      {"--help", help},
-      {"-h", help},
-      {"-?", help},
-      {"/?", help},
-      {"--version", "talvenmark-stats " TALVENMARK_VERSION "\n"},
+      {{"--help"}, help},
+      {{"-h"}, help},
+      {{"-?"}, help},
+      {{"/?"}, help},
+      {{"/1", "/2", "--help"}, help},
+      {{"-h", "/11"}, help},
+      {{"--version"}, version},
+      {{"/11", "--version"}, version},
+      {{"--version", "/?", "/1"}, version, "talvenmark-stats: warning: /? ignored: --version" + ignored},
   };
   for (const auto& c : cases) {
+    const std::string what = ::testing::PrintToString(c.arguments);
     Board board;
+    fs::remove(board.file("quendril.key"));
     writeFile(board.file("text/STATS.ANS"), "live ANSI bulletin\r\n");
     writeFile(board.file("text/STATS.ASC"), "live plain bulletin\r\n");
-    ProgramRun run = board.run({c.argument});
-    EXPECT_EQ(run.status, 0) << c.argument;
-    EXPECT_EQ(run.out, c.out) << c.argument;
-    EXPECT_EQ(run.err, "") << c.argument;
-    EXPECT_EQ(readFile(board.file("text/STATS.ANS")), "live ANSI bulletin\r\n") << c.argument;
-    EXPECT_EQ(readFile(board.file("text/STATS.ASC")), "live plain bulletin\r\n") << c.argument;
-    EXPECT_EQ(fileNamesIn(board.file("")), (std::vector<std::string>{"data", "quendril.key", "text"})) << c.argument;
+    ProgramRun run = board.run(c.arguments);
+    EXPECT_EQ(run.status, 0) << what;
+    EXPECT_EQ(run.out.substr(0, c.out.size()), c.out) << what;
+    EXPECT_EQ(run.out.size() == c.out.size(), c.out == help) << what;
+    EXPECT_EQ(run.err, c.err) << what;
+    EXPECT_EQ(readFile(board.file("text/STATS.ANS")), "live ANSI bulletin\r\n") << what;
+    EXPECT_EQ(readFile(board.file("text/STATS.ASC")), "live plain bulletin\r\n") << what;
+    EXPECT_EQ(fileNamesIn(board.file("")), (std::vector<std::string>{"data", "text"})) << what;
   }
+  // The version, then the licence and that there is no warranty.
+  const std::string versionText = runProgram(TALVENMARK_EXAMPLES, {"--version"}).out;
+  EXPECT_NE(versionText.find("\nMIT licence: "), std::string::npos) << versionText;
+  EXPECT_NE(versionText.find("\nIt comes with no warranty.\n"), std::string::npos) << versionText;
 }
 
 TEST(EndToEnd, TailWithoutSelectorsLeavesExactlyTheHeaderAndSaysSo) {
+  const std::string warning = "talvenmark-stats: warning: ";
+  const std::string noSwitch = warning + "no section switch (" + support::everySwitchFromTo() +
+                               ") on the command line: the bulletins hold only their header\n";
+  auto noSwitchCalled = [&](const std::string& word) {
+    return warning + "\"" + word + "\" on the command line is no switch: ignored (the switches are " +
+           support::everySwitchFromTo() + ")\n";
+  };
+  auto noOptionCalled = [&](const std::string& word) {
+    return warning + "\"" + word +
+           "\" on the command line is no option: ignored (the options are --check, --help and --version)\n";
+  };
   // What a sysop types who guesses at the switches.
-  const std::vector<std::vector<std::string>> commandLines = {{"hello"}, {"/12"},  {"/0"},     {"-1"},   {"1"},
-                                                              {"-v"},    {"help"}, {"/", "1"}, {"/1/2/"}};
-  for (const auto& arguments : commandLines) {
-    const std::string what = ::testing::PrintToString(arguments);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string err;
+  } cases[] = {
+      {{"hello"}, noSwitch},
+      {{"/99"}, noSwitchCalled("/99") + noSwitch},
+      {{"/0"}, noSwitchCalled("/0") + noSwitch},
+      {{"-1"}, noOptionCalled("-1") + noSwitch},
+      {{"1"}, noSwitch},
+      {{"-v"}, noOptionCalled("-v") + noSwitch},
+      {{"--chek"}, noOptionCalled("--chek") + noSwitch},
+      {{"help"}, noSwitch},
+      {{"/", "1"}, noSwitchCalled("/") + noSwitch},
+      {{"/1/2/"}, noSwitchCalled("/1/2/") + noSwitch},
+  };
+  for (const auto& c : cases) {
+    const std::string what = ::testing::PrintToString(c.arguments);
     Board board;
     writeFile(board.file("text/STATS.ANS"), std::string(3000, 'x') + "\r\n");
     writeFile(board.file("text/STATS.ASC"), std::string(3000, 'x') + "\r\n");
-    ProgramRun run = board.run(arguments);
+    ProgramRun run = board.run(c.arguments);
     EXPECT_EQ(run.status, 0) << what;
-    EXPECT_EQ(run.out, "") << what;
-    EXPECT_EQ(run.err,
-              "talvenmark-stats: warning: no section switch (/1 to /11) on the command line: the bulletins hold "
-              "only their header\n")
-        << what;
+    EXPECT_EQ(run.out, support::bulletinsWritten + "\n") << what;
+    EXPECT_EQ(run.err, c.err) << what;
     for (const char* name : {"text/STATS.ANS", "text/STATS.ASC"}) {
       std::string bulletin = readFile(board.file(name));
       EXPECT_EQ(lineCount(bulletin), 7u) << name << " " << what;
@@ -103,39 +147,47 @@ TEST(EndToEnd, RunsTheSysopSurelyDidNotMeanWarnAndRunAsEver) {
   const std::string warning = "talvenmark-stats: warning: ";
   struct Case {
     std::string what;
-    std::string bulletinBase;  // line 6
-    std::string userBase;
-    std::vector<std::string> bulletins;  // the names the run writes in text/
+    std::string bulletinBase;            // line 6
+    std::vector<std::string> bulletins;  // the files the run writes, from the board's directory
     std::string err;
   } cases[] = {
-      {"a user base of 0 bytes",
-       "text/STATS",
-       "",
-       {"STATS.ANS", "STATS.ASC"},
-       warning + "no user record in data/USER.DAT: the lists are all placeholders and the charts all zero\n"},
       {"line 6 with a blank at its end",
        "text/STATS ",
-       support::oneRecordUserBase(),
-       {"STATS .ANS", "STATS .ASC"},
+       {"text/STATS .ANS", "text/STATS .ASC"},
        warning + "line 6 of quendril.key ends in a blank: the bulletins are \"text/STATS .ANS\" and "
                  "\"text/STATS .ASC\"\n"},
-      {"line 6 with its extension, and a user base that ends before its first record",
+      {"line 6 with its extension",
        "text/STATS.ans",
-       "\x1A",
-       {"STATS.ans.ANS", "STATS.ans.ASC"},
-       warning + "no user record in data/USER.DAT: the lists are all placeholders and the charts all zero\n" + warning +
-           "line 6 of quendril.key ends in .ans: the bulletins are \"text/STATS.ans.ANS\" and "
-           "\"text/STATS.ans.ASC\"\n"},
+       {"text/STATS.ans.ANS", "text/STATS.ans.ASC"},
+       warning + "line 6 of quendril.key ends in .ans: the bulletins are \"text/STATS.ans.ANS\" and "
+                 "\"text/STATS.ans.ASC\"\n"},
+      {"line 6 naming the bulletin directory, with its separator",
+       "text/",
+       {"text/.ANS", "text/.ASC"},
+       warning + "line 6 of quendril.key ends in /: the bulletins are \"text/.ANS\" and \"text/.ASC\"\n"},
+      {"line 6 naming the bulletin directory",
+       "text",
+       {"text.ANS", "text.ASC"},
+       warning + "line 6 of quendril.key names the directory \"text\": the bulletins are \"text.ANS\" and "
+                 "\"text.ASC\"\n"},
+      {"line 6 empty",
+       "",
+       {".ANS", ".ASC"},
+       warning + "line 6 of quendril.key is empty: the bulletins are \".ANS\" and \".ASC\"\n"},
+      {"line 6 the current directory",
+       ".",
+       {"..ANS", "..ASC"},
+       warning + "line 6 of quendril.key names the directory \".\": the bulletins are \"..ANS\" and \"..ASC\"\n"},
   };
   for (const auto& c : cases) {
     Board board;
     writeFile(board.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\n" + c.bulletinBase + "\r\n");
-    writeFile(board.file("data/USER.DAT"), c.userBase);
+    writeFile(board.file("data/USER.DAT"), support::oneRecordUserBase());
     ProgramRun run = board.run({"/11"});
     EXPECT_EQ(run.status, 0) << c.what;
-    EXPECT_EQ(run.out, gender) << c.what;
+    EXPECT_TRUE(run.out.starts_with(gender)) << c.what;
     EXPECT_EQ(run.err, c.err) << c.what;
-    EXPECT_EQ(fileNamesIn(board.file("text")), c.bulletins) << c.what;
+    for (const std::string& bulletin : c.bulletins) EXPECT_TRUE(fs::is_regular_file(board.file(bulletin))) << bulletin;
   }
 }
 
@@ -145,6 +197,7 @@ TEST(EndToEnd, FailureExitsWithStatusOneAndKeepsThePreviousBulletins) {
     std::string config;  // empty: no configuration file
     std::vector<std::string> arguments;
     std::string diagnostic;
+    std::optional<std::string> userBase = std::nullopt;
   } cases[] = {
       {"configuration missing", "", {"/1"}, "talvenmark-stats: cannot open quendril.key: No such file or directory\n"},
       {"a key of five lines",
@@ -160,11 +213,23 @@ TEST(EndToEnd, FailureExitsWithStatusOneAndKeepsThePreviousBulletins) {
        "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS\r\n",
        {"/1"},
        "talvenmark-stats: cannot open data/USER.DAT: No such file or directory\n"},
+      // As a host caught rewriting it leaves it: last night's lists stay.
+      {"a user base of 0 bytes",
+       "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS\r\n",
+       {"/11", "/3"},
+       "talvenmark-stats: cannot read data/USER.DAT: no user record (the file is empty)\n",
+       ""},
+      {"a user base that begins with Ctrl-Z",
+       "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS\r\n",
+       {"/2"},
+       "talvenmark-stats: cannot read data/USER.DAT: no user record (the file begins with Ctrl-Z)\n",
+       "\x1A" + support::oneRecordUserBase()},
   };
   for (const auto& c : cases) {
     Board board;
     fs::remove(board.file("quendril.key"));
     if (!c.config.empty()) writeFile(board.file("quendril.key"), c.config);
+    if (c.userBase) writeFile(board.file("data/USER.DAT"), *c.userBase);
     writeFile(board.file("text/STATS.ANS"), "last night's ANSI bulletin\r\n");
     writeFile(board.file("text/STATS.ASC"), "last night's plain bulletin\r\n");
 
@@ -215,7 +280,8 @@ TEST(EndToEnd, BirthdaySectionListsTheBirthdaysOfTheDay) {
     writeFile(board.file("data/USER.DAT"), userBase);
     ProgramRun run = board.runOn(c.date, {"/1"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, " Getting Users That Have Birthdays Today....\n Making Ansi and Ascii Bulletin....\n");
+    EXPECT_EQ(run.out, " Getting Users That Have Birthdays Today....\n Making Ansi and Ascii Bulletin....\n" +
+                           support::bulletinsWritten + "\n");
     const std::string line = std::string(19, ' ') + c.listed + "\r\n";
     std::string plain = readFile(board.file("text/STATS.ASC"));
     std::string ansi = readFile(board.file("text/STATS.ANS"));
@@ -254,7 +320,8 @@ TEST(EndToEnd, ModemAndGenderChartsOnASmallBoard) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             " Getting Data for Modem Usage Statistics....\n Adding to Ansi and Ascii Bulletin...\n"
-            " Getting Users Gender Statistics...\n Adding to Ansi and Ascii Bulletin...\n");
+            " Getting Users Gender Statistics...\n Adding to Ansi and Ascii Bulletin...\n" +
+                support::bulletinsWritten + "\n");
 
   const std::string ruler = "          \xDA" + std::string(68, '\xC1') + "\r\n";
   const std::string credit = "  Talvenmark User Statistics 1.0 - made from this board's own user base\r\n";
@@ -331,9 +398,14 @@ TEST(EndToEnd, SampleBoardRunsEverySection) {
   TempDir dir;
   fs::copy(TALVENMARK_EXAMPLES "/board", dir.path(), fs::copy_options::recursive);
   fs::create_directories(dir.path() / "bulletins");
-  ProgramRun run = runProgram(dir.path(), {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"});
+  ProgramRun run = runProgram(dir.path(), support::everySwitch());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
+  // A log of the night ends in its verdict, naming what was written.
+  EXPECT_TRUE(
+      run.out.ends_with("\n Adding to Ansi and Ascii Bulletin...\ntalvenmark-stats: wrote bulletins/STATS.ANS and "
+                        "STATS.ASC\n"))
+      << run.out;
   EXPECT_EQ(fileNamesIn(dir.path() / "bulletins"), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
 }
 
@@ -354,7 +426,7 @@ TEST(EndToEnd, ALargeUserBaseGivesWhatReadingItLineByLineGives) {
   auto runOn = [](const std::string& userBase) {
     Board board;
     writeFile(board.file("data/USER.DAT"), userBase);
-    ProgramRun run = board.run({"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"});
+    ProgramRun run = board.run(support::everySwitch());
     return Output{run.status, run.out, readFile(board.file("text/STATS.ANS")), readFile(board.file("text/STATS.ASC")),
                   readFile(board.file("scores.fmt"))};
   };

@@ -27,6 +27,7 @@
 #include "support/board.h"
 #include "support/program_run.h"
 #include "support/screens.h"
+#include "support/sections.h"
 #include "support/temp_dir.h"
 #include "support/user_base_generator.h"
 
@@ -50,7 +51,7 @@ constexpr bool sanitized = true;
 constexpr bool sanitized = false;
 #endif
 
-const std::vector<std::string> everySection = {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"};
+const std::vector<std::string> everySection = support::everySwitch();
 
 // The sample board's user base with last night's bulletins in text/.
 class Board : public support::Board {
@@ -286,7 +287,7 @@ TEST(FaultInjection, FailuresEndInTheTrapAndKeepLastNightsBulletins) {
        [](const Board& board) { writeFile(board.file("data/USER.DAT"), std::string(32768, 'A') + "\r\n"); },
        {"/1"},
        {},
-       "talvenmark-stats: cannot read data/USER.DAT: line longer than 32767 characters\n"},
+       "talvenmark-stats: cannot read data/USER.DAT: line longer than 32767 characters (at line 1, in record 1)\n"},
   };
   for (const Case& c : cases) {
     Board board;
@@ -366,8 +367,12 @@ TEST(FaultInjection, ALargeUserBaseFileEndsInTheTrapWhileReadAhead) {
     std::fputs("CUT SHORT\r\n", userBase);
     std::fclose(userBase);
     ProgramRun run = support::runProgram(board.path(), everySection);
+    // Counted again to say where, in as little memory.
+    const std::string lastRecord = sanitized ? "100,001" : "1,000,001";
     expectTrapKeepingLastNight(board, lastNight, run,
-                               "talvenmark-stats: cannot read data/USER.DAT: input past end of file\n", "cut short");
+                               "talvenmark-stats: cannot read data/USER.DAT: input past end of file (record " +
+                                   lastRecord + " has 1 of its 14 lines)\n",
+                               "cut short");
     if (!sanitized) {
       EXPECT_LT(run.peakResidentKilobytes, 16 * 1024);
     }

@@ -14,6 +14,7 @@
 #include "support/bulletin_bytes.h"
 #include "support/hostile_user_base.h"
 #include "support/program_run.h"
+#include "support/sections.h"
 #include "support/temp_dir.h"
 #include "userbase/user_record.h"
 
@@ -28,8 +29,7 @@ TEST(HostileInput, NoControlCharacterOfTheUserBaseSurvives) {
   support::Board board;
   writeFile(board.file("data/USER.DAT"), support::hostileUserBase(Date::today()));
 
-  support::ProgramRun run =
-      support::runProgram(board.path(), {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"});
+  support::ProgramRun run = support::runProgram(board.path(), support::everySwitch());
   ASSERT_EQ(run.status, 0) << run.err;
 
   const std::string ansi = readFile(board.file("text/STATS.ANS"));

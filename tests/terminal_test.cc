@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "base/date.h"
+#include "run/help_text.h"
 #include "support/board.h"
 #include "support/hostile_user_base.h"
 #include "support/program_run.h"
 #include "support/screens.h"
+#include "support/sections.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark {
@@ -166,10 +168,22 @@ std::vector<std::string> shown(std::vector<std::string> lines) {
 
 const std::vector<std::string> trapScreen = shown(support::failureScreenLines);
 const std::vector<std::string> usageScreen = shown(support::usageScreenLines);
-const std::vector<std::string> helpScreen = shown(support::helpScreenLines);
+// The row below the usage screen, where the prompt follows it.
+const int belowUsageScreen = static_cast<int>(usageScreen.size()) + 1;
+
+// The help's last lines, as many as `rows` hold: a terminal shows it as any
+// text, scrolled to its end.
+std::vector<std::string> endOfHelp(int rows) {
+  std::vector<std::string> lines;
+  const std::string text = helpText();
+  for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1)
+    lines.push_back(text.substr(at, text.find('\n', at) - at));
+  lines = shown(lines);
+  return std::vector<std::string>(lines.end() - rows, lines.end());
+}
 
 // Below the frame after a good run on the tests' boards.
-const std::string bulletinsWritten = "talvenmark-stats: wrote text/STATS.ANS and STATS.ASC";
+const std::string& bulletinsWritten = support::bulletinsWritten;
 
 // A board whose user base is `userBase`.
 void makeBoard(const TempDir& board, const std::string& userBase) {
@@ -222,24 +236,22 @@ TEST_F(TerminalScreen, RunsDrawTheirScreenAndGiveTheTerminalBack) {
     std::vector<std::string> arguments;
     Screen atExit;
   } cases[] = {
-      {"user base cut short: the trap below the section's line, the reason below the frame",
-       "NORA VAARA\r\n\r\n",
+      {"user base of no record: the trap below the section's line, the reason below the frame",
+       "",
        {"/1"},
        framedScreen(failedBirthdays,
-                    {"talvenmark-stats: cannot read data/USER.DAT: input past end of file", "exit 1"})},
+                    {"talvenmark-stats: cannot read data/USER.DAT: no user record (the file is empty)", "exit 1"})},
       {"good run: the window cleared at the end, the frame kept, the bulletins named below it",
        wholeRecord,
        {"/1"},
        framedScreen({}, {bulletinsWritten, "exit 0"})},
       {"names and counts full of escape sequences and host codes: nothing of them reaches the screen",
-       support::hostileUserBase(Date::today()),
-       {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"},
-       framedScreen({}, {bulletinsWritten, "exit 0"})},
-      {"no arguments: the usage screen from row 1, unframed", "", {}, screenWith({{1, usageScreen}, {18, {"exit 0"}}})},
-      {"help: the usage screen and its four lines, the prompt still on the screen",
+       support::hostileUserBase(Date::today()), support::everySwitch(), framedScreen({}, {bulletinsWritten, "exit 0"})},
+      {"no arguments: the usage screen from row 1, unframed",
        "",
-       {"/?"},
-       screenWith({{1, helpScreen}, {22, {"exit 0"}}})},
+       {},
+       screenWith({{1, usageScreen}, {belowUsageScreen, {"exit 0"}}})},
+      {"help: plain lines, as any text", "", {"/?"}, screenWith({{1, endOfHelp(24)}, {25, {"exit 0"}}})},
   };
   for (const auto& c : cases) {
     TempDir board;
@@ -307,17 +319,25 @@ TEST_F(TerminalScreen, SmallTerminalsGetThePlainLines) {
        {79, 25},
        wholeRecord,
        {"/1"},
-       {birthdayLines[0], birthdayLines[1], "exit 0"}},
-      {"one row short", {80, 24}, wholeRecord, {"/1"}, {birthdayLines[0], birthdayLines[1], "exit 0"}},
-      {"far too small", {60, 20}, wholeRecord, {"/1"}, {birthdayLines[0], birthdayLines[1], "exit 0"}},
+       {birthdayLines[0], birthdayLines[1], bulletinsWritten, "exit 0"}},
+      {"one row short",
+       {80, 24},
+       wholeRecord,
+       {"/1"},
+       {birthdayLines[0], birthdayLines[1], bulletinsWritten, "exit 0"}},
+      {"far too small",
+       {60, 20},
+       wholeRecord,
+       {"/1"},
+       {birthdayLines[0], birthdayLines[1], bulletinsWritten, "exit 0"}},
       {"a failure: the section's line, the trap's lines and the reason",
-       {79, 24},
-       "NORA VAARA\r\n",
+       {80, 24},
+       "",
        {"/1"},
        [&] {
          std::vector<std::string> lines = {birthdayLines[0]};
          lines.insert(lines.end(), trapScreen.begin(), trapScreen.end());
-         lines.push_back("talvenmark-stats: cannot read data/USER.DAT: input past end of file");
+         lines.push_back("talvenmark-stats: cannot read data/USER.DAT: no user record (the file is empty)");
          lines.push_back("exit 1");
          return lines;
        }()},
@@ -326,7 +346,7 @@ TEST_F(TerminalScreen, SmallTerminalsGetThePlainLines) {
        "",
        {"-h"},
        [&] {
-         std::vector<std::string> lines = helpScreen;
+         std::vector<std::string> lines = endOfHelp(23);
          lines.push_back("exit 0");
          return lines;
        }()},

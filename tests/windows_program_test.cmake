@@ -22,7 +22,7 @@ endif()
 # no man.
 execute_process(COMMAND "${wine}" "${PROGRAM}" --help
                 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status OUTPUT_VARIABLE help ERROR_VARIABLE errors)
-if(NOT status EQUAL 0 OR NOT help MATCHES "\ntalvenmark-stats\\.txt  for the whole manual\r?\n" OR help MATCHES "man talvenmark-stats")
+if(NOT status EQUAL 0 OR NOT help MATCHES "\nThe whole manual: talvenmark-stats\\.txt\r?\n" OR help MATCHES "man talvenmark-stats")
   message(FATAL_ERROR "--help, exit status ${status}, does not name talvenmark-stats.txt:\n${help}${errors}")
 endif()
 

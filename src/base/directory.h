@@ -100,6 +100,8 @@ class Directory {
   bool link(const std::string& from, const std::string& to) const;
   // A new link `to` that holds what the link `from` holds.
   bool copyLink(const std::string& from, const std::string& to) const;
+  // What the link `name` holds: the path it points to, as it was made.
+  bool linkText(const std::string& name, std::string& held) const;
   bool remove(const std::string& name) const;
 
   // Waits for an exclusive lock on the directory itself. Not held where

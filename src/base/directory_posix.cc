@@ -219,15 +219,20 @@ bool Directory::link(const std::string& from, const std::string& to) const {
 }
 
 bool Directory::copyLink(const std::string& from, const std::string& to) const {
-  char held[PATH_MAX];
-  const ssize_t length = ::readlinkat(fd_.get(), from.c_str(), held, sizeof held);
+  std::string text;
+  return linkText(from, text) && (::symlinkat(text.c_str(), fd_.get(), to.c_str()) == 0 || refused());
+}
+
+bool Directory::linkText(const std::string& name, std::string& held) const {
+  char text[PATH_MAX];
+  const ssize_t length = ::readlinkat(fd_.get(), name.c_str(), text, sizeof text);
   if (length < 0) return refused();
-  if (length == static_cast<ssize_t>(sizeof held)) {
+  if (length == static_cast<ssize_t>(sizeof text)) {
     errno = ENAMETOOLONG;
     return refused();
   }
-  const std::string text(held, static_cast<std::size_t>(length));
-  return ::symlinkat(text.c_str(), fd_.get(), to.c_str()) == 0 || refused();
+  held.assign(text, static_cast<std::size_t>(length));
+  return true;
 }
 
 bool Directory::remove(const std::string& name) const {

@@ -169,6 +169,11 @@ bool Directory::copyLink(const std::string&, const std::string&) const {
   return refused();
 }
 
+bool Directory::linkText(const std::string&, std::string&) const {
+  SetLastError(ERROR_NOT_SUPPORTED);
+  return refused();
+}
+
 bool Directory::remove(const std::string& name) const { return DeleteFileA(spelling(name).c_str()) || refused(); }
 
 DirectoryLock Directory::lock() const {

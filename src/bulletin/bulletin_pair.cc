@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "base/failure.h"
@@ -33,7 +34,17 @@ PairTargets checkBulletinPair(const std::string& bulletinBase) {
 
 BulletinPair::BulletinPair(const std::string& bulletinBase, std::ostream& notes)
     : baseName_(bulletinBase.substr(nameStart(bulletinBase))), notes_(notes), directory_(directoryOf(bulletinBase)) {
-  checkTargets(directory_, bulletinBase);
+  const PairTargets targets = checkTargets(directory_, bulletinBase);
+  for (const auto& [kind, extension] : {std::pair{targets.ansi, ".ANS"}, std::pair{targets.plain, ".ASC"}}) {
+    if (kind != EntryKind::link) continue;
+    const std::string shown = shownPathOnStandardError(bulletinBase + extension);
+    std::string held;
+    const std::string pointed =
+        directory_.linkText(baseName_ + extension, held) ? "\"" + shownPathOnStandardError(held) + "\"" : "a file";
+    replacedLinks_.push_back("talvenmark-stats: warning: " + shown + " was a symbolic link to " + pointed +
+                             ": the new bulletin took the link's place, and the file it pointed to was left as it "
+                             "was (to write the bulletins there, point line 6 of quendril.key there)");
+  }
   removeLeftovers();
   ansi_.emplace(directory_, baseName_ + ".ANS", bulletinBase + ".ANS");
   plain_.emplace(directory_, baseName_ + ".ASC", bulletinBase + ".ASC");
@@ -86,6 +97,7 @@ void BulletinPair::commit() {
                       " stays, and the old one is kept as " + shownPathOnStandardError(ansi_->keptPath()));
   }
   ansi_->dropKept();
+  for (const std::string& note : replacedLinks_) notes_ << note << std::endl;
 }
 
 }  // namespace talvenmark

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/directory.h"
 #include "bulletin/output_file.h"
@@ -21,7 +22,10 @@ class BulletinPair {
   // Checks that both names can be replaced (checkBulletinPair), removes what
   // runs that were killed left of this pair more than an hour ago, then
   // opens the ANSI bulletin, then the plain one. `notes` gets a line for
-  // each file removed, and one if the pair cannot be locked.
+  // each file removed, one if the pair cannot be locked, and at commit() one
+  // for each bulletin that was a symbolic link, naming where it pointed: a
+  // board that kept its bulletins elsewhere through links sees them go stale
+  // otherwise.
   BulletinPair(const std::string& bulletinBase, std::ostream& notes);
 
   OutputFile& ansi() { return ansi_->file(); }
@@ -47,6 +51,8 @@ class BulletinPair {
   Directory directory_;
   std::optional<ReplacementFile> ansi_;
   std::optional<ReplacementFile> plain_;
+  // The notes on the links the pair replaces, for when it has.
+  std::vector<std::string> replacedLinks_;
 };
 
 // What a bulletin name holds before the run: nothing, a regular file or a

@@ -37,10 +37,10 @@ class Console {
   // Called once when the run ends, on every path: gives the terminal back to
   // the shell in a usable state.
   virtual void restore() = 0;
-  // After restore: one line for the operator at a terminal, below the frame,
-  // where the shell's prompt would have come, so the prompt follows in the
-  // last row and the frame stays whole. A console writing to a log leaves it
-  // out: its lines stay those of the progress window.
+  // After restore: the run's closing line for the operator. At a terminal
+  // it stands below the frame, where the shell's prompt would have come, so
+  // the prompt follows in the last row and the frame stays whole; in a log
+  // it is the last line, so that a good night ends in its verdict.
   virtual void writeBelowFrame(std::string_view text) = 0;
 };
 

@@ -7,7 +7,7 @@
 namespace talvenmark {
 namespace {
 
-TEST(PlainConsole, PrintsOnlyTheWindowLinesInUtf8) {
+TEST(PlainConsole, PrintsOnlyTheWindowLinesAndTheClosingOneInUtf8) {
   std::ostringstream out;
   PlainConsole console(out);
   console.clearWindow();
@@ -21,12 +21,14 @@ TEST(PlainConsole, PrintsOnlyTheWindowLinesInUtf8) {
   console.writeLine(std::string(100, 'x'));
   console.clearWindow();
   console.restore();
-  console.writeBelowFrame("talvenmark-stats: wrote STATS.ANS and STATS.ASC");
+  // In full, however long: a log has no width to keep to.
+  const std::string closing = "talvenmark-stats: wrote " + std::string(90, 'd') + "/STATS.ANS and STATS.ASC";
+  console.writeBelowFrame(closing);
   EXPECT_EQ(out.str(),
             "a line in blinking red on red\n"
             "\n"
             "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xE2\x98\xBA\xE2\x86\x90[2J\n" +
-                std::string(100, 'x') + "\n");
+                std::string(100, 'x') + "\n" + closing + "\n");
 }
 
 }  // namespace

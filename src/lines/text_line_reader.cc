@@ -22,26 +22,7 @@ namespace {
 constexpr std::size_t blockSize = 256 * 1024;
 constexpr std::size_t partSize = 16 * 1024;  // a whole number of words of 64 bytes
 constexpr char nul = 0;
-constexpr char lf = 10;
 constexpr char cr = 13;
-
-// Whether the bytes at the start of the file open at `fd` hold an LF and no
-// CR, as a user base copied through a Unix tool does. Looked at only as a
-// read fails; the place the reader reads from next does not matter then.
-bool linesEndInLfAlone(int fd) {
-  char start[64 * 1024];
-  if (::lseek(fd, 0, SEEK_SET) != 0) return false;
-  std::size_t size = 0;
-  while (size < sizeof start) {
-    const ssize_t got = ::read(fd, start + size, sizeof start - size);
-    if (got > 0) {
-      size += static_cast<std::size_t>(got);
-    } else if (got == 0 || errno != EINTR) {
-      break;
-    }
-  }
-  return std::memchr(start, lf, size) != nullptr && std::memchr(start, cr, size) == nullptr;
-}
 
 }  // namespace
 
@@ -165,13 +146,7 @@ void TextLineReader::takeGroups() {
   work_->takeGroups(groupSlot_);
 }
 
-void TextLineReader::failReading(std::string reason) {
-  // Where an LF does not end a line, a file whose lines end in LF alone is
-  // one long line, which is not what the operator sees in it.
-  if (lineEnds_ == LineEnds::atCr && linesEndInLfAlone(file_.get()))
-    reason += " (the lines end in LF alone; the host writes CR LF)";
-  throw Failure("cannot read", path_, std::move(reason));
-}
+void TextLineReader::failReading(std::string reason) { throw Failure("cannot read", path_, std::move(reason)); }
 
 void TextLineReader::checkLineLength() {
   if (line_.size() > maxLineLength) failReading("line longer than 32767 characters");

@@ -140,8 +140,7 @@ class TextLineReader {
 
   std::string_view readLineSlowly();
   void readLinesSlowly(int count, std::uint32_t wanted, std::string_view* lines);
-  // A Failure to read for `reason`, saying so where the lines of the file
-  // end in LF alone.
+  // A Failure to read for `reason`.
   [[noreturn]] void failReading(std::string reason);
   // A Failure where line_ is too long.
   void checkLineLength();

@@ -4,24 +4,28 @@
 #include <cstddef>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/account.h"
 #include "base/failure.h"
 #include "base/path_name.h"
 #include "base/shown_path.h"
 #include "base/write_access.h"
 #include "bulletin/bulletin_pair.h"
 #include "console/console.h"
+#include "run/command_tail.h"
 #include "run/failure_line.h"
 #include "run/run_config.h"
 #include "run/run_warnings.h"
+#include "run/section_table.h"
+#include "run/standalone_option.h"
 #include "sections/ranking_file.h"
 #include "userbase/record_walk.h"
 #include "userbase/user_base.h"
+#include "userbase/user_base_diagnosis.h"
 #include "userbase/user_record.h"
 
 namespace talvenmark {
@@ -66,37 +70,83 @@ UserRecords walkRecords(const UserBase& userBase) {
   return all;
 }
 
-// How the first line of `path` ends, which a user base that the walk read
-// whole has, as a CR: "CR LF" or "CR alone".
-std::string firstLineEnd(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  for (char c; file.get(c);) {
-    if (c == '\r') return file.get(c) && c == '\n' ? "CR LF" : "CR alone";
-  }
-  return "no CR";
+// A value of quendril.key or a path made of one, quoted, so that a blank
+// at its end shows.
+std::string inQuotes(std::string_view value) { return "\"" + shownPath(value) + "\""; }
+
+// Whose rights the check judged by, and for which run.
+std::string checkedRunLine(const CommandTail& tail, bool everySection, const Account& account) {
+  std::string run = everySection ? "every section, " + switchRange() : selectedSwitches(tail);
+  if (run.empty()) run = "no section";
+  if (run.ends_with(' ')) run.pop_back();
+  return "checked: a run of " + run + ", as " + shownPath(account.name);
 }
 
 std::string userBaseLine(const std::string& path, const UserRecords& records) {
-  std::error_code unknown;
-  // A pipe gave its lines to the walk and has no more to give.
-  const bool regular = fs::is_regular_file(path, unknown);
-  std::string line = "user base " + shownPath(path) + ": ";
-  line += regular ? std::to_string(fs::file_size(path, unknown)) + " bytes, " : "not a regular file, ";
-  if (records.count == 0) return line + "no record";
-  line += std::to_string(records.count) + (records.count == 1 ? " record" : " records");
-  return regular ? line + ", lines ending in " + firstLineEnd(path) : line;
+  const UserBaseDiagnosis look = diagnoseUserBase(path, false);
+  std::string line = "user base " + inQuotes(path) + ": " + look.size + ", ";
+  line += groupedDigits(records.count) + (records.count == 1 ? " record" : " records");
+  return look.lineEnds.empty() ? line : line + ", lines ending in " + look.lineEnds;
+}
+
+// The walk of a run, and where it fails to read the user base, what a look
+// at the file finds, before the run's own line.
+UserRecords walkAndExplain(Console& console, const std::string& path) {
+  const UserBase userBase(path);
+  try {
+    return walkRecords(userBase);
+  } catch (const Failure& failure) {
+    if (failure.action() == "cannot read") {
+      const UserBaseDiagnosis look = diagnoseUserBase(path, true);
+      std::string line = "user base " + inQuotes(path) + ": " + look.size;
+      if (!look.lineEnds.empty()) line += ", lines ending in " + look.lineEnds;
+      console.writeLine(line);
+      if (!look.finding.empty()) console.writeLine("found in it: " + look.finding);
+      for (const std::string& detail : look.details) console.writeLine(detail);
+    }
+    throw;
+  }
+}
+
+// As root a check passes where the board's own account may fail: where the
+// bulletins or their directory belong to another account, the line that
+// names it and the command that checks as it.
+std::optional<std::string> otherOwnerLine(const std::string& bulletinBase, const CommandTail& tail, bool everySection) {
+  const std::string directory = bulletinBase.substr(0, nameStart(bulletinBase));
+  const struct {
+    std::string path;
+    std::string_view what;
+  } owned[] = {
+      {bulletinBase + ".ANS", "the bulletins belong"},
+      {bulletinBase + ".ASC", "the bulletins belong"},
+      {directory, "the bulletin directory belongs"},
+  };
+  for (const auto& entry : owned) {
+    Account owner;
+    if (!ownerOf(entry.path, owner) || owner.root) continue;
+    std::string command = "sudo -u " + shownPath(owner.name) + " talvenmark-stats --check";
+    if (!everySection && selectsAnySection(tail)) command += ' ' + selectedSwitches(tail);
+    if (command.ends_with(' ')) command.pop_back();
+    return std::string(entry.what) + " to " + shownPath(owner.name) + ", and root may write where " +
+           shownPath(owner.name) + " may not: check as " + shownPath(owner.name) + " too, " + command;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
-int runCheck(Console& console, std::ostream& diagnostics) {
-  std::vector<std::string> warnings;
+int runCheck(Console& console, std::ostream& diagnostics, const CommandTail& given) {
+  const bool everySection = holdsOnlyStandaloneOptions(given);
+  const CommandTail tail = everySection ? tailOfEverySection() : given;
+  const Account account = effectiveAccount();
+  console.writeLine(checkedRunLine(tail, everySection, account));
+  std::vector<std::string> warnings = commandLineWarnings(tail);
   try {
     // In the order the run meets them, so that the first failure is the run's.
     const RunConfig config = readConfig();
-    console.writeLine("key file: " + shownPath(keyFilePath()));
-    console.writeLine("line 5, the user base's directory: " + shownPath(config.dataDirectory));
-    console.writeLine("line 6, the bulletins' base: " + shownPath(config.bulletinBase));
+    console.writeLine("key file: " + inQuotes(keyFilePath()));
+    console.writeLine("line 5, the user base's directory: " + inQuotes(config.dataDirectory));
+    console.writeLine("line 6, the bulletins' base: " + inQuotes(config.bulletinBase));
 
     // The checks that opening the pair makes, and nothing that it writes.
     const PairTargets targets = checkBulletinPair(config.bulletinBase);
@@ -106,24 +156,28 @@ int runCheck(Console& console, std::ostream& diagnostics) {
     console.writeLine(bulletinLine(config.bulletinBase + ".ANS", targets.ansi));
     console.writeLine(bulletinLine(config.bulletinBase + ".ASC", targets.plain));
 
-    const UserBase userBase(config.userBasePath);
-    const UserRecords records = walkRecords(userBase);
-    console.writeLine(userBaseLine(config.userBasePath, records));
-    if (records.firstName) {
-      std::string name = *records.firstName;
+    if (selectsAnySection(tail)) {
+      const UserRecords records = walkAndExplain(console, config.userBasePath);
+      console.writeLine(userBaseLine(config.userBasePath, records));
+      std::string name = records.firstName.value_or("");
       name.erase(name.find_last_not_of(' ') + 1);
       console.writeLine("first record: \"" + name + "\", the sysop's, left out of every top-ten list");
     } else {
-      warnings.push_back(noUserRecordWarning(config.userBasePath));
+      console.writeLine("user base " + inQuotes(config.userBasePath) + ": not read, as no section is selected");
     }
 
-    const std::string workFile(rankingFilePath);
-    if (const int error = writeAccessError(workFile)) {
-      errno = error;
-      failFromErrno("cannot create", workFile);
+    if (ranksUsers(tail)) {
+      const std::string workFile(rankingFilePath);
+      if (const int error = writeAccessError(workFile)) {
+        errno = error;
+        failFromErrno("cannot create", workFile);
+      }
+      console.writeLine("work file " + workFile + " of the top-ten lists: a run may write it");
     }
-    console.writeLine("work file " + workFile + " of the top-ten lists: a run may write it");
 
+    if (account.root) {
+      if (auto line = otherOwnerLine(config.bulletinBase, tail, everySection)) console.writeLine(*line);
+    }
     if (auto warning = bulletinBaseWarning(config.bulletinBase)) warnings.push_back(*warning);
   } catch (const std::exception&) {
     writeFailureLine(diagnostics);

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
+#include "base/account.h"
+#include "run/command_tail.h"
 #include "support/recording_console.h"
+#include "support/sections.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark {
@@ -21,16 +25,16 @@ class CheckTest : public ::testing::Test {
     std::filesystem::create_directory("text");
   }
 
-  int check(const std::string& bulletinBase, const std::string& userBase) {
+  int check(const std::string& bulletinBase, const std::string& userBase, std::string_view tail = "--check ") {
     writeFile("quendril.key", "1\r\n2\r\n3\r\n4\r\ndata\r\n" + bulletinBase + "\r\n");
     writeFile("data/USER.DAT", userBase);
-    return runCheck(console_, diagnostics_);
+    return runCheck(console_, diagnostics_, CommandTail(tail));
   }
 
-  // The lines after those of the key.
+  // The lines after the run checked and those of the key.
   std::vector<std::string> linesAfterTheKey() const {
     const std::vector<std::string> lines = console_.lineTexts();
-    return lines.size() < 3 ? lines : std::vector<std::string>(lines.begin() + 3, lines.end());
+    return lines.size() < 4 ? lines : std::vector<std::string>(lines.begin() + 4, lines.end());
   }
 
   support::TempDir dir_;
@@ -39,34 +43,79 @@ class CheckTest : public ::testing::Test {
   std::ostringstream diagnostics_;
 };
 
-TEST_F(CheckTest, AGoodBoard) {
+std::string threeRecords() {
   std::string record = "NORA VAARA\r";
   for (int line = 2; line <= 14; ++line) record += "\r";
+  return record + record + record;
+}
+
+TEST_F(CheckTest, AGoodBoard) {
   writeFile("text/STATS.ASC", "last night's\r\n");
-  EXPECT_EQ(check("text/STATS", record + record + record), 0);
+  EXPECT_EQ(check("text/STATS ", threeRecords()), 0);
+  const std::vector<std::string> lines = console_.lineTexts();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0],
+            "checked: a run of every section, " + support::everySwitchFromTo() + ", as " + effectiveAccount().name);
+  // Quoted, so that the blank at the end of line 6 shows.
+  EXPECT_EQ(lines[2], "line 5, the user base's directory: \"data\"");
+  EXPECT_EQ(lines[3], "line 6, the bulletins' base: \"text/STATS \"");
+  writeFile("quendril.key", "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS\r\n");
+  console_ = RecordingConsole();
+  EXPECT_EQ(runCheck(console_, diagnostics_, CommandTail("--check ")), 0);
   EXPECT_EQ(linesAfterTheKey(), (std::vector<std::string>{
                                     "bulletin directory: text/; a run may write in it",
                                     "bulletin text/STATS.ANS: no file yet; a run makes it",
                                     "bulletin text/STATS.ASC: a regular file; a run replaces it",
-                                    "user base data/USER.DAT: 72 bytes, 3 records, lines ending in CR alone",
+                                    "user base \"data/USER.DAT\": 72 bytes, 3 records, lines ending in CR alone",
                                     "first record: \"NORA VAARA\", the sysop's, left out of every top-ten list",
                                     "work file scores.fmt of the top-ten lists: a run may write it",
                                 }));
   EXPECT_EQ(diagnostics_.str(), "");
 }
 
+TEST_F(CheckTest, ChecksTheRunOfTheSwitchesGiven) {
+  const std::string as = ", as " + effectiveAccount().name;
+  const std::string workFile = "work file scores.fmt of the top-ten lists: a run may write it";
+  struct Case {
+    std::string_view tail;
+    std::string checked;
+    bool userBaseRead;
+    bool workFileLooked;
+  } cases[] = {
+      {"/11 /1 --check ", "checked: a run of /1 /11" + as, true, false},
+      {"--check /4 ", "checked: a run of /4" + as, true, true},
+      {"--check HELLO ", "checked: a run of no section" + as, false, false},
+  };
+  for (const auto& c : cases) {
+    console_ = RecordingConsole();
+    // A user base a run of no section never reads.
+    ASSERT_EQ(check("text/STATS", c.userBaseRead ? threeRecords() : "", c.tail), 0) << diagnostics_.str();
+    const std::vector<std::string> lines = console_.lineTexts();
+    EXPECT_EQ(lines.front(), c.checked);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), workFile), c.workFileLooked ? 1 : 0) << c.tail;
+    EXPECT_EQ(
+        std::count(lines.begin(), lines.end(), "user base \"data/USER.DAT\": not read, as no section is selected"),
+        c.userBaseRead ? 0 : 1)
+        << c.tail;
+  }
+  EXPECT_EQ(console_.lineTexts().back(), "talvenmark-stats: warning: no section switch (" +
+                                             support::everySwitchFromTo() +
+                                             ") on the command line: the bulletins hold only "
+                                             "their header");
+}
+
 TEST_F(CheckTest, WarningsComeLast) {
-  EXPECT_EQ(check("STATS.ANS", "\x1A"), 0);
+  EXPECT_EQ(check("STATS.ANS", threeRecords(), "--chek --check /1 "), 0);
   const std::vector<std::string> lines = console_.lineTexts();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
             (std::vector<std::string>{
-                "talvenmark-stats: warning: no user record in data/USER.DAT: the lists are all placeholders and "
-                "the charts all zero",
+                "talvenmark-stats: warning: \"--chek\" on the command line is no option: ignored (the options are "
+                "--check, --help and --version)",
                 "talvenmark-stats: warning: line 6 of quendril.key ends in .ANS: the bulletins are \"STATS.ANS.ANS\" "
                 "and \"STATS.ANS.ASC\"",
             }));
-  EXPECT_EQ(lines[3], "bulletin directory: the current one; a run may write in it");
+  EXPECT_EQ(lines[4], "bulletin directory: the current one; a run may write in it");
 }
 
 TEST_F(CheckTest, AFailureEndsTheLinesWithTheRunsOwn) {

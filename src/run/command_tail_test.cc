@@ -23,21 +23,26 @@ TEST(CommandTail, RemovesLeadingBlanksAndUpperCasesLetters) {
   for (const auto& c : cases) EXPECT_EQ(CommandTail(c.raw).text(), c.text) << ::testing::PrintToString(c.raw);
 }
 
-TEST(CommandTail, JoinsArgumentsEachFollowedByABlank) {
+TEST(CommandTail, JoinsArgumentsEachFollowedByABlankAndKeepsThemAsTyped) {
   struct Case {
     std::vector<const char*> argv;
     std::string text;
+    std::vector<std::string> words;
   } cases[] = {
-      {{"talvenmark-stats"}, ""},
-      {{"talvenmark-stats", "/1", "/4", "/11"}, "/1 /4 /11 "},
-      {{"talvenmark-stats", ""}, ""},
-      {{"talvenmark-stats", " ", "hello"}, "HELLO "},
-      {{"talvenmark-stats", "/1 /2"}, "/1 /2 "},
+      {{"talvenmark-stats"}, "", {}},
+      {{"talvenmark-stats", "/1", "/4", "/11"}, "/1 /4 /11 ", {"/1", "/4", "/11"}},
+      {{"talvenmark-stats", ""}, "", {}},
+      {{"talvenmark-stats", " ", "hello"}, "HELLO ", {" ", "hello"}},
+      {{"talvenmark-stats", "/1 /2"}, "/1 /2 ", {"/1 /2"}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CommandTail::fromArguments(static_cast<int>(c.argv.size()), c.argv.data()).text(), c.text)
-        << ::testing::PrintToString(c.text);
+    const CommandTail tail = CommandTail::fromArguments(static_cast<int>(c.argv.size()), c.argv.data());
+    EXPECT_EQ(tail.text(), c.text) << ::testing::PrintToString(c.text);
+    EXPECT_EQ(tail.words(), c.words) << ::testing::PrintToString(c.text);
   }
+  // Typed as one text, the words are what stands between its blanks.
+  EXPECT_EQ(CommandTail("  --Chek /1  x ").words(), (std::vector<std::string>{"--Chek", "/1", "x"}));
+  EXPECT_EQ(CommandTail("   ").words(), std::vector<std::string>{});
 }
 
 TEST(CommandTail, FindsASelectorOnlyWithItsBlank) {

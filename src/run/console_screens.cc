@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/manual_reference.h"
 #include "console/console.h"
 #include "run/section_table.h"
 
@@ -53,15 +52,6 @@ void showUsageScreen(Console& console) {
   console.writeLine("");
   console.setColours(6, 0);
   console.writeLine("BE SURE TO PUT A SPACE AFTER EACH COMMAND LINE PARAMETER");
-}
-
-void showHelpScreen(Console& console) {
-  showUsageScreen(console);
-  console.setColours(7, 0);
-  console.writeLine("Settings: lines 5 and 6 of quendril.key in the current directory");
-  console.writeLine("--check  for what a run here would read and write, touching nothing");
-  console.writeLine("--version  for the version of talvenmark-stats");
-  console.writeLine(std::string(manualReference()) + "  for the whole manual");
 }
 
 void showFailureScreen(Console& console) {

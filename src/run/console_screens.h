@@ -14,11 +14,6 @@ void drawConsoleFrame(Console& console);
 // Lists every row of the section table, its selector and its usage.
 void showUsageScreen(Console& console);
 
-// The usage screen and four lines more for whoever asked for help: where the
-// settings come from, --check, --version and the manual. It ends in row 21,
-// so the prompt below it leaves the screen unscrolled.
-void showHelpScreen(Console& console);
-
 // Printed where the cursor stands, below the last progress line, so the
 // operator can see which step failed.
 void showFailureScreen(Console& console);

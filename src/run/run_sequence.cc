@@ -46,8 +46,7 @@ struct RunEnd {
 
 RunEnd runSections(const CommandTail& tail, Console& console, const Date& today) {
   RunEnd end;
-  const bool sectionSelected = selectsAnySection(tail);
-  if (!sectionSelected) end.warnings.emplace_back(noSectionSwitchWarning);
+  end.warnings = commandLineWarnings(tail);
   drawConsoleFrame(console);
   const RunConfig config = readConfig();
   // Kept until the console is restored, as the warnings are; a failed run
@@ -64,11 +63,6 @@ RunEnd runSections(const CommandTail& tail, Console& console, const Date& today)
     if (!tail.selects(section.selector)) continue;
     section.procedure(context);
     ownColoursAtEnd = ownColoursAtEnd || section.endsRunInOwnColours;
-  }
-  // Looked at once more rather than told by the sections: the file the
-  // last of them read, moments ago.
-  if (sectionSelected && holdsNoUserRecord(config.userBasePath)) {
-    end.warnings.push_back(noUserRecordWarning(config.userBasePath));
   }
   if (auto warning = bulletinBaseWarning(config.bulletinBase)) end.warnings.push_back(*warning);
 
@@ -111,14 +105,6 @@ int runSequence(const CommandTail& tail, Console& console, const Date& today, st
   if (!end.belowFrame.empty()) console.writeBelowFrame(end.belowFrame);
   diagnostics << end.pairNotes;
   writeWarnings(diagnostics, end.warnings);
-  return 0;
-}
-
-int runHelp(Console& console) {
-  console.setColours(7, 0);
-  console.clearWindow();
-  showHelpScreen(console);
-  console.restore();
   return 0;
 }
 

@@ -20,9 +20,4 @@ struct Date;
 // when the run ended in the failure trap and the bulletins were not made.
 int runSequence(const CommandTail& tail, Console& console, const Date& today, std::ostream& diagnostics);
 
-// What --help and its spellings show: the usage screen with where the
-// settings come from and where to read more. No file is read or written.
-// Returns the exit status, 0.
-int runHelp(Console& console);
-
 }  // namespace talvenmark

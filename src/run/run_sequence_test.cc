@@ -14,6 +14,7 @@
 #include "run/run_warnings.h"
 #include "support/recording_console.h"
 #include "support/screens.h"
+#include "support/sections.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark {
@@ -99,29 +100,6 @@ TEST_F(RunSequenceTest, EmptyTailShowsTheUsageScreenAndTouchesNoFile) {
   EXPECT_EQ(diagnostics_.str(), "");
 }
 
-TEST_F(RunSequenceTest, HelpIsTheUsageScreenWithFourLinesMore) {
-  std::filesystem::remove("quendril.key");
-  EXPECT_EQ(runHelp(console_), 0);
-  const std::vector<std::string>& help = support::helpScreenLines;
-  const std::vector<Line> extra = inColours(7, 0, {help.end() - 4, help.end()});
-  const std::vector<Line> printed(console_.lines().begin(), console_.lines().end() - 4);
-
-  EXPECT_EQ(console_.lineTexts(), help);
-  EXPECT_EQ(std::vector<Line>(console_.lines().end() - 4, console_.lines().end()), extra);
-  // Row 21 at the most, so the prompt finds room on the screen without a scroll.
-  const std::vector<Line> screen = console_.screen();
-  EXPECT_EQ(std::vector<Line>(screen.begin() + 17, screen.begin() + 21), extra);
-  EXPECT_EQ(std::vector<Line>(screen.begin() + 21, screen.end()), blankRows(4, 7, 0));
-  for (const Line& line : console_.lines()) EXPECT_LE(line.text.size(), 80u) << line.text;
-  EXPECT_TRUE(console_.restored());
-
-  RecordingConsole usage;
-  runSequence(CommandTail(""), usage, someDay, diagnostics_);
-  EXPECT_EQ(printed, usage.lines()) << "the usage screen as it is";
-  EXPECT_TRUE(std::filesystem::is_empty("text"));
-  EXPECT_EQ(diagnostics_.str(), "");
-}
-
 TEST_F(RunSequenceTest, TailWithoutSelectorsWritesOnlyTheHeader) {
   writeFile("text/STATS.ANS", std::string(5000, 'x'));
   EXPECT_EQ(run("HELLO"), 0);
@@ -138,15 +116,18 @@ TEST_F(RunSequenceTest, TailWithoutSelectorsWritesOnlyTheHeader) {
     EXPECT_EQ(bulletin.find('x'), std::string::npos) << name;
   }
   EXPECT_EQ(support::fileNamesIn("text"), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
-  EXPECT_EQ(diagnostics_.str(),
-            "talvenmark-stats: warning: no section switch (/1 to /11) on the command line: the bulletins hold only "
-            "their header\n");
+  EXPECT_EQ(diagnostics_.str(), "talvenmark-stats: warning: no section switch (" + support::everySwitchFromTo() +
+                                    ") on the command line: the bulletins hold only "
+                                    "their header\n");
 }
 
 TEST_F(RunSequenceTest, WarningsComeAfterAGoodRunOnly) {
   const std::string warning = "talvenmark-stats: warning: ";
-  const std::string noSwitch = warning + std::string(noSectionSwitchWarning) + "\n";
-  const std::string noRecord = warning + noUserRecordWarning("data/USER.DAT") + "\n";
+  const std::string noSwitch = warning + "no section switch (" + support::everySwitchFromTo() +
+                               ") on the command line: the bulletins hold only their header\n";
+  const std::string unknownOption = warning +
+                                    "\"-X\" on the command line is no option: ignored (the options are --check, "
+                                    "--help and --version)\n";
   const std::string blankEnd = warning + *bulletinBaseWarning("text/STATS ") + "\n";
   std::string oneRecord = "NORA VAARA\r\n";
   for (int line = 2; line <= 14; ++line) oneRecord += "\r\n";
@@ -159,10 +140,10 @@ TEST_F(RunSequenceTest, WarningsComeAfterAGoodRunOnly) {
     std::string diagnostics;
   } cases[] = {
       {"a record", "/11 ", "text/STATS", oneRecord, 0, ""},
-      {"no record", "/3 /11 ", "text/STATS", "", 0, noRecord},
-      {"no section, so the user base is not looked at", "HELLO ", "text/STATS ", "", 0, noSwitch + blankEnd},
-      {"no record and a blank after line 6", "/2 ", "text/STATS ", "\x1A", 0, noRecord + blankEnd},
-      {"a failure says only what failed", "/1 ", "text/STATS ", std::nullopt, 1,
+      {"an unknown option beside a switch", "-X /11 ", "text/STATS", oneRecord, 0, unknownOption},
+      {"no section, so the user base is not looked at", "-X HELLO ", "text/STATS ", "", 0,
+       unknownOption + noSwitch + blankEnd},
+      {"a failure says only what failed", "-X /1 ", "text/STATS ", std::nullopt, 1,
        "talvenmark-stats: cannot open data/USER.DAT: No such file or directory\n"},
   };
   for (const auto& c : cases) {
@@ -173,6 +154,36 @@ TEST_F(RunSequenceTest, WarningsComeAfterAGoodRunOnly) {
     if (c.userBase) writeFile("data/USER.DAT", *c.userBase);
     EXPECT_EQ(runSequence(CommandTail(c.tail), console, someDay, diagnostics), c.status) << c.what;
     EXPECT_EQ(diagnostics.str(), c.diagnostics) << c.what;
+  }
+}
+
+// A board has at least the sysop's record: a user base of none is one being
+// rewritten or the wrong file, and must not replace good bulletins.
+TEST_F(RunSequenceTest, AUserBaseOfNoRecordFailsInTheFirstSectionsWalk) {
+  struct Case {
+    std::string_view userBase;
+    std::string_view tail;
+    std::string opening;  // the first selected section's
+    std::string reason;
+  } cases[] = {
+      {"", "/3 /11 ", " Getting User Data for Top Logons....", "the file is empty"},
+      {"\x1A"
+       "NORA VAARA\r\n",
+       "/11 ", " Getting Users Gender Statistics...", "the file begins with Ctrl-Z"},
+  };
+  for (const auto& c : cases) {
+    RecordingConsole console;
+    std::ostringstream diagnostics;
+    writeFile("data/USER.DAT", c.userBase);
+    writeFile("text/STATS.ANS", "old ansi");
+    writeFile("text/STATS.ASC", "old plain");
+    EXPECT_EQ(runSequence(CommandTail(c.tail), console, someDay, diagnostics), 1) << c.reason;
+    std::vector<std::string> lines = {c.opening};
+    lines.insert(lines.end(), support::failureScreenLines.begin(), support::failureScreenLines.end());
+    EXPECT_EQ(console.lineTexts(), lines) << c.reason;
+    EXPECT_EQ(diagnostics.str(), "talvenmark-stats: cannot read data/USER.DAT: no user record (" + c.reason + ")\n");
+    EXPECT_EQ(readFile("text/STATS.ANS"), "old ansi") << c.reason;
+    EXPECT_EQ(readFile("text/STATS.ASC"), "old plain") << c.reason;
   }
 }
 

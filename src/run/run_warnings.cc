@@ -4,12 +4,11 @@
 #include <filesystem>
 #include <ostream>
 
-#include "base/failure.h"
-#include "base/interruption.h"
+#include "base/path_name.h"
 #include "base/shown_path.h"
-#include "lines/text_line_reader.h"
 #include "run/command_tail.h"
 #include "run/section_table.h"
+#include "run/standalone_option.h"
 
 namespace talvenmark {
 
@@ -24,42 +23,45 @@ bool endsInExtension(std::string_view base, std::string_view extension) {
 
 }  // namespace
 
-bool selectsAnySection(const CommandTail& tail) {
-  return std::any_of(sectionTable.begin(), sectionTable.end(),
-                     [&tail](const SectionSwitch& section) { return tail.selects(section.selector); });
-}
-
-std::string noUserRecordWarning(const std::string& userBasePath) {
-  return "no user record in " + shownPathOnStandardError(userBasePath) +
-         ": the lists are all placeholders and the charts all zero";
-}
-
-bool holdsNoUserRecord(const std::string& userBasePath) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(userBasePath, error)) return false;
-  try {
-    TextLineReader reader(userBasePath);
-    return reader.atEnd();
-  } catch (const Failure&) {
-    failIfInterrupted();
-    return false;
+std::vector<std::string> commandLineWarnings(const CommandTail& tail) {
+  std::vector<std::string> warnings;
+  for (const std::string& word : tail.words()) {
+    if (!word.starts_with('-') && !word.starts_with('/')) continue;
+    if (standaloneOptionOf(word) != StandaloneOption::none || selectsAnySection(CommandTail(word + ' '))) continue;
+    const std::string shown = "\"" + shownPathOnStandardError(word) + "\" on the command line";
+    warnings.push_back(word.starts_with('/') ? shown + " is no switch: ignored (the switches are " + switchRange() + ")"
+                                             : shown +
+                                                   " is no option: ignored (the options are --check, --help and "
+                                                   "--version)");
   }
+  if (!tail.empty() && !selectsAnySection(tail)) {
+    warnings.push_back("no section switch (" + switchRange() +
+                       ") on the command line: the bulletins hold only their header");
+  }
+  return warnings;
 }
 
 std::optional<std::string> bulletinBaseWarning(const std::string& bulletinBase) {
-  std::string ending;
+  const std::string shown = shownPathOnStandardError(bulletinBase);
+  const std::string_view name = std::string_view(bulletinBase).substr(nameStart(bulletinBase));
+  std::error_code unknown;
+  std::string what;
   if (bulletinBase.ends_with(' ')) {
-    ending = "a blank";
+    what = "ends in a blank";
   } else if (bulletinBase.ends_with('\t')) {
-    ending = "a tab";
+    what = "ends in a tab";
   } else if (endsInExtension(bulletinBase, ".ANS") || endsInExtension(bulletinBase, ".ASC")) {
-    ending = bulletinBase.substr(bulletinBase.size() - 4);
+    what = "ends in " + bulletinBase.substr(bulletinBase.size() - 4);
+  } else if (bulletinBase.empty()) {
+    what = "is empty";
+  } else if (name.empty()) {
+    what = "ends in " + shownPathOnStandardError(bulletinBase.substr(bulletinBase.size() - 1));
+  } else if (name == "." || name == ".." || std::filesystem::is_directory(bulletinBase, unknown)) {
+    what = "names the directory \"" + shown + "\"";
   } else {
     return std::nullopt;
   }
-  const std::string shown = shownPathOnStandardError(bulletinBase);
-  return "line 6 of quendril.key ends in " + ending + ": the bulletins are \"" + shown + ".ANS\" and \"" + shown +
-         ".ASC\"";
+  return "line 6 of quendril.key " + what + ": the bulletins are \"" + shown + ".ANS\" and \"" + shown + ".ASC\"";
 }
 
 std::string warningLine(std::string_view warning) { return "talvenmark-stats: warning: " + std::string(warning); }

@@ -10,32 +10,22 @@ namespace talvenmark {
 
 class CommandTail;
 
-// A run that carries out what its sysop surely did not mean runs as it
-// always has, exits 0 and prints what it always printed, and says so on
+// A run that carries out what its sysop surely did not mean runs as
+// specified, exits 0 and prints what it always printed, and says so on
 // standard error, which cron mails: a line "talvenmark-stats: warning:
 // <text>" each. These are the texts, in the order they are written.
 
-// A tail that is not empty and selects no section: the bulletins are made
-// all the same, holding their header alone.
-inline constexpr std::string_view noSectionSwitchWarning =
-    "no section switch (/1 to /11) on the command line: the bulletins hold only their header";
-
-// Whether `tail` selects a section of the section table.
-bool selectsAnySection(const CommandTail& tail);
-
-// A user base the walk finds at its end before a first record, as a host
-// caught rewriting it may leave it: the sections run on no user at all.
-std::string noUserRecordWarning(const std::string& userBasePath);
-
-// Whether the regular file at `userBasePath` holds no record, by the walk's
-// own end test. False where it cannot be read (the sections have read it
-// or will fail on it) and for a pipe, which a second reader would rob of
-// its lines. A Failure only for a signal that ends the run.
-bool holdsNoUserRecord(const std::string& userBasePath);
+// What the command line says that a run does not do: a word that looks
+// like an option or a switch ("--chek", "-x", "/0") but is none and
+// selects nothing, which the run ignores, and a tail that is not empty and
+// selects no section, whose bulletins hold their header alone.
+std::vector<std::string> commandLineWarnings(const CommandTail& tail);
 
 // Where line 6 of quendril.key ends in a blank or a tab, or in .ANS or .ASC
-// (to which the run adds its own): bulletins under names the host never
-// shows. Nothing where it does not.
+// (to which the run adds its own), or names no file but a directory (it is
+// empty, ends in a separator, is "." or "..", or a directory stands at it):
+// bulletins under names the host never shows, hidden ones or ones beside
+// the directory. Nothing where it does not.
 std::optional<std::string> bulletinBaseWarning(const std::string& bulletinBase);
 
 // The line of a warning: "talvenmark-stats: warning: " and its text.

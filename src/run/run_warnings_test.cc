@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "run/command_tail.h"
+#include "support/sections.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark {
@@ -33,31 +35,54 @@ TEST(RunWarnings, BulletinBaseTheHostNeverShows) {
   for (const auto& c : cases) EXPECT_EQ(bulletinBaseWarning(c.base), c.warning) << ::testing::PrintToString(c.base);
 }
 
-TEST(RunWarnings, NoUserRecordByTheWalksOwnEndTest) {
-  using namespace std::string_view_literals;
+TEST(RunWarnings, BulletinBaseThatNamesADirectory) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("text"));
+  const support::ScopedCurrentDirectory here(dir.path());
   struct Case {
-    std::string_view bytes;
-    bool noRecord;
+    std::string base;
+    std::optional<std::string> warning;
   } cases[] = {
-      {"", true},
-      {"\x1A", true},
-      {"\x1A"
-       "NORA VAARA\r\n",
-       true},
-      {"\r\n", false},
-      {"NORA VAARA", false},
-      {"\0"sv, false},  // a line of nothing, which the walk reads and fails on
+      {"", "line 6 of quendril.key is empty: the bulletins are \".ANS\" and \".ASC\""},
+      {"text/", "line 6 of quendril.key ends in /: the bulletins are \"text/.ANS\" and \"text/.ASC\""},
+      {".", "line 6 of quendril.key names the directory \".\": the bulletins are \"..ANS\" and \"..ASC\""},
+      {"..", "line 6 of quendril.key names the directory \"..\": the bulletins are \"...ANS\" and \"...ASC\""},
+      {"text/..",
+       "line 6 of quendril.key names the directory \"text/..\": the bulletins are \"text/...ANS\" and "
+       "\"text/...ASC\""},
+      {"text", "line 6 of quendril.key names the directory \"text\": the bulletins are \"text.ANS\" and \"text.ASC\""},
+      {"text/.STATS", std::nullopt},
+      {"text/STATS", std::nullopt},
+      {"texts", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(bulletinBaseWarning(c.base), c.warning) << ::testing::PrintToString(c.base);
+}
+
+TEST(RunWarnings, WordsThatLookLikeOptionsButAreNone) {
+  const std::string noSwitch = "no section switch (" + support::everySwitchFromTo() +
+                               ") on the command line: the bulletins hold only their header";
+  auto unknown = [](const std::string& word, bool asSwitch) {
+    return "\"" + word + "\" on the command line is no " +
+           (asSwitch ? "switch: ignored (the switches are " + support::everySwitchFromTo() + ")"
+                     : "option: ignored (the options are --check, --help and --version)");
+  };
+  struct Case {
+    std::string_view tail;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"/1 /11 ", {}},
+      {"", {}},
+      {"--chek /1 ", {unknown("--chek", false)}},
+      {"-x /x /2 ", {unknown("-x", false), unknown("/x", true)}},
+      {"/99 ", {unknown("/99", true), noSwitch}},
+      {"hello ", {noSwitch}},
+      // A word that holds a selector selects its section, and is no stray.
+      {"/1/2 x/4 ", {}},
+      {"-\x1b[2J /1 ", {unknown("-\\x1b[2J", false)}},
   };
   for (const auto& c : cases) {
-    TempDir dir;
-    support::writeFile(dir.file("USER.DAT"), c.bytes);
-    EXPECT_EQ(holdsNoUserRecord(dir.file("USER.DAT")), c.noRecord) << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(commandLineWarnings(CommandTail(c.tail)), c.warnings) << ::testing::PrintToString(c.tail);
   }
-  // What cannot be read is left to the sections, which read it or fail.
-  TempDir dir;
-  EXPECT_FALSE(holdsNoUserRecord(dir.file("USER.DAT")));
-  std::filesystem::create_directory(dir.file("USER.DAT"));
-  EXPECT_FALSE(holdsNoUserRecord(dir.file("USER.DAT")));
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ const std::string ansiTrailer = "\r\n\x1B[1;35;40m" + std::string(sectionCredit)
 const std::string plainTrailer = "\r\n" + std::string(sectionCredit) + "\r\n\x01P\r\n\x01L\r\n";
 
 TEST_F(BirthdaySectionTest, WritesTheNoticeWhenNobodyMatches) {
-  for (const std::string& userBase : {std::string(), record(padded("ANNA"), born("03/16/70"))}) {
+  for (const std::string& userBase : {record(padded("ANNA"), born("03/16/70")),
+                                      record(padded("ANNA"), "") + record(padded("OLLI"), born("03/14/70"))}) {
     Bulletins bulletins = run(userBase, {2026, 3, 15});
     EXPECT_EQ(status_, 0);
     EXPECT_EQ(bulletins.ansi,
@@ -121,7 +122,7 @@ TEST_F(BirthdaySectionTest, UserBaseCutShortFailsAndKeepsThePreviousBulletins) {
 }
 
 TEST_F(BirthdaySectionTest, PrintsItsProgressLinesInLightMagenta) {
-  run(std::string(), {2026, 12, 22});
+  run(record(padded("ANNA"), born("03/16/70")), {2026, 12, 22});
   EXPECT_EQ(console_.lines(), (std::vector<RecordingConsole::Line>{
                                   {13, 0, " Getting Users That Have Birthdays Today...."},
                                   {13, 0, " Making Ansi and Ascii Bulletin...."},

@@ -115,7 +115,7 @@ TEST_F(ModemSectionTest, ChartsTheSpeedClassesOfTheUsers) {
 TEST_F(ModemSectionTest, WithoutASingleSpeedTheChartIsEmptyAndTheRunGoesOn) {
   const std::string zeros[] = {" 0", " 0", " 0", " 0", " 0", " 0", " 0"};
   const int noBlocks[] = {0, 0, 0, 0, 0, 0, 0};
-  for (const std::string& userBase : {std::string(), connection("telnet") + connection("38400")}) {
+  for (const std::string& userBase : {connection("telnet") + connection("38400"), connection("")}) {
     support::Bulletins bulletins = runSections("/2 ", userBase);
     EXPECT_EQ(status_, 0);
     EXPECT_EQ(bulletins.plain, plainChart(zeros, noBlocks) + plainTrailer);

@@ -81,8 +81,9 @@ struct WalkCase {
 
 const std::vector<WalkCase>& walkCases() {
   static const std::vector<WalkCase> cases = {
-      {"empty file", "", 0, false},
-      {"Ctrl-Z first", "\x1A" + record("a"), 0, false},
+      // A board has at least the sysop's record.
+      {"empty file", "", 0, true},
+      {"Ctrl-Z first", "\x1A" + record("a"), 0, true},
       {"two records", record("a") + record("b"), 2, false},
       {"no line end after the last line", record("a") + record("b").substr(0, record("b").size() - 2), 2, false},
       {"Ctrl-Z after the last record",

@@ -22,6 +22,10 @@ inline std::string oneRecordUserBase() {
   return record;
 }
 
+// The closing line of a good run on such a board, the last of standard
+// output where it is no terminal, as below the frame on one.
+inline const std::string bulletinsWritten = "talvenmark-stats: wrote text/STATS.ANS and STATS.ASC";
+
 // What the bulletins held before a run, to tell whether it replaced them.
 inline const std::string lastNightsAnsi = "last night's ANSI bulletin\r\n";
 inline const std::string lastNightsPlain = "last night's plain bulletin\r\n";

@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "base/manual_reference.h"
-
 namespace talvenmark::support {
 
 // The console's fixed screens as the operator reads them, line by line.
@@ -35,18 +33,6 @@ inline const std::vector<std::string> usageScreenLines = {
     "",
     "BE SURE TO PUT A SPACE AFTER EACH COMMAND LINE PARAMETER",
 };
-
-// The usage screen and four lines more, for --help and its spellings.
-inline const std::vector<std::string> helpScreenLines = [] {
-  std::vector<std::string> lines = usageScreenLines;
-  lines.insert(lines.end(), {
-                                "Settings: lines 5 and 6 of quendril.key in the current directory",
-                                "--check  for what a run here would read and write, touching nothing",
-                                "--version  for the version of talvenmark-stats",
-                                std::string(manualReference()) + "  for the whole manual",
-                            });
-  return lines;
-}();
 
 inline const std::vector<std::string> failureScreenLines = {
     "An Unrecovable Error has Occured!  Below Could be Some of the Causes:",
