@@ -1,5 +1,6 @@
 #include "base/directory.h"
 
+#include <stdlib.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -124,9 +125,10 @@ Descriptor Directory::create(const std::string& name) const {
   return fd;
 }
 
+// mingw's mkstemp opens its file in binary mode; Windows has no O_CLOEXEC.
 Descriptor Directory::createUnique(std::string& pattern) const {
   std::string path = spelling(pattern);
-  Descriptor fd(createUniqueFile(path));
+  Descriptor fd(::mkstemp(path.data()));
   if (!fd.valid()) {
     refusedByLibrary();
     return fd;
