@@ -3,6 +3,8 @@
 // fails where the run fails with the run's own line, and changes nothing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,10 +38,37 @@ const std::string twoRecords = userRecord("NORA VAARA\x03\x03\x03") + userRecord
 // Where the program may run as nobody beside root's files.
 bool runAsRoot() { return ::geteuid() == 0; }
 
-ProgramRun runOn(const Board& board, const std::vector<std::string>& arguments, bool asNobody) {
+// Who runs the program: the test's own account; nobody; or nobody by the
+// effective ids alone, root by the real ones, which no step is judged by.
+enum class As { itself, nobody, nobodyEffectively };
+
+ProgramRun runOn(const Board& board, const std::vector<std::string>& arguments, As as) {
   std::vector<std::string> command = support::programCommand(arguments);
-  if (asNobody) command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-  return support::RunningProgram(board.path(), command).wait();
+  if (as == As::nobody)
+    command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  if (as == As::nobodyEffectively) {
+    command.insert(command.begin(), {"setpriv", "--euid=65534", "--egid=65534", "--clear-groups"});
+  }
+  return support::RunningProgram(board.path(), command).wait(std::chrono::seconds(60));
+}
+
+// Sets (or clears) the file system's mark `flag` on `path`, as chattr does;
+// false where the file system keeps no such marks.
+bool mark(const std::string& path, int flag, bool set = true) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int flags = 0;
+  bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = set ? flags | flag : flags & ~flag;
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  if (fd >= 0) ::close(fd);
+  return done;
+}
+
+// Whether the test may mark files, and the file system keeps the marks.
+bool marksAreKept() {
+  support::TempDir dir;
+  writeFile(dir.file("marked"), "");
+  return mark(dir.file("marked"), FS_IMMUTABLE_FL) && mark(dir.file("marked"), FS_IMMUTABLE_FL, false);
 }
 
 // The lines of `text` that begin with `start`.
@@ -57,73 +86,108 @@ TEST(Check, FailsWhereTheRunFailsWithItsLineAndTouchesNothing) {
   struct Case {
     std::string what;
     std::function<void(const Board&)> breakBoard;
-    bool asNobody;
+    As as;
     std::string diagnostic;  // the run's, and so --check's
+    // Undoes what the board cannot be removed with.
+    std::function<void(const Board&)> mendBoard = [](const Board&) {};
   } cases[] = {
-      {"a good board", [](const Board&) {}, false, ""},
-      {"no quendril.key", [](const Board& b) { fs::remove(b.file("quendril.key")); }, false,
+      {"a good board", [](const Board&) {}, As::itself, ""},
+      {"no quendril.key", [](const Board& b) { fs::remove(b.file("quendril.key")); }, As::itself,
        "talvenmark-stats: cannot open quendril.key: No such file or directory\n"},
-      {"a key of four lines", [](const Board& b) { writeFile(b.file("quendril.key"), "1\n2\n3\n4\n"); }, false,
+      {"a key of four lines", [](const Board& b) { writeFile(b.file("quendril.key"), "1\n2\n3\n4\n"); }, As::itself,
        "talvenmark-stats: cannot read quendril.key: input past end of file (quendril.key has 4 lines; line 5 must "
        "name the user base's directory and line 6 the bulletins)\n"},
       {"no bulletin directory",
        [](const Board& b) { writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\nnowhere/STATS\r\n"); },
-       false, "talvenmark-stats: cannot create nowhere/STATS.ANS: No such file or directory\n"},
+       As::itself, "talvenmark-stats: cannot create nowhere/STATS.ANS: No such file or directory\n"},
       {"a file where the bulletin directory should be",
        [](const Board& b) { writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ndata/USER.DAT/STATS\r\n"); },
-       false, "talvenmark-stats: cannot create data/USER.DAT/STATS.ANS: Not a directory\n"},
+       As::itself, "talvenmark-stats: cannot create data/USER.DAT/STATS.ANS: Not a directory\n"},
       {"a bulletin base too long for the hidden temporaries",
        [&](const Board& b) { writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\n" + tooLong + "\r\n"); },
-       false, "talvenmark-stats: cannot create " + tooLong + ".ANS: File name too long\n"},
+       As::itself, "talvenmark-stats: cannot create " + tooLong + ".ANS: File name too long\n"},
       {"a bulletin directory the runner may not write",
        [](const Board& b) {
          fs::permissions(b.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
        },
-       true, "talvenmark-stats: cannot create text/STATS.ANS: Permission denied\n"},
+       As::nobody, "talvenmark-stats: cannot create text/STATS.ANS: Permission denied\n"},
       {"a directory in the plain bulletin's place",
        [](const Board& b) {
          fs::remove(b.file("text/STATS.ASC"));
          fs::create_directory(b.file("text/STATS.ASC"));
        },
-       false, "talvenmark-stats: cannot replace text/STATS.ASC: Is a directory\n"},
+       As::itself, "talvenmark-stats: cannot replace text/STATS.ASC: Is a directory\n"},
       {"a named pipe in the ANSI bulletin's place, which neither opens",
        [](const Board& b) {
          fs::remove(b.file("text/STATS.ANS"));
          ASSERT_EQ(::mkfifo(b.file("text/STATS.ANS").c_str(), 0644), 0);
        },
-       false, "talvenmark-stats: cannot replace text/STATS.ANS: not a regular file\n"},
-      {"no user base", [](const Board& b) { fs::remove(b.file("data/USER.DAT")); }, false,
+       As::itself, "talvenmark-stats: cannot replace text/STATS.ANS: not a regular file\n"},
+      {"no user base", [](const Board& b) { fs::remove(b.file("data/USER.DAT")); }, As::itself,
        "talvenmark-stats: cannot open data/USER.DAT: No such file or directory\n"},
       {"no user base and no bulletin directory: the run opens the bulletins first",
        [](const Board& b) {
          fs::remove(b.file("data/USER.DAT"));
          writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\nnowhere/STATS\r\n");
        },
-       false, "talvenmark-stats: cannot create nowhere/STATS.ANS: No such file or directory\n"},
-      {"a user base cut short", [](const Board& b) { writeFile(b.file("data/USER.DAT"), "NORA VAARA\r\n\r\n"); }, false,
-       "talvenmark-stats: cannot read data/USER.DAT: input past end of file\n"},
+       As::itself, "talvenmark-stats: cannot create nowhere/STATS.ANS: No such file or directory\n"},
+      {"a user base cut short", [](const Board& b) { writeFile(b.file("data/USER.DAT"), "NORA VAARA\r\n\r\n"); },
+       As::itself, "talvenmark-stats: cannot read data/USER.DAT: input past end of file\n"},
       {"a user base in LF lines",
-       [](const Board& b) { writeFile(b.file("data/USER.DAT"), "NORA VAARA" + std::string(14, '\n')); }, false,
+       [](const Board& b) { writeFile(b.file("data/USER.DAT"), "NORA VAARA" + std::string(14, '\n')); }, As::itself,
        "talvenmark-stats: cannot read data/USER.DAT: input past end of file (the lines end in LF alone; the host "
        "writes CR LF)\n"},
-      {"another account's scores.fmt",
+      {"another account's scores.fmt, which a run replaces",
        [](const Board& b) {
          writeFile(b.file("scores.fmt"), "root's\r\n");
          fs::permissions(b.path(), fs::perms::all);
          fs::permissions(b.file("text"), fs::perms::all);
        },
-       true, "talvenmark-stats: cannot create scores.fmt: Permission denied\n"},
+       As::nobody, ""},
+      {"another account's scores.fmt in a sticky directory, which may not be replaced",
+       [](const Board& b) {
+         writeFile(b.file("scores.fmt"), "root's\r\n");
+         fs::permissions(b.path(), fs::perms::all | fs::perms::sticky_bit);
+         fs::permissions(b.file("text"), fs::perms::all);
+       },
+       As::nobody, "talvenmark-stats: cannot create scores.fmt: Operation not permitted\n"},
+      {"a named pipe as scores.fmt, which nothing opens",
+       [](const Board& b) { ASSERT_EQ(::mkfifo(b.file("scores.fmt").c_str(), 0666), 0); }, As::itself,
+       "talvenmark-stats: cannot create scores.fmt: not a regular file\n"},
+      {"a directory as scores.fmt", [](const Board& b) { fs::create_directory(b.file("scores.fmt")); }, As::itself,
+       "talvenmark-stats: cannot create scores.fmt: Is a directory\n"},
+      {"scores.fmt a link to a file that is not there, which a run replaces",
+       [](const Board& b) { fs::create_symlink("nowhere/scores.fmt", b.file("scores.fmt")); }, As::itself, ""},
+      {"a link as the lock file, which a run neither follows nor locks",
+       [](const Board& b) { fs::create_symlink("../data/USER.DAT", b.file("text/.STATS.lock")); }, As::itself, ""},
+      {"an immutable bulletin (chattr +i)",
+       [](const Board& b) { ASSERT_TRUE(mark(b.file("text/STATS.ANS"), FS_IMMUTABLE_FL)); }, As::itself,
+       "talvenmark-stats: cannot replace text/STATS.ANS: Operation not permitted\n",
+       [](const Board& b) { mark(b.file("text/STATS.ANS"), FS_IMMUTABLE_FL, false); }},
+      {"an append-only bulletin directory (chattr +a)",
+       [](const Board& b) { ASSERT_TRUE(mark(b.file("text"), FS_APPEND_FL)); }, As::itself,
+       "talvenmark-stats: cannot replace text/STATS.ANS: Operation not permitted\n",
+       [](const Board& b) { mark(b.file("text"), FS_APPEND_FL, false); }},
+      {"a bulletin directory the effective ids may not write, whatever the real ones may",
+       [](const Board& b) {
+         fs::permissions(b.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
+       },
+       As::nobodyEffectively, "talvenmark-stats: cannot create text/STATS.ANS: Permission denied\n"},
       {"warnings only: a user base of no record and a blank after line 6",
        [](const Board& b) {
          writeFile(b.file("data/USER.DAT"), "");
          writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS \r\n");
        },
-       false, ""},
+       As::itself, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.asNobody && !runAsRoot()) {
+    if (c.as != As::itself && !runAsRoot()) {
       std::cout << "skipped \"" << c.what << "\": it needs root, to run the program as nobody\n";
+      continue;
+    }
+    if (c.what.find("chattr") != std::string::npos && !marksAreKept()) {
+      std::cout << "skipped \"" << c.what << "\": it needs root and a file system that keeps chattr's marks\n";
       continue;
     }
     Board board;
@@ -133,10 +197,10 @@ TEST(Check, FailsWhereTheRunFailsWithItsLineAndTouchesNothing) {
     c.breakBoard(board);
     const auto before = snapshot(board.path());
 
-    const ProgramRun check = runOn(board, {"--check"}, c.asNobody);
+    const ProgramRun check = runOn(board, {"--check"}, c.as);
     EXPECT_EQ(snapshot(board.path()), before) << "--check wrote something";
-    const ProgramRun run =
-        runOn(board, {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"}, c.asNobody);
+    const ProgramRun run = runOn(board, {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"}, c.as);
+    c.mendBoard(board);
 
     EXPECT_EQ(run.err.starts_with("talvenmark-stats: warning: ") ? "" : run.err, c.diagnostic);
     EXPECT_EQ(check.status, run.status);
@@ -160,6 +224,7 @@ TEST(Check, SaysWhatARunWouldReadAndWrite) {
                            "bulletin directory: text/; a run may write in it\n"
                            "bulletin text/STATS.ANS: a regular file; a run replaces it\n"
                            "bulletin text/STATS.ASC: no file yet; a run makes it\n"
+                           "lock text/.STATS.lock: no file yet; a run makes it, for the bulletins' writers alone\n"
                            "user base data/USER.DAT: " +
                            std::to_string(twoRecords.size()) +
                            " bytes, 2 records, lines ending in CR LF\n"

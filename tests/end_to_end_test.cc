@@ -94,7 +94,8 @@ TEST(EndToEnd, TailWithoutSelectorsLeavesExactlyTheHeaderAndSaysSo) {
       EXPECT_EQ(bulletin.find('x'), std::string::npos) << name << " " << what;
       EXPECT_EQ(bulletin.substr(bulletin.size() - 4), "\r\n\r\n") << name << " " << what;
     }
-    EXPECT_EQ(fileNamesIn(board.file("text")), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"})) << what;
+    EXPECT_EQ(fileNamesIn(board.file("text")), (std::vector<std::string>{".STATS.lock", "STATS.ANS", "STATS.ASC"}))
+        << what;
   }
 }
 
@@ -111,18 +112,18 @@ TEST(EndToEnd, RunsTheSysopSurelyDidNotMeanWarnAndRunAsEver) {
       {"a user base of 0 bytes",
        "text/STATS",
        "",
-       {"STATS.ANS", "STATS.ASC"},
+       {".STATS.lock", "STATS.ANS", "STATS.ASC"},
        warning + "no user record in data/USER.DAT: the lists are all placeholders and the charts all zero\n"},
       {"line 6 with a blank at its end",
        "text/STATS ",
        support::oneRecordUserBase(),
-       {"STATS .ANS", "STATS .ASC"},
+       {".STATS .lock", "STATS .ANS", "STATS .ASC"},
        warning + "line 6 of quendril.key ends in a blank: the bulletins are \"text/STATS .ANS\" and "
                  "\"text/STATS .ASC\"\n"},
       {"line 6 with its extension, and a user base that ends before its first record",
        "text/STATS.ans",
        "\x1A",
-       {"STATS.ans.ANS", "STATS.ans.ASC"},
+       {".STATS.ans.lock", "STATS.ans.ANS", "STATS.ans.ASC"},
        warning + "no user record in data/USER.DAT: the lists are all placeholders and the charts all zero\n" + warning +
            "line 6 of quendril.key ends in .ans: the bulletins are \"text/STATS.ans.ANS\" and "
            "\"text/STATS.ans.ASC\"\n"},
@@ -334,7 +335,7 @@ TEST(EndToEnd, SampleBoardRunsEverySection) {
   ProgramRun run = runProgram(dir.path(), {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10", "/11"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(fileNamesIn(dir.path() / "bulletins"), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
+  EXPECT_EQ(fileNamesIn(dir.path() / "bulletins"), (std::vector<std::string>{".STATS.lock", "STATS.ANS", "STATS.ASC"}));
 }
 
 TEST(EndToEnd, ALargeUserBaseGivesWhatReadingItLineByLineGives) {

@@ -1,6 +1,5 @@
 #include "run/check.h"
 
-#include <cerrno>
 #include <cstddef>
 #include <exception>
 #include <filesystem>
@@ -10,11 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "base/failure.h"
 #include "base/path_name.h"
 #include "base/shown_path.h"
-#include "base/write_access.h"
 #include "bulletin/bulletin_pair.h"
+#include "bulletin/output_file.h"
 #include "console/console.h"
 #include "run/failure_line.h"
 #include "run/run_config.h"
@@ -41,6 +39,16 @@ std::string bulletinLine(const std::string& bulletin, EntryKind standing) {
                      : standing == EntryKind::link ? "a symbolic link; a run replaces the link, not what it points to"
                                                    : "a regular file; a run replaces it";
   return "bulletin " + shownPath(bulletin) + ": " + what;
+}
+
+std::string lockLine(const PairTargets& targets) {
+  using State = DirectoryLock::State;
+  const char* what = targets.lock == State::missing ? "no file yet; a run makes it, for the bulletins' writers alone"
+                     : targets.lock == State::busy  ? "held by another process right now; a run waits for it "
+                                                      "30 seconds at most"
+                     : targets.lock == State::held  ? "free; a run takes it while it replaces the pair"
+                                                    : "cannot be had (below)";
+  return "lock " + shownPath(targets.lockPath) + ": " + what;
 }
 
 // What the walk of every section finds: its records, and the first one's
@@ -105,6 +113,12 @@ int runCheck(Console& console, std::ostream& diagnostics) {
                       "; a run may write in it");
     console.writeLine(bulletinLine(config.bulletinBase + ".ANS", targets.ansi));
     console.writeLine(bulletinLine(config.bulletinBase + ".ASC", targets.plain));
+    console.writeLine(lockLine(targets));
+    if (!targets.lockWarning.empty()) warnings.push_back(targets.lockWarning);
+
+    // Before the user base, as the run checks it before any section.
+    const std::string workFile(rankingFilePath);
+    OutputFile::checkOverwrite(workFile);
 
     const UserBase userBase(config.userBasePath);
     const UserRecords records = walkRecords(userBase);
@@ -117,11 +131,6 @@ int runCheck(Console& console, std::ostream& diagnostics) {
       warnings.push_back(noUserRecordWarning(config.userBasePath));
     }
 
-    const std::string workFile(rankingFilePath);
-    if (const int error = writeAccessError(workFile)) {
-      errno = error;
-      failFromErrno("cannot create", workFile);
-    }
     console.writeLine("work file " + workFile + " of the top-ten lists: a run may write it");
 
     if (auto warning = bulletinBaseWarning(config.bulletinBase)) warnings.push_back(*warning);

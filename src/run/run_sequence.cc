@@ -1,5 +1,6 @@
 #include "run/run_sequence.h"
 
+#include <algorithm>
 #include <exception>
 #include <ostream>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "base/thread_pool.h"
 #include "bulletin/bulletin_header.h"
 #include "bulletin/bulletin_pair.h"
+#include "bulletin/output_file.h"
 #include "console/console.h"
 #include "lines/read_ahead_helpers.h"
 #include "run/command_tail.h"
@@ -21,7 +23,9 @@
 #include "run/run_config.h"
 #include "run/run_warnings.h"
 #include "run/section_table.h"
+#include "sections/ranking_file.h"
 #include "sections/section_context.h"
+#include "sections/top_ten.h"
 #include "userbase/user_base.h"
 
 namespace talvenmark {
@@ -55,6 +59,11 @@ RunEnd runSections(const CommandTail& tail, Console& console, const Date& today)
   std::ostringstream pairNotes;
   BulletinPair bulletins(config.bulletinBase, pairNotes);
   writeBulletinHeader(bulletins);
+  // What stands at the top-ten lists' work file fails the run now, not
+  // after the sections before them.
+  if (std::ranges::any_of(topTenSections, [&](const TopTenSection& list) { return tail.selects(list.selector); })) {
+    OutputFile::checkOverwrite(std::string(rankingFilePath));
+  }
 
   ThreadPool readAheadThreads(ReadAheadHelpers::forThisMachine());
   const UserBase userBase(config.userBasePath, readAheadThreads);
