@@ -861,5 +861,227 @@ TEST(BulletinReplacement, ARunKeepsTheOldBulletinsOwnerOrGroup) {
   }
 }
 
+// The lock file is made as the bulletins are, with their owner and group,
+// and open to nobody else: a root run and the board account's run, in the
+// bulletins' group, share it; no other account can open it, and so none
+// can keep the runs waiting.
+TEST(BulletinReplacement, TheLockFileIsTheBulletinsWritersAlone) {
+  if (!runAsRoot()) GTEST_SKIP() << "needs root, to give files away and to run as a board account";
+  Board board;
+  board.openToOthers();
+  ASSERT_EQ(::chown(board.file("text").c_str(), 0, hostGroup), 0);
+  ASSERT_EQ(::chmod(board.file("text").c_str(), 0775), 0);
+  for (const std::string& bulletin : {board.ansi(), board.plain()}) {
+    ASSERT_EQ(::chown(bulletin.c_str(), hostUser, hostGroup), 0);
+    ASSERT_EQ(::chmod(bulletin.c_str(), 0660), 0);
+  }
+  const std::string lockFile = board.file("text/.STATS.lock");
+  struct Run {
+    std::string who;
+    std::vector<std::string> command;
+  } runs[] = {
+      {"root", board.command()},
+      {"the board account", asAccount(4321, std::to_string(hostGroup), board.command())},
+      {"root again", board.command()},
+  };
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.who);
+    ProgramRun run = support::RunningProgram(board.path(), r.command).wait(patience);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const struct stat status = statusOf(lockFile);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    EXPECT_EQ(status.st_uid, hostUser);
+    EXPECT_EQ(status.st_gid, hostGroup);
+    EXPECT_EQ(status.st_mode & 07777, 0660u);
+  }
+  // Nobody, who may read the directory, cannot even open it.
+  ProgramRun nobodysTry =
+      support::RunningProgram(board.path(), asAccount(nobody, "", {"flock", "-n", "-s", lockFile, "true"}))
+          .wait(patience);
+  EXPECT_NE(nobodysTry.status, 0);
+}
+
+// Whatever an account that may write the bulletin directory plants as the
+// lock file, a run neither follows it nor waits on it: it cannot lock, says
+// so, and goes on; what was planted, and anything it points to, stays.
+TEST(BulletinReplacement, ALockFileThatIsNoFileIsNeitherFollowedNorWaitedOn) {
+  struct Case {
+    std::string what;
+    std::function<void(const Board&)> plant;
+    bool asBoardAccount;
+  } cases[] = {
+      {"a link to root's file elsewhere",
+       [](const Board& b) { fs::create_symlink("../private/secret", b.file("text/.STATS.lock")); }, false},
+      {"a link to a file not yet there",
+       [](const Board& b) { fs::create_symlink("../private/NEW", b.file("text/.STATS.lock")); }, false},
+      {"a directory", [](const Board& b) { fs::create_directory(b.file("text/.STATS.lock")); }, false},
+      {"another account's named pipe, which the run may read but not write",
+       [](const Board& b) {
+         ASSERT_EQ(::mkfifo(b.file("text/.STATS.lock").c_str(), 0644), 0);
+         ASSERT_EQ(::lchown(b.file("text/.STATS.lock").c_str(), plantingUser, plantingUser), 0);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!runAsRoot()) {
+      std::cout << "skipped \"" << c.what << "\": it needs root, to plant another account's files\n";
+      continue;
+    }
+    Board board;
+    fs::create_directory(board.file("private"));
+    writeFile(board.file("private/secret"), "root's own\n");
+    ::chmod(board.file("private/secret").c_str(), 0600);
+    std::vector<std::string> command = board.command();
+    if (c.asBoardAccount) {
+      board.openToOthers();
+      fs::permissions(board.file("text"), fs::perms::all);
+      command = asAccount(nobody, "", command);
+    }
+    c.plant(board);
+    const auto planted = contentsOf(board.file("text"))[".STATS.lock"];
+    const auto privateBefore = contentsOf(board.file("private"));
+    ProgramRun run = support::RunningProgram(board.path(), command).wait(patience);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "talvenmark-stats: warning: cannot lock text/.STATS.lock: not a regular file; runs at the same time "
+              "may mix their bulletins\n");
+    EXPECT_NE(readFile(board.ansi()), lastNightsAnsi);
+    EXPECT_EQ(contentsOf(board.file("text"))[".STATS.lock"], planted);
+    EXPECT_EQ(contentsOf(board.file("private")), privateBefore);
+    EXPECT_EQ(fileNamesIn(board.file("text")), pairAndLock);
+  }
+}
+
+// A board account's run in a sticky directory of root's (1777) beside
+// another account's bulletins, which it may write but may not rename over:
+// it fails before any section, and makes nothing it could not take away
+// again, no kept link above all. Its own bulletins it replaces.
+TEST(BulletinReplacement, InAStickyDirectoryOnlyNamesTheRunMayReplaceAreReplaced) {
+  if (!runAsRoot()) GTEST_SKIP() << "needs root, to run the program as a board account";
+  struct Case {
+    std::string what;
+    uid_t bulletinsOwner;
+    std::string err;  // empty: the run succeeds
+  } cases[] = {
+      {"another account's bulletins", plantingUser,
+       "talvenmark-stats: cannot replace text/STATS.ANS: Operation not permitted\n"},
+      {"the board account's own bulletins", nobody, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board board;
+    board.openToOthers();
+    fs::permissions(board.file("text"), fs::perms::all | fs::perms::sticky_bit);
+    for (const std::string& bulletin : {board.ansi(), board.plain()}) {
+      ASSERT_EQ(::chown(bulletin.c_str(), c.bulletinsOwner, c.bulletinsOwner), 0);
+      ASSERT_EQ(::chmod(bulletin.c_str(), 0666), 0);
+    }
+    ProgramRun run = support::RunningProgram(board.path(), asAccount(nobody, "", board.command())).wait(patience);
+    if (c.err.empty()) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(fileNamesIn(board.file("text")), pairAndLock);
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, c.err);
+      EXPECT_EQ(run.out.find("Birthdays"), std::string::npos) << run.out;
+      EXPECT_EQ(readFile(board.ansi()), lastNightsAnsi);
+      EXPECT_EQ(fileNamesIn(board.file("text")), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
+    }
+  }
+}
+
+// Files made where none stood before take the mode the umask leaves, as a
+// sysop's group-friendly umask means them to: the bulletins and scores.fmt
+// 0666 without its bits, the lock file its owner's and, where the group may
+// write the bulletins, the group's.
+TEST(BulletinReplacement, NewFilesTakeTheModeTheUmaskLeaves) {
+  struct Case {
+    std::string umask;
+    unsigned made;
+    unsigned lock;
+  } cases[] = {{"022", 0644, 0600}, {"002", 0664, 0660}, {"000", 0666, 0660}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("umask " + c.umask);
+    Board board;
+    fs::remove(board.ansi());
+    fs::remove(board.plain());
+    std::vector<std::string> command = {"sh", "-c", "umask " + c.umask + " && exec \"$@\"", "sh"};
+    for (const std::string& word : board.command({"/1", "/3"})) command.push_back(word);
+    ProgramRun run = support::RunningProgram(board.path(), command).wait(patience);
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const std::string& file : {board.ansi(), board.plain(), board.file("scores.fmt")}) {
+      EXPECT_EQ(statusOf(file).st_mode & 07777, c.made) << file;
+    }
+    EXPECT_EQ(statusOf(board.file("text/.STATS.lock")).st_mode & 07777, c.lock);
+  }
+}
+
+// A signal ends the run in the commit only while nothing is replaced yet;
+// once the first name is, the run goes on to the new pair, and says that the
+// signal came too late to stop it.
+TEST(BulletinReplacement, ASignalDuringTheCommitEndsTheRunOnlyBeforeTheFirstRename) {
+  struct Case {
+    std::string what;
+    std::string refused;
+    bool ends;
+  } cases[] = {
+      {"while the lock is taken", "flock=signal15", true},
+      {"as last night's ANSI bulletin is traded out", "renameat2@STATS.ANS=signal15", false},
+      {"as the plain bulletin takes its place", "renameat@STATS.ASC=signal15", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board board;
+    ProgramRun run =
+        support::RunningProgram(board.path(), support::withRefusedCalls(c.refused, board.command())).wait(patience);
+    if (c.ends) {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "talvenmark-stats: interrupted: Terminated\n");
+      EXPECT_EQ(readFile(board.ansi()), lastNightsAnsi);
+      EXPECT_EQ(readFile(board.plain()), lastNightsPlain);
+    } else {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.err,
+                "talvenmark-stats: warning: Terminated came too late to stop the run: the new bulletins stand\n");
+      EXPECT_NE(readFile(board.ansi()), lastNightsAnsi);
+      EXPECT_NE(readFile(board.plain()), lastNightsPlain);
+    }
+    EXPECT_EQ(fileNamesIn(board.file("text")), pairAndLock);
+  }
+}
+
+// A hidden name the run made and then cannot remove is named: at the end
+// of the failure line, or, where the new pair stands, in a warning.
+TEST(BulletinReplacement, AHiddenNameThatCannotBeRemovedIsNamed) {
+  struct Case {
+    std::string what;
+    std::string refused;
+    int status;
+    std::string line;  // a pattern; the hidden name in its first group
+  } cases[] = {
+      {"the plain temporary, the plain bulletin refused", "renameat@STATS.ASC=5,unlinkat=1", 1,
+       "talvenmark-stats: cannot replace text/STATS.ASC: Input/output error; text/(\\.STATS\\.ASC\\.[A-Za-z0-9]{6}) "
+       "cannot be removed and stays\n"},
+      {"last night's ANSI bulletin, kept as a link", "renameat2=22,unlinkat=1", 0,
+       "talvenmark-stats: warning: text/(\\.STATS\\.ANS~[A-Za-z0-9]{6}), the old ANSI bulletin kept while the pair "
+       "was replaced, cannot be removed and stays\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board board;
+    ProgramRun run =
+        support::RunningProgram(board.path(), support::withRefusedCalls(c.refused, board.command())).wait(patience);
+    EXPECT_EQ(run.status, c.status);
+    std::smatch named;
+    ASSERT_TRUE(std::regex_match(run.err, named, std::regex(c.line))) << run.err;
+    std::vector<std::string> left = pairAndLock;
+    left.insert(left.begin(), named[1].str());
+    EXPECT_EQ(fileNamesIn(board.file("text")), left);
+  }
+}
+
 }  // namespace
 }  // namespace talvenmark

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -230,6 +231,28 @@ TEST(Check, SaysWhatARunWouldReadAndWrite) {
                            " bytes, 2 records, lines ending in CR LF\n"
                            "first record: \"NORA VAARA\", the sysop's, left out of every top-ten list\n"
                            "work file scores.fmt of the top-ten lists: a run may write it\n");
+}
+
+// The lock a run would wait for is said to be held while another process
+// holds it, and free once it is let go; asking takes it from nobody.
+TEST(Check, SaysWhetherTheLockIsHeldRightNow) {
+  Board board;
+  writeFile(board.file("data/USER.DAT"), twoRecords);
+  const std::string lockFile = board.file("text/.STATS.lock");
+  writeFile(lockFile, "");
+  const int holder = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(holder, LOCK_SH), 0);
+  const ProgramRun held = board.run({"--check"});
+  ::close(holder);
+  const ProgramRun free = board.run({"--check"});
+  for (const auto& [check, line] :
+       {std::pair{&held,
+                  "lock text/.STATS.lock: held by another process right now; a run waits for it 30 seconds at "
+                  "most\n"},
+        std::pair{&free, "lock text/.STATS.lock: free; a run takes it while it replaces the pair\n"}}) {
+    EXPECT_EQ(check->status, 0) << check->err;
+    EXPECT_NE(check->out.find("\n" + std::string(line)), std::string::npos) << check->out;
+  }
 }
 
 TEST(Check, AUserBaseThatIsAPipeIsReadOnce) {

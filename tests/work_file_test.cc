@@ -48,33 +48,50 @@ TEST(WorkFile, WhatStandsAtItsNameIsNeitherFollowedNorWaitedOn) {
     std::string err;  // empty: the run succeeds and writes scores.fmt
   } cases[] = {
       {"a link to root's file elsewhere",
-       [](const Board& b) { fs::create_symlink("private/secret", b.file("scores.fmt")); }, {"/1", "/3"}, false, ""},
+       [](const Board& b) { fs::create_symlink("private/secret", b.file("scores.fmt")); },
+       {"/1", "/3"},
+       false,
+       ""},
       {"a link to a file not yet there",
-       [](const Board& b) { fs::create_symlink("private/NEW", b.file("scores.fmt")); }, {"/1", "/3"}, false, ""},
+       [](const Board& b) { fs::create_symlink("private/NEW", b.file("scores.fmt")); },
+       {"/1", "/3"},
+       false,
+       ""},
       {"a second name of root's file",
-       [](const Board& b) { fs::create_hard_link(b.file("private/secret"), b.file("scores.fmt")); }, {"/1", "/3"},
-       false, ""},
+       [](const Board& b) { fs::create_hard_link(b.file("private/secret"), b.file("scores.fmt")); },
+       {"/1", "/3"},
+       false,
+       ""},
       {"another account's file, in a directory the run may write",
        [](const Board& b) {
          writeFile(b.file("scores.fmt"), "another account's\r\n");
          ASSERT_EQ(::chown(b.file("scores.fmt").c_str(), otherAccount, otherAccount), 0);
        },
-       {"/1", "/3"}, true, ""},
+       {"/1", "/3"},
+       true,
+       ""},
       {"another account's file, in a sticky directory",
        [](const Board& b) {
          writeFile(b.file("scores.fmt"), "another account's\r\n");
          ASSERT_EQ(::chown(b.file("scores.fmt").c_str(), otherAccount, otherAccount), 0);
          fs::permissions(b.path(), fs::perms::all | fs::perms::sticky_bit);
        },
-       {"/1", "/3"}, true, "talvenmark-stats: cannot create scores.fmt: Operation not permitted\n"},
-      {"a named pipe", [](const Board& b) { ::mkfifo(b.file("scores.fmt").c_str(), 0666); }, {"/1", "/3"}, false,
+       {"/1", "/3"},
+       true,
+       "talvenmark-stats: cannot create scores.fmt: Operation not permitted\n"},
+      {"a named pipe",
+       [](const Board& b) { ::mkfifo(b.file("scores.fmt").c_str(), 0666); },
+       {"/1", "/3"},
+       false,
        "talvenmark-stats: cannot create scores.fmt: not a regular file\n"},
       {"another account's named pipe, which the run may read but not write",
        [](const Board& b) {
          ::mkfifo(b.file("scores.fmt").c_str(), 0644);
          ASSERT_EQ(::chown(b.file("scores.fmt").c_str(), otherAccount, otherAccount), 0);
        },
-       {"/1", "/3"}, true, "talvenmark-stats: cannot create scores.fmt: not a regular file\n"},
+       {"/1", "/3"},
+       true,
+       "talvenmark-stats: cannot create scores.fmt: not a regular file\n"},
       {"a socket",
        [](const Board& b) {
          const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -85,8 +102,13 @@ TEST(WorkFile, WhatStandsAtItsNameIsNeitherFollowedNorWaitedOn) {
          ::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address);
          ::close(listening);
        },
-       {"/1", "/3"}, false, "talvenmark-stats: cannot create scores.fmt: not a regular file\n"},
-      {"a directory", [](const Board& b) { fs::create_directory(b.file("scores.fmt")); }, {"/1", "/3"}, false,
+       {"/1", "/3"},
+       false,
+       "talvenmark-stats: cannot create scores.fmt: not a regular file\n"},
+      {"a directory",
+       [](const Board& b) { fs::create_directory(b.file("scores.fmt")); },
+       {"/1", "/3"},
+       false,
        "talvenmark-stats: cannot create scores.fmt: Is a directory\n"},
   };
   for (const Case& c : cases) {
