@@ -43,11 +43,12 @@ std::string bulletinLine(const std::string& bulletin, EntryKind standing) {
 
 std::string lockLine(const PairTargets& targets) {
   using State = DirectoryLock::State;
-  const char* what = targets.lock == State::missing ? "no file yet; a run makes it, for the bulletins' writers alone"
-                     : targets.lock == State::busy  ? "held by another process right now; a run waits for it "
-                                                      "30 seconds at most"
-                     : targets.lock == State::held  ? "free; a run takes it while it replaces the pair"
-                                                    : "cannot be had (below)";
+  const std::string what =
+      targets.lock == State::missing ? "no file yet; a run makes it, for the bulletins' writers alone"
+      : targets.lock == State::busy  ? "held by another process right now; a run waits for it " +
+                                          std::to_string(ReplacementLock::patience.count()) + " seconds at most"
+      : targets.lock == State::held ? "free; a run takes it while it replaces the pair"
+                                    : "cannot be had; the warning below says why";
   return "lock " + shownPath(targets.lockPath) + ": " + what;
 }
 
