@@ -76,8 +76,15 @@ TEST(FileOpens, ARunOpensNothingForWritingThroughALink) {
     support::TempDir traced;
     const std::string log = traced.file("trace");
     // A sanitizer's leak check cannot run under a tracer.
-    std::vector<std::string> command = {"strace", "-f",  "-qq", "-e", "trace=open,openat,openat2,creat",
-                                        "-o",     log,   "env", "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0"};
+    std::vector<std::string> command = {"strace",
+                                        "-f",
+                                        "-qq",
+                                        "-e",
+                                        "trace=open,openat,openat2,creat",
+                                        "-o",
+                                        log,
+                                        "env",
+                                        "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0"};
     if (!c.refused.empty()) {
       command.insert(command.end(), {"LD_PRELOAD=" TALVENMARK_REFUSING_CALLS, "TALVENMARK_REFUSE=" + c.refused});
     }
