@@ -118,6 +118,12 @@ std::map<std::string, std::string> contentsOf(const fs::path& directory) {
   return found;
 }
 
+// Whether the bulletins the callers see are last night's, both.
+void expectLastNightsPair(const Board& board) {
+  EXPECT_EQ(readFile(board.ansi()), lastNightsAnsi);
+  EXPECT_EQ(readFile(board.plain()), lastNightsPlain);
+}
+
 // `contents` (as contentsOf() gives them) and the empty lock file of the
 // bulletin base `bulletinBase`, as the run makes it beside bulletins of 0644.
 std::map<std::string, std::string> withLockFile(std::map<std::string, std::string> contents,
@@ -599,8 +605,7 @@ TEST(BulletinReplacement, ALockHeldTooLongEndsTheRunWithNothingReplaced) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "talvenmark-stats: cannot lock text/.STATS.lock: another process holds it\n");
   EXPECT_NE(run.out.find(support::printedLines(support::failureScreenLines)), std::string::npos) << run.out;
-  EXPECT_EQ(readFile(board.ansi()), lastNightsAnsi);
-  EXPECT_EQ(readFile(board.plain()), lastNightsPlain);
+  expectLastNightsPair(board);
   EXPECT_EQ(fileNamesIn(board.file("text")), pairAndLock);
 }
 
@@ -822,6 +827,18 @@ TEST(BulletinReplacement, NewBulletinsKeepTheOldOnesPermissionBitsOnly) {
 constexpr uid_t hostUser = 1234;
 constexpr gid_t hostGroup = 5678;
 
+// The board as the host keeps it: its bulletins the host's, 0660, in a
+// directory its group may write.
+void giveToTheHost(const Board& board) {
+  board.openToOthers();
+  ASSERT_EQ(::chown(board.file("text").c_str(), 0, hostGroup), 0);
+  ASSERT_EQ(::chmod(board.file("text").c_str(), 0775), 0);
+  for (const std::string& bulletin : {board.ansi(), board.plain()}) {
+    ASSERT_EQ(::chown(bulletin.c_str(), hostUser, hostGroup), 0);
+    ASSERT_EQ(::chmod(bulletin.c_str(), 0660), 0);
+  }
+}
+
 // A run over the host's bulletins must leave files the host can still read
 // and write: a root run gives them the old owner and group, a board
 // account's run, which may give a file no other owner, keeps their group,
@@ -839,13 +856,7 @@ TEST(BulletinReplacement, ARunKeepsTheOldBulletinsOwnerOrGroup) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Board board;
-    board.openToOthers();
-    ASSERT_EQ(::chown(board.file("text").c_str(), 0, hostGroup), 0);
-    ASSERT_EQ(::chmod(board.file("text").c_str(), 0775), 0);
-    for (const std::string& bulletin : {board.ansi(), board.plain()}) {
-      ASSERT_EQ(::chown(bulletin.c_str(), hostUser, hostGroup), 0);
-      ASSERT_EQ(::chmod(bulletin.c_str(), 0660), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(giveToTheHost(board));
     std::vector<std::string> command = c.as;
     for (const std::string& word : board.command()) command.push_back(word);
     ProgramRun run = support::RunningProgram(board.path(), command).wait(patience);
@@ -868,13 +879,7 @@ TEST(BulletinReplacement, ARunKeepsTheOldBulletinsOwnerOrGroup) {
 TEST(BulletinReplacement, TheLockFileIsTheBulletinsWritersAlone) {
   if (!runAsRoot()) GTEST_SKIP() << "needs root, to give files away and to run as a board account";
   Board board;
-  board.openToOthers();
-  ASSERT_EQ(::chown(board.file("text").c_str(), 0, hostGroup), 0);
-  ASSERT_EQ(::chmod(board.file("text").c_str(), 0775), 0);
-  for (const std::string& bulletin : {board.ansi(), board.plain()}) {
-    ASSERT_EQ(::chown(bulletin.c_str(), hostUser, hostGroup), 0);
-    ASSERT_EQ(::chmod(bulletin.c_str(), 0660), 0);
-  }
+  ASSERT_NO_FATAL_FAILURE(giveToTheHost(board));
   const std::string lockFile = board.file("text/.STATS.lock");
   struct Run {
     std::string who;
@@ -987,7 +992,7 @@ TEST(BulletinReplacement, InAStickyDirectoryOnlyNamesTheRunMayReplaceAreReplaced
       EXPECT_EQ(run.status, 1);
       EXPECT_EQ(run.err, c.err);
       EXPECT_EQ(run.out.find("Birthdays"), std::string::npos) << run.out;
-      EXPECT_EQ(readFile(board.ansi()), lastNightsAnsi);
+      expectLastNightsPair(board);
       EXPECT_EQ(fileNamesIn(board.file("text")), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
     }
   }
@@ -1040,8 +1045,7 @@ TEST(BulletinReplacement, ASignalDuringTheCommitEndsTheRunOnlyBeforeTheFirstRena
     if (c.ends) {
       EXPECT_EQ(run.status, 1);
       EXPECT_EQ(run.err, "talvenmark-stats: interrupted: Terminated\n");
-      EXPECT_EQ(readFile(board.ansi()), lastNightsAnsi);
-      EXPECT_EQ(readFile(board.plain()), lastNightsPlain);
+      expectLastNightsPair(board);
     } else {
       EXPECT_EQ(run.status, 0);
       EXPECT_EQ(run.err,

@@ -3,9 +3,7 @@
 // fails where the run fails with the run's own line, and changes nothing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include <sstream>
 
 #include "support/board.h"
+#include "support/file_marks.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
@@ -51,25 +50,6 @@ ProgramRun runOn(const Board& board, const std::vector<std::string>& arguments, 
     command.insert(command.begin(), {"setpriv", "--euid=65534", "--egid=65534", "--clear-groups"});
   }
   return support::RunningProgram(board.path(), command).wait(std::chrono::seconds(60));
-}
-
-// Sets (or clears) the file system's mark `flag` on `path`, as chattr does;
-// false where the file system keeps no such marks.
-bool mark(const std::string& path, int flag, bool set = true) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  int flags = 0;
-  bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  flags = set ? flags | flag : flags & ~flag;
-  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  if (fd >= 0) ::close(fd);
-  return done;
-}
-
-// Whether the test may mark files, and the file system keeps the marks.
-bool marksAreKept() {
-  support::TempDir dir;
-  writeFile(dir.file("marked"), "");
-  return mark(dir.file("marked"), FS_IMMUTABLE_FL) && mark(dir.file("marked"), FS_IMMUTABLE_FL, false);
 }
 
 // The lines of `text` that begin with `start`.
@@ -162,13 +142,13 @@ TEST(Check, FailsWhereTheRunFailsWithItsLineAndTouchesNothing) {
       {"a link as the lock file, which a run neither follows nor locks",
        [](const Board& b) { fs::create_symlink("../data/USER.DAT", b.file("text/.STATS.lock")); }, As::itself, ""},
       {"an immutable bulletin (chattr +i)",
-       [](const Board& b) { ASSERT_TRUE(mark(b.file("text/STATS.ANS"), FS_IMMUTABLE_FL)); }, As::itself,
+       [](const Board& b) { ASSERT_TRUE(support::markFile(b.file("text/STATS.ANS"), FS_IMMUTABLE_FL)); }, As::itself,
        "talvenmark-stats: cannot replace text/STATS.ANS: Operation not permitted\n",
-       [](const Board& b) { mark(b.file("text/STATS.ANS"), FS_IMMUTABLE_FL, false); }},
+       [](const Board& b) { support::markFile(b.file("text/STATS.ANS"), FS_IMMUTABLE_FL, false); }},
       {"an append-only bulletin directory (chattr +a)",
-       [](const Board& b) { ASSERT_TRUE(mark(b.file("text"), FS_APPEND_FL)); }, As::itself,
+       [](const Board& b) { ASSERT_TRUE(support::markFile(b.file("text"), FS_APPEND_FL)); }, As::itself,
        "talvenmark-stats: cannot replace text/STATS.ANS: Operation not permitted\n",
-       [](const Board& b) { mark(b.file("text"), FS_APPEND_FL, false); }},
+       [](const Board& b) { support::markFile(b.file("text"), FS_APPEND_FL, false); }},
       {"a bulletin directory the effective ids may not write, whatever the real ones may",
        [](const Board& b) {
          fs::permissions(b.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
@@ -187,7 +167,7 @@ TEST(Check, FailsWhereTheRunFailsWithItsLineAndTouchesNothing) {
       std::cout << "skipped \"" << c.what << "\": it needs root, to run the program as nobody\n";
       continue;
     }
-    if (c.what.find("chattr") != std::string::npos && !marksAreKept()) {
+    if (c.what.find("chattr") != std::string::npos && !support::fileMarksAreKept()) {
       std::cout << "skipped \"" << c.what << "\": it needs root and a file system that keeps chattr's marks\n";
       continue;
     }

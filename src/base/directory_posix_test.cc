@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "support/file_marks.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark {
@@ -123,21 +122,12 @@ TEST(Directory, ANameThatIsMarkedToStayMayNotBeReplaced) {
   ASSERT_TRUE(directory.entry("STATS.ANS", found));
   EXPECT_TRUE(directory.mayReplace("STATS.ANS", found));
 
-  const auto mark = [](const std::string& path, int flag, bool set) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    int flags = 0;
-    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = set ? flags | flag : flags & ~flag;
-    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    if (fd >= 0) ::close(fd);
-    return done;
-  };
   for (const auto& [path, flag] :
        {std::pair{dir.file("STATS.ANS"), FS_IMMUTABLE_FL}, std::pair{dir.file(""), FS_APPEND_FL}}) {
     SCOPED_TRACE(path);
-    if (!mark(path, flag, true)) GTEST_SKIP() << "needs root and a file system that keeps chattr's marks";
+    if (!support::markFile(path, flag)) GTEST_SKIP() << "needs root and a file system that keeps chattr's marks";
     EXPECT_FALSE(directory.mayReplace("STATS.ANS", found));
-    mark(path, flag, false);
+    support::markFile(path, flag, false);
     try {
       directory.fail("cannot replace", "text/STATS.ANS");
     } catch (const Failure& failure) {
