@@ -167,6 +167,14 @@ TEST(Check, FailsWhereTheRunFailsWithItsLineAndTouchesNothing) {
       std::cout << "skipped \"" << c.what << "\": it needs root, to run the program as nobody\n";
       continue;
     }
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check cannot look into a process whose real and effective
+    // ids differ, and says so on its standard error.
+    if (c.as == As::nobodyEffectively) {
+      std::cout << "skipped \"" << c.what << "\": the sanitizers' leak check cannot run in it\n";
+      continue;
+    }
+#endif
     if (c.what.find("chattr") != std::string::npos && !support::fileMarksAreKept()) {
       std::cout << "skipped \"" << c.what << "\": it needs root and a file system that keeps chattr's marks\n";
       continue;
