@@ -1034,6 +1034,7 @@ TEST(BulletinReplacement, ASignalDuringTheCommitEndsTheRunOnlyBeforeTheFirstRena
     bool ends;
   } cases[] = {
       {"while the lock is taken", "flock=signal15", true},
+      {"as last night's ANSI bulletin is linked to be kept", "renameat2=22,linkat=signal15", true},
       {"as last night's ANSI bulletin is traded out", "renameat2@STATS.ANS=signal15", false},
       {"as the plain bulletin takes its place", "renameat@STATS.ASC=signal15", false},
   };

@@ -145,6 +145,9 @@ void ReplacementFile::replaceKeepingTheOld() {
     }
   }
   keepTarget();
+  // Nothing is replaced yet: a signal that came while the old file was
+  // kept still ends the run with the target as it was.
+  failIfInterrupted();
   replace();
 }
 

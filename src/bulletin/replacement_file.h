@@ -45,7 +45,8 @@ class ReplacementFile {
   // The same, keeping the file it replaces under a hidden name for undo():
   // the two trade names in one step where the file system can, else the
   // old one is kept as a hard link, or as a copy where no link can be made.
-  // A Failure, with nothing replaced, where it cannot be kept.
+  // A Failure, with nothing replaced, where it cannot be kept, and where a
+  // signal that ends the run came while it was kept.
   void replaceKeepingTheOld();
   // Takes replaceKeepingTheOld() back: the target is again the file it
   // kept, or no file if there was none. For a pair whose second file cannot
