@@ -4,7 +4,8 @@
 // are lines ended by CR LF with no control character but the program's own
 // colour sequences and host lines, and standard error holds nothing: a user
 // base without a record ends in the trap; after the trap last night's
-// bulletins are untouched and no temporary file is left behind.
+// bulletins are untouched and no temporary file is left behind, only the
+// lock file of the pair.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,7 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int status = talvenmark::runSequence(tail, console, talvenmark::Date{2026, 12, 22}, diagnostics);
 
   check(status == 0 || status == 1, "exit status", std::to_string(status));
-  check(namesIn("text") == std::vector<std::string>{"STATS.ANS", "STATS.ASC"}, "a stray file in text/");
+  // The pair, and the lock file that the first run to replace it made.
+  std::vector<std::string> bulletins = namesIn("text");
+  std::erase(bulletins, ".STATS.lock");
+  check(bulletins == std::vector<std::string>{"STATS.ANS", "STATS.ASC"}, "a stray file in text/");
   for (const std::string& name : namesIn(".")) check(!name.starts_with("."), "a temporary file left:", name);
   for (const std::string& line : console.lineTexts()) {
     check(strayControlInText(line).empty(), "console:", strayControlInText(line));

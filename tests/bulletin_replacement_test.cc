@@ -36,6 +36,7 @@ namespace talvenmark {
 namespace {
 
 namespace fs = std::filesystem;
+using support::asAccount;
 using support::fileNamesIn;
 using support::ProgramRun;
 using support::readFile;
@@ -51,6 +52,7 @@ constexpr std::chrono::seconds patience{60};
 class Board : public support::Board {
  public:
   explicit Board(const std::string& bulletinBase = "text/STATS") : base_(bulletinBase) {
+    fs::create_directories(fs::path(file(bulletinBase)).parent_path());
     fs::copy_file(TALVENMARK_EXAMPLES "/board/data/USER.DAT", file("data/USER.DAT"));
     writeFile(file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\n" + bulletinBase + "\r\n");
     writeFile(ansi(), lastNightsAnsi);
@@ -76,14 +78,11 @@ bool runAsRoot() { return ::geteuid() == 0; }
 // Another account of the board's host, which plants links.
 constexpr uid_t plantingUser = 2345;
 
-// The program as another account: `user`, in its group and in `groups`.
-std::vector<std::string> asAccount(uid_t user, const std::string& groups, const std::vector<std::string>& command) {
-  std::vector<std::string> as = {"setpriv", "--reuid=" + std::to_string(user), "--regid=" + std::to_string(user)};
-  as.push_back(groups.empty() ? "--clear-groups" : "--groups=" + groups);
-  as.insert(as.end(), command.begin(), command.end());
-  return as;
-}
 constexpr uid_t nobody = 65534;
+
+// What a good run leaves in the bulletin directory: the pair, and the lock
+// file every later run takes.
+const std::vector<std::string> pairAndLock = {".STATS.lock", "STATS.ANS", "STATS.ASC"};
 
 std::vector<std::string> hiddenNamesIn(const fs::path& directory) {
   std::vector<std::string> hidden;
@@ -119,6 +118,20 @@ std::map<std::string, std::string> contentsOf(const fs::path& directory) {
   return found;
 }
 
+// Whether the bulletins the callers see are last night's, both.
+void expectLastNightsPair(const Board& board) {
+  EXPECT_EQ(readFile(board.ansi()), lastNightsAnsi);
+  EXPECT_EQ(readFile(board.plain()), lastNightsPlain);
+}
+
+// `contents` (as contentsOf() gives them) and the empty lock file of the
+// bulletin base `bulletinBase`, as the run makes it beside bulletins of 0644.
+std::map<std::string, std::string> withLockFile(std::map<std::string, std::string> contents,
+                                                const std::string& bulletinBase = "text/STATS") {
+  contents["." + fs::path(bulletinBase).filename().string() + ".lock"] = "0600 ";
+  return contents;
+}
+
 // Waits until `found` says yes, or the program has ended, or time is up;
 // says which came first.
 bool waitFor(support::RunningProgram& program, const std::function<bool()>& found) {
@@ -130,18 +143,45 @@ bool waitFor(support::RunningProgram& program, const std::function<bool()>& foun
   return true;
 }
 
-// Whether the system lists a process waiting for a lock on `path` (by its
-// inode: a lock of the other kind shows no process).
-bool aRunWaitsToLock(const std::string& path) {
-  const std::string inode = ":" + std::to_string(statusOf(path).st_ino) + " ";
-  const std::string locks = readFile("/proc/locks");
-  std::size_t start = 0;
-  for (std::size_t end; (end = locks.find('\n', start)) != std::string::npos; start = end + 1) {
-    const std::string line = locks.substr(start, end - start);
-    if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) return true;
+// Whether the process `pid` has the file `path` open: a run that has its
+// lock file open while another process holds the lock is waiting for it.
+bool hasOpen(pid_t pid, const std::string& path) {
+  const fs::path wanted = fs::canonical(path);
+  std::error_code gone;
+  for (fs::directory_iterator fd("/proc/" + std::to_string(pid) + "/fd", gone), end; !gone && fd != end;
+       fd.increment(gone)) {
+    std::error_code closed;
+    if (fs::read_symlink(fd->path(), closed) == wanted) return true;
   }
   return false;
 }
+
+// Holds the lock of the pair as another run would, with a lock of the kind
+// `recordLock` says, for as long as it lives: shared, which an exclusive
+// one must wait for all the same.
+class HeldLock {
+ public:
+  explicit HeldLock(const std::string& lockFile, bool recordLock = false)
+      : fd_(::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (fd_ < 0) throw std::runtime_error("cannot open " + lockFile);
+    bool held = false;
+    if (recordLock) {
+      struct flock shared = {};
+      shared.l_type = F_RDLCK;
+      shared.l_whence = SEEK_SET;
+      held = ::fcntl(fd_, F_OFD_SETLK, &shared) == 0;
+    } else {
+      held = ::flock(fd_, LOCK_SH) == 0;
+    }
+    if (!held) throw std::runtime_error("cannot lock " + lockFile);
+  }
+  ~HeldLock() { ::close(fd_); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+ private:
+  int fd_;
+};
 
 // The program held at its user base, a pipe that the test writes when it
 // chooses: by then the pair is open in the bulletin directory and nothing
@@ -243,7 +283,7 @@ TEST(BulletinReplacement, ALinkInABulletinsPlaceIsReplacedAndWhatItPointsToIsNot
       EXPECT_NE(readFile(bulletin).find("Talvenmark Users With BirthDays Today"), std::string::npos) << bulletin;
     }
     EXPECT_EQ(contentsOf(board.file("private")), privateBefore);
-    EXPECT_EQ(fileNamesIn(board.file("text")), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
+    EXPECT_EQ(fileNamesIn(board.file("text")), pairAndLock);
   }
 }
 
@@ -261,7 +301,7 @@ TEST(BulletinReplacement, ABulletinDirectorySwappedForALinkDuringTheRunRedirects
   ProgramRun run = held.finish();
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(contentsOf(board.file("elsewhere")), elsewhere);
-  EXPECT_EQ(fileNamesIn(board.file("opened")), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
+  EXPECT_EQ(fileNamesIn(board.file("opened")), pairAndLock);
   EXPECT_NE(readFile(board.file("opened/STATS.ASC")), lastNightsPlain);
 }
 
@@ -365,11 +405,11 @@ TEST(BulletinReplacement, LastNightsAnsiIsKeptWhicheverWayTheFileSystemAllows) {
         auto left = contentsOf(board.file("text"));
         left.erase(fs::path(board.ansi()).filename().string());
         left.erase(fs::path(board.plain()).filename().string());
-        EXPECT_EQ(left, expected);
+        EXPECT_EQ(left, withLockFile(expected, c.bulletinBase));
       } else {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "talvenmark-stats: cannot replace " + c.bulletinBase + ".ASC: Input/output error\n");
-        EXPECT_EQ(contentsOf(board.file("text")), lastNight);
+        EXPECT_EQ(contentsOf(board.file("text")), withLockFile(lastNight, c.bulletinBase));
       }
     }
   }
@@ -404,7 +444,8 @@ TEST(BulletinReplacement, WhereLastNightsAnsiCannotGoBackItStaysWhereTheLineSays
     EXPECT_EQ(readFile(board.file("text/" + kept[1].str())), lastNightsAnsi);
     EXPECT_NE(readFile(board.ansi()), lastNightsAnsi);
     EXPECT_EQ(readFile(board.plain()), lastNightsPlain);
-    EXPECT_EQ(fileNamesIn(board.file("text")), (std::vector<std::string>{kept[1].str(), "STATS.ANS", "STATS.ASC"}));
+    EXPECT_EQ(fileNamesIn(board.file("text")),
+              (std::vector<std::string>{kept[1].str(), ".STATS.lock", "STATS.ANS", "STATS.ASC"}));
   }
 }
 
@@ -421,34 +462,42 @@ TEST(BulletinReplacement, LastNightsAnsiIsKeptWhoeverOwnsIt) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(readFile(board.ansi()), lastNightsAnsi);
   EXPECT_NE(readFile(board.plain()), lastNightsPlain);
-  EXPECT_EQ(fileNamesIn(board.file("text")), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
+  EXPECT_EQ(fileNamesIn(board.file("text")), pairAndLock);
 }
 
 // Where neither trading names nor a link is possible, the old ANSI bulletin
-// is copied, a piece at a time: a scheduler's SIGTERM ends the copy, however
-// large the file, and the run in the trap.
-TEST(BulletinReplacement, ACopyOfLastNightsAnsiEndsOnASignal) {
-  Board board;
-  // Eight gigabytes that take no room; a copy that did not stop would end at
-  // the file size limit, a gigabyte on.
-  constexpr off_t huge = off_t{8} << 30;
-  ASSERT_EQ(::truncate(board.ansi().c_str(), huge), 0);
-  const ino_t lastNight = statusOf(board.ansi()).st_ino;
-  support::RunningProgram program(board.path(), support::withRefusedCalls("renameat2=22,linkat=1", board.command()),
-                                  {.fileSizeBytes = rlim_t{1} << 30});
-  ASSERT_TRUE(waitFor(program, [&] {
-    for (const std::string& name : hiddenNamesIn(board.file("text"))) {
-      if (name.starts_with(".STATS.ANS~")) return true;
+// is kept by a copy, of no more than a bulletin can be: a larger old file
+// (here one that takes no room) fails the run before anything is replaced,
+// rather than fill the disk with its copy.
+TEST(BulletinReplacement, ACopyOfLastNightsAnsiIsOfABulletinsSizeAtMost) {
+  constexpr off_t limit = off_t{8} << 20;
+  struct Case {
+    off_t size;
+    bool kept;
+  } cases[] = {{limit, true}, {limit + 1, false}, {off_t{8} << 30, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    Board board;
+    ASSERT_EQ(::truncate(board.ansi().c_str(), c.size), 0);
+    const ino_t lastNight = statusOf(board.ansi()).st_ino;
+    ProgramRun run =
+        support::RunningProgram(board.path(), support::withRefusedCalls("renameat2=22,linkat=1", board.command()),
+                                {.fileSizeBytes = rlim_t{1} << 30})
+            .wait(patience);
+    if (c.kept) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_NE(statusOf(board.ansi()).st_ino, lastNight);
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err,
+                "talvenmark-stats: cannot replace text/STATS.ANS: the old file is larger than 8 MiB, too large to "
+                "keep a copy of\n");
+      EXPECT_EQ(statusOf(board.ansi()).st_ino, lastNight);
+      EXPECT_EQ(statusOf(board.ansi()).st_size, c.size);
+      EXPECT_EQ(readFile(board.plain()), lastNightsPlain);
     }
-    return false;
-  })) << "no copy was begun";
-  ::kill(program.pid(), SIGTERM);
-  ProgramRun run = program.wait(patience);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "talvenmark-stats: interrupted: Terminated\n");
-  EXPECT_EQ(statusOf(board.ansi()).st_ino, lastNight);
-  EXPECT_EQ(statusOf(board.ansi()).st_size, huge);
-  EXPECT_EQ(fileNamesIn(board.file("text")), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
+    EXPECT_EQ(fileNamesIn(board.file("text")), pairAndLock);
+  }
 }
 
 // What stands in the old bulletin's place is looked at again when the pair
@@ -468,7 +517,7 @@ TEST(BulletinReplacement, APipeInLastNightsPlaceAtTheEndIsNotCopied) {
     EXPECT_EQ(run.err, "talvenmark-stats: cannot replace text/STATS.ANS: not a regular file\n");
     EXPECT_TRUE(S_ISFIFO(statusOf(board.ansi()).st_mode));
     EXPECT_EQ(readFile(board.plain()), lastNightsPlain);
-    EXPECT_EQ(hiddenNamesIn(board.file("text")), std::vector<std::string>{});
+    EXPECT_EQ(hiddenNamesIn(board.file("text")), std::vector<std::string>{".STATS.lock"});
   }
 }
 
@@ -499,28 +548,26 @@ TEST(BulletinReplacement, ATemporaryThatCannotTakeTheOldAttributesLeavesNothing)
 
 // Whoever holds the lock of the pair, a run waits for it before it replaces
 // anything, and then finishes: held here by the test, the way another run
-// would hold it, as a shared lock, which an exclusive one must wait for. The
-// lock is the bulletin directory's where it can be, else a lock file's, of
-// either kind; where no lock can be had the run goes on, and says so.
+// would hold it, with the lock the file system gives (flock(), or a lock of
+// the whole file where that is refused). The lock file needs no read right
+// on the directory; where it cannot be opened at all, the run goes on, and
+// says so.
 TEST(BulletinReplacement, TheLockKeepsARunWaitingUntilItIsLetGo) {
   if (!runAsRoot()) GTEST_SKIP() << "needs root, to run the program as an account that may not read the directory";
-  enum class LockFile { none, readable, othersOnly };
-  enum class Holding { nothing, directory, lockFile, recordOfLockFile };
+  enum class Holding { nothing, flock, recordLock };
   struct Case {
     std::string what;
-    bool asNobody;  // in a bulletin directory that nobody may write but not read
-    LockFile lockFile;
+    bool asNobody;                       // in a bulletin directory that nobody may write but not read
+    std::optional<uid_t> lockFileOwner;  // none: no lock file yet
     std::string refused;
     Holding holding;
     std::string err;
   } cases[] = {
-      {"the bulletin directory", false, LockFile::none, "", Holding::directory, ""},
-      {"an existing lock file too", false, LockFile::readable, "", Holding::lockFile, ""},
-      {"a lock file, where the runner may not read the directory", true, LockFile::readable, "", Holding::lockFile, ""},
-      {"a lock file made, where there is none", true, LockFile::none, "", Holding::nothing, ""},
-      {"a record lock on the lock file, where flock() is refused", false, LockFile::readable, "flock=37",
-       Holding::recordOfLockFile, ""},
-      {"none, where the lock file may not be opened", true, LockFile::othersOnly, "", Holding::nothing,
+      {"a lock file another run holds", false, 0, "", Holding::flock, ""},
+      {"a lock of the whole file, where flock() is refused", false, 0, "flock=37", Holding::recordLock, ""},
+      {"the account's own lock file, where it may not read the directory", true, nobody, "", Holding::flock, ""},
+      {"a lock file made, where there is none", true, std::nullopt, "", Holding::nothing, ""},
+      {"none, where the lock file is another account's", true, 0, "", Holding::nothing,
        "talvenmark-stats: warning: cannot lock text/.STATS.lock: Permission denied; runs at the same time may mix "
        "their bulletins\n"},
   };
@@ -528,9 +575,10 @@ TEST(BulletinReplacement, TheLockKeepsARunWaitingUntilItIsLetGo) {
     SCOPED_TRACE(c.what);
     Board board;
     const std::string lockFile = board.file("text/.STATS.lock");
-    if (c.lockFile != LockFile::none) {
+    if (c.lockFileOwner) {
       writeFile(lockFile, "");
-      ::chmod(lockFile.c_str(), c.lockFile == LockFile::readable ? 0644 : 0600);
+      ASSERT_EQ(::chmod(lockFile.c_str(), 0600), 0);
+      ASSERT_EQ(::chown(lockFile.c_str(), *c.lockFileOwner, *c.lockFileOwner), 0);
     }
     std::vector<std::string> command = board.command();
     if (!c.refused.empty()) command = support::withRefusedCalls(c.refused, command);
@@ -539,38 +587,41 @@ TEST(BulletinReplacement, TheLockKeepsARunWaitingUntilItIsLetGo) {
       ::chmod(board.file("text").c_str(), 0733);
       command = asAccount(nobody, "", command);
     }
-    const std::string held = c.holding == Holding::directory ? board.file("text") : lockFile;
-    int holder = -1;
-    if (c.holding != Holding::nothing) {
-      holder = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
-      ASSERT_GE(holder, 0);
-      if (c.holding == Holding::recordOfLockFile) {
-        struct flock shared = {};
-        shared.l_type = F_RDLCK;
-        shared.l_whence = SEEK_SET;
-        ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &shared), 0);
-      } else {
-        ASSERT_EQ(::flock(holder, LOCK_SH), 0);
-      }
-    }
+    std::optional<HeldLock> held;
+    if (c.holding != Holding::nothing) held.emplace(lockFile, c.holding == Holding::recordLock);
     support::RunningProgram program(board.path(), command);
-    if (holder >= 0) {
-      EXPECT_TRUE(waitFor(program, [&] { return aRunWaitsToLock(held); })) << "the run did not wait for the lock";
+    if (held) {
+      EXPECT_TRUE(waitFor(program, [&] { return hasOpen(program.pid(), lockFile); }))
+          << "the run did not wait for the lock";
       EXPECT_EQ(readFile(board.ansi()), lastNightsAnsi);
       EXPECT_EQ(readFile(board.plain()), lastNightsPlain);
-      ::close(holder);
+      held.reset();
     }
     ProgramRun run = program.wait(patience);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, c.err);
     EXPECT_NE(readFile(board.ansi()), lastNightsAnsi);
     EXPECT_NE(readFile(board.plain()), lastNightsPlain);
-    // A lock file only where a run could not lock the directory.
-    std::vector<std::string> names = {"STATS.ANS", "STATS.ASC"};
-    if (c.lockFile != LockFile::none || c.asNobody) names.insert(names.begin(), ".STATS.lock");
     ::chmod(board.file("text").c_str(), 0755);
-    EXPECT_EQ(fileNamesIn(board.file("text")), names);
+    EXPECT_EQ(fileNamesIn(board.file("text")), pairAndLock);
   }
+}
+
+// A lock held by another process for longer than a run waits (30 seconds;
+// here on a clock that runs a hundred times faster) ends the run in the
+// trap with one line, and the pair the callers see is last night's.
+TEST(BulletinReplacement, ALockHeldTooLongEndsTheRunWithNothingReplaced) {
+  Board board;
+  const std::string lockFile = board.file("text/.STATS.lock");
+  writeFile(lockFile, "");
+  const HeldLock held(lockFile);
+  ProgramRun run =
+      support::RunningProgram(board.path(), support::withTheClockSpedUp(100, board.command())).wait(patience);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "talvenmark-stats: cannot lock text/.STATS.lock: another process holds it\n");
+  EXPECT_NE(run.out.find(support::printedLines(support::failureScreenLines)), std::string::npos) << run.out;
+  expectLastNightsPair(board);
+  EXPECT_EQ(fileNamesIn(board.file("text")), pairAndLock);
 }
 
 // Two runs started together on one board, such as a nightly event and an
@@ -625,7 +676,7 @@ TEST(BulletinReplacement, TwoRunsAtOnceLeaveOneRunsPair) {
         if (oneRun.status != 0 || otherRun.status != 0) ++failedRuns;
         Pair left = {readFile(board.ansi()), readFile(board.plain())};
         if (left != alone[0] && left != alone[1]) ++mixed;
-        if (fileNamesIn(board.file("text")) != std::vector<std::string>{"STATS.ANS", "STATS.ASC"}) ++leftOver;
+        if (fileNamesIn(board.file("text")) != pairAndLock) ++leftOver;
       }
       ::close(gateFd);
     });
@@ -637,12 +688,24 @@ TEST(BulletinReplacement, TwoRunsAtOnceLeaveOneRunsPair) {
   EXPECT_EQ(leftOver, 0) << "of " << tries << " pairs of runs left a file beside the pair";
 }
 
+// Gives each hidden name in `directory` the time of `minutesAgo` as its
+// last change; a link its own.
+void lastModified(const std::string& directory, std::time_t minutesAgo) {
+  const std::time_t then = std::time(nullptr) - minutesAgo * 60;
+  for (const std::string& name : hiddenNamesIn(directory)) {
+    const struct timespec times[2] = {{then, 0}, {then, 0}};
+    if (::utimensat(AT_FDCWD, (directory + "/" + name).c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+      throw std::runtime_error("cannot date " + name);
+    }
+  }
+}
+
 // A run killed outright (SIGKILL, the OOM killer, a power cut) leaves its
 // temporaries, and at the wrong moment last night's ANSI bulletin under its
 // kept name. A later run removes them once they are an hour old, under the
-// lock, before it writes anything, and says what it removed; younger ones
-// may be a run's still at work, and names of other kinds are nobody's to
-// remove.
+// lock, before it writes anything, and says what it removed; a link by such
+// a name too. Younger ones may be a run's still at work, and names of other
+// kinds, or another account's files, are not the run's to remove.
 TEST(BulletinReplacement, WhatAKilledRunLeftIsRemovedOnceItIsAnHourOld) {
   Board board;
   {
@@ -655,45 +718,105 @@ TEST(BulletinReplacement, WhatAKilledRunLeftIsRemovedOnceItIsAnHourOld) {
   fs::copy_file(TALVENMARK_EXAMPLES "/board/data/USER.DAT", board.file("data/USER.DAT"));
   const std::vector<std::string> temporaries = hiddenNamesIn(board.file("text"));
   ASSERT_EQ(temporaries.size(), 2u);
-  const std::vector<std::string> others = {".OTHER.ANS.Ab12Cd", ".STATS.ANS.Ab12Cd.old", ".STATS.ANS~Ab1"};
+  std::vector<std::string> others = {".OTHER.ANS.Ab12Cd", ".STATS.ANS.Ab12Cd.old", ".STATS.ANS~Ab1"};
   for (const std::string& name : others) writeFile(board.file("text/" + name), "");
+  if (runAsRoot()) {
+    others.push_back(".STATS.ANS.Others");
+    writeFile(board.file("text/.STATS.ANS.Others"), "");
+    ASSERT_EQ(::chown(board.file("text/.STATS.ANS.Others").c_str(), plantingUser, plantingUser), 0);
+  }
   writeFile(board.file("text/.STATS.ANS~Zy98Xw"), lastNightsAnsi);
-
-  auto lastModified = [&](std::time_t minutesAgo) {
-    const std::time_t then = std::time(nullptr) - minutesAgo * 60;
-    for (const std::string& name : hiddenNamesIn(board.file("text"))) {
-      const struct timespec times[2] = {{then, 0}, {then, 0}};
-      ASSERT_EQ(::utimensat(AT_FDCWD, board.file("text/" + name).c_str(), times, 0), 0);
-    }
-  };
+  fs::create_symlink("STATS.ASC", board.file("text/.STATS.ASC.Link01"));
 
   // Younger than an hour: they stay.
-  lastModified(59);
-  ProgramRun young = board.run({"/1"});
-  ASSERT_EQ(young.status, 0) << young.err;
-  EXPECT_EQ(young.err, "");
-  EXPECT_EQ(hiddenNamesIn(board.file("text")).size(), 6u);
+  lastModified(board.file("text"), 59);
+  const std::vector<std::string> young = hiddenNamesIn(board.file("text"));
+  ProgramRun youngRun = board.run({"/1"});
+  ASSERT_EQ(youngRun.status, 0) << youngRun.err;
+  EXPECT_EQ(youngRun.err, "");
+  std::vector<std::string> youngAndLock = young;
+  youngAndLock.push_back(".STATS.lock");
+  std::sort(youngAndLock.begin(), youngAndLock.end());
+  EXPECT_EQ(hiddenNamesIn(board.file("text")), youngAndLock);
 
-  lastModified(61);
+  lastModified(board.file("text"), 61);
   const std::vector<std::string> old = hiddenNamesIn(board.file("text"));
-  int holder = ::open(board.file("text").c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_EQ(::flock(holder, LOCK_SH), 0);
+  std::optional<HeldLock> held(std::in_place, board.file("text/.STATS.lock"));
   support::RunningProgram program(board.path(), board.command());
-  EXPECT_TRUE(waitFor(program, [&] { return aRunWaitsToLock(board.file("text")); }))
+  EXPECT_TRUE(waitFor(program, [&] { return hasOpen(program.pid(), board.file("text/.STATS.lock")); }))
       << "the run removed without the lock";
   EXPECT_EQ(hiddenNamesIn(board.file("text")), old) << "the run wrote before it removed";
-  ::close(holder);
+  held.reset();
   ProgramRun run = program.wait(patience);
   EXPECT_EQ(run.status, 0) << run.err;
-  std::string removed;
-  for (const std::string& name : {temporaries[0], std::string(".STATS.ANS~Zy98Xw"), temporaries[1]}) {
-    removed += "talvenmark-stats: removed text/" + name + ", left behind by a run that did not end\n";
+  std::vector<std::string> removed = {temporaries[0], ".STATS.ANS~Zy98Xw"};
+  std::vector<std::string> plainRemoved = {temporaries[1], ".STATS.ASC.Link01"};
+  std::sort(plainRemoved.begin(), plainRemoved.end());
+  removed.insert(removed.end(), plainRemoved.begin(), plainRemoved.end());
+  std::string lines;
+  for (const std::string& name : removed) {
+    lines += "talvenmark-stats: removed text/" + name + ", left behind by a run that did not end\n";
   }
-  EXPECT_EQ(run.err, removed);
+  EXPECT_EQ(run.err, lines);
   std::vector<std::string> left = others;
-  left.insert(left.end(), {"STATS.ANS", "STATS.ASC"});
+  left.insert(left.end(), pairAndLock.begin(), pairAndLock.end());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(fileNamesIn(board.file("text")), left);
+}
+
+// What the sweep says is shown as every line of standard error shows a
+// path; and where the lock cannot be had (a board account's run beside
+// root's lock file), nothing is removed, and each file left is named.
+TEST(BulletinReplacement, TheSweepRemovesOnlyUnderTheLockAndSaysWhatItDid) {
+  if (!runAsRoot()) GTEST_SKIP() << "needs root, to run the program as a board account";
+  struct Case {
+    std::string what;
+    std::string directory;  // of the bulletins
+    std::string shown;      // the same on standard error
+    bool lockRefused;
+  } cases[] = {
+      {"the lock had", "text", "text", false},
+      {"a C1 control in the directory's name", "te\xC2\x9Bxt", "te\\xc2\\x9bxt", false},
+      {"the lock refused", "text", "text", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board board(c.directory + "/STATS");
+    board.openToOthers();
+    fs::permissions(board.file(c.directory), fs::perms::all);
+    std::vector<std::string> command = board.command();
+    if (c.lockRefused) {
+      writeFile(board.file(c.directory + "/.STATS.lock"), "");
+      ::chmod(board.file(c.directory + "/.STATS.lock").c_str(), 0600);
+      command = asAccount(nobody, "", command);
+    }
+    const std::vector<std::string> leftovers = {".STATS.ANS.Ab12Cd", ".STATS.ASC~Zy98Xw"};
+    for (const std::string& name : leftovers) {
+      writeFile(board.file(c.directory + "/" + name), "");
+      if (c.lockRefused) {
+        ASSERT_EQ(::chown(board.file(c.directory + "/" + name).c_str(), nobody, nobody), 0);
+      }
+    }
+    lastModified(board.file(c.directory), 61);
+    ProgramRun run = support::RunningProgram(board.path(), command).wait(patience);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string lines;
+    const std::string refusal = "cannot lock " + c.shown + "/.STATS.lock: Permission denied";
+    for (const std::string& name : leftovers) {
+      lines += c.lockRefused
+                   ? "talvenmark-stats: warning: " + refusal + "; " + c.shown + "/" + name +
+                         ", left behind by a run that did not end, stays\n"
+                   : "talvenmark-stats: removed " + c.shown + "/" + name + ", left behind by a run that did not end\n";
+    }
+    if (c.lockRefused) {
+      lines += "talvenmark-stats: warning: " + refusal + "; runs at the same time may mix their bulletins\n";
+    }
+    EXPECT_EQ(run.err, lines);
+    std::vector<std::string> left = pairAndLock;
+    if (c.lockRefused) left.insert(left.begin(), leftovers.begin(), leftovers.end());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(fileNamesIn(board.file(c.directory)), left);
+  }
 }
 
 TEST(BulletinReplacement, NewBulletinsKeepTheOldOnesPermissionBitsOnly) {
@@ -719,6 +842,18 @@ TEST(BulletinReplacement, NewBulletinsKeepTheOldOnesPermissionBitsOnly) {
 constexpr uid_t hostUser = 1234;
 constexpr gid_t hostGroup = 5678;
 
+// The board as the host keeps it: its bulletins the host's, 0660, in a
+// directory its group may write.
+void giveToTheHost(const Board& board) {
+  board.openToOthers();
+  ASSERT_EQ(::chown(board.file("text").c_str(), 0, hostGroup), 0);
+  ASSERT_EQ(::chmod(board.file("text").c_str(), 0775), 0);
+  for (const std::string& bulletin : {board.ansi(), board.plain()}) {
+    ASSERT_EQ(::chown(bulletin.c_str(), hostUser, hostGroup), 0);
+    ASSERT_EQ(::chmod(bulletin.c_str(), 0660), 0);
+  }
+}
+
 // A run over the host's bulletins must leave files the host can still read
 // and write: a root run gives them the old owner and group, a board
 // account's run, which may give a file no other owner, keeps their group,
@@ -736,13 +871,7 @@ TEST(BulletinReplacement, ARunKeepsTheOldBulletinsOwnerOrGroup) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Board board;
-    board.openToOthers();
-    ASSERT_EQ(::chown(board.file("text").c_str(), 0, hostGroup), 0);
-    ASSERT_EQ(::chmod(board.file("text").c_str(), 0775), 0);
-    for (const std::string& bulletin : {board.ansi(), board.plain()}) {
-      ASSERT_EQ(::chown(bulletin.c_str(), hostUser, hostGroup), 0);
-      ASSERT_EQ(::chmod(bulletin.c_str(), 0660), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(giveToTheHost(board));
     std::vector<std::string> command = c.as;
     for (const std::string& word : board.command()) command.push_back(word);
     ProgramRun run = support::RunningProgram(board.path(), command).wait(patience);
@@ -755,6 +884,222 @@ TEST(BulletinReplacement, ARunKeepsTheOldBulletinsOwnerOrGroup) {
       EXPECT_EQ(status.st_gid, hostGroup);
       EXPECT_EQ(status.st_mode & 07777, 0660u);
     }
+  }
+}
+
+// The lock file is made as the bulletins are, with their owner and group,
+// and open to nobody else: a root run and the board account's run, in the
+// bulletins' group, share it; no other account can open it, and so none
+// can keep the runs waiting.
+TEST(BulletinReplacement, TheLockFileIsTheBulletinsWritersAlone) {
+  if (!runAsRoot()) GTEST_SKIP() << "needs root, to give files away and to run as a board account";
+  Board board;
+  ASSERT_NO_FATAL_FAILURE(giveToTheHost(board));
+  const std::string lockFile = board.file("text/.STATS.lock");
+  struct Run {
+    std::string who;
+    std::vector<std::string> command;
+  } runs[] = {
+      {"root", board.command()},
+      {"the board account", asAccount(4321, std::to_string(hostGroup), board.command())},
+      {"root again", board.command()},
+  };
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.who);
+    ProgramRun run = support::RunningProgram(board.path(), r.command).wait(patience);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const struct stat status = statusOf(lockFile);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    EXPECT_EQ(status.st_uid, hostUser);
+    EXPECT_EQ(status.st_gid, hostGroup);
+    EXPECT_EQ(status.st_mode & 07777, 0660u);
+  }
+  // Nobody, who may read the directory, cannot even open it.
+  ProgramRun nobodysTry =
+      support::RunningProgram(board.path(), asAccount(nobody, "", {"flock", "-n", "-s", lockFile, "true"}))
+          .wait(patience);
+  EXPECT_NE(nobodysTry.status, 0);
+}
+
+// Whatever an account that may write the bulletin directory plants as the
+// lock file, a run neither follows it nor waits on it: it cannot lock, says
+// so, and goes on; what was planted, and anything it points to, stays.
+TEST(BulletinReplacement, ALockFileThatIsNoFileIsNeitherFollowedNorWaitedOn) {
+  struct Case {
+    std::string what;
+    std::function<void(const Board&)> plant;
+    bool asBoardAccount;
+  } cases[] = {
+      {"a link to root's file elsewhere",
+       [](const Board& b) { fs::create_symlink("../private/secret", b.file("text/.STATS.lock")); }, false},
+      {"a link to a file not yet there",
+       [](const Board& b) { fs::create_symlink("../private/NEW", b.file("text/.STATS.lock")); }, false},
+      {"a directory", [](const Board& b) { fs::create_directory(b.file("text/.STATS.lock")); }, false},
+      {"another account's named pipe, which the run may read but not write",
+       [](const Board& b) {
+         ASSERT_EQ(::mkfifo(b.file("text/.STATS.lock").c_str(), 0644), 0);
+         ASSERT_EQ(::lchown(b.file("text/.STATS.lock").c_str(), plantingUser, plantingUser), 0);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!runAsRoot()) {
+      std::cout << "skipped \"" << c.what << "\": it needs root, to plant another account's files\n";
+      continue;
+    }
+    Board board;
+    fs::create_directory(board.file("private"));
+    writeFile(board.file("private/secret"), "root's own\n");
+    ::chmod(board.file("private/secret").c_str(), 0600);
+    std::vector<std::string> command = board.command();
+    if (c.asBoardAccount) {
+      board.openToOthers();
+      fs::permissions(board.file("text"), fs::perms::all);
+      command = asAccount(nobody, "", command);
+    }
+    c.plant(board);
+    const auto planted = contentsOf(board.file("text"))[".STATS.lock"];
+    const auto privateBefore = contentsOf(board.file("private"));
+    ProgramRun run = support::RunningProgram(board.path(), command).wait(patience);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "talvenmark-stats: warning: cannot lock text/.STATS.lock: not a regular file; runs at the same time "
+              "may mix their bulletins\n");
+    EXPECT_NE(readFile(board.ansi()), lastNightsAnsi);
+    EXPECT_EQ(contentsOf(board.file("text"))[".STATS.lock"], planted);
+    EXPECT_EQ(contentsOf(board.file("private")), privateBefore);
+    EXPECT_EQ(fileNamesIn(board.file("text")), pairAndLock);
+  }
+}
+
+// A board account's run in a sticky directory of root's (1777) beside
+// another account's bulletins, which it may write but may not rename over:
+// it fails before any section, and makes nothing it could not take away
+// again, no kept link above all. Its own bulletins it replaces.
+TEST(BulletinReplacement, InAStickyDirectoryOnlyNamesTheRunMayReplaceAreReplaced) {
+  if (!runAsRoot()) GTEST_SKIP() << "needs root, to run the program as a board account";
+  struct Case {
+    std::string what;
+    uid_t bulletinsOwner;
+    std::string err;  // empty: the run succeeds
+  } cases[] = {
+      {"another account's bulletins", plantingUser,
+       "talvenmark-stats: cannot replace text/STATS.ANS: Operation not permitted\n"},
+      {"the board account's own bulletins", nobody, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board board;
+    board.openToOthers();
+    fs::permissions(board.file("text"), fs::perms::all | fs::perms::sticky_bit);
+    for (const std::string& bulletin : {board.ansi(), board.plain()}) {
+      ASSERT_EQ(::chown(bulletin.c_str(), c.bulletinsOwner, c.bulletinsOwner), 0);
+      ASSERT_EQ(::chmod(bulletin.c_str(), 0666), 0);
+    }
+    ProgramRun run = support::RunningProgram(board.path(), asAccount(nobody, "", board.command())).wait(patience);
+    if (c.err.empty()) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(fileNamesIn(board.file("text")), pairAndLock);
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, c.err);
+      EXPECT_EQ(run.out.find("Birthdays"), std::string::npos) << run.out;
+      expectLastNightsPair(board);
+      EXPECT_EQ(fileNamesIn(board.file("text")), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
+    }
+  }
+}
+
+// Files made where none stood before take the mode the umask leaves, as a
+// sysop's group-friendly umask means them to: the bulletins and scores.fmt
+// 0666 without its bits, the lock file its owner's and, where the group may
+// write the bulletins, the group's.
+TEST(BulletinReplacement, NewFilesTakeTheModeTheUmaskLeaves) {
+  struct Case {
+    std::string umask;
+    unsigned made;
+    unsigned lock;
+  } cases[] = {{"022", 0644, 0600}, {"002", 0664, 0660}, {"000", 0666, 0660}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("umask " + c.umask);
+    Board board;
+    fs::remove(board.ansi());
+    fs::remove(board.plain());
+    std::vector<std::string> command = {"sh", "-c", "umask " + c.umask + " && exec \"$@\"", "sh"};
+    for (const std::string& word : board.command({"/1", "/3"})) command.push_back(word);
+    ProgramRun run = support::RunningProgram(board.path(), command).wait(patience);
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const std::string& file : {board.ansi(), board.plain(), board.file("scores.fmt")}) {
+      EXPECT_EQ(statusOf(file).st_mode & 07777, c.made) << file;
+    }
+    EXPECT_EQ(statusOf(board.file("text/.STATS.lock")).st_mode & 07777, c.lock);
+  }
+}
+
+// A signal ends the run in the commit only while nothing is replaced yet;
+// once the first name is, the run goes on to the new pair, and says that the
+// signal came too late to stop it.
+TEST(BulletinReplacement, ASignalDuringTheCommitEndsTheRunOnlyBeforeTheFirstRename) {
+  struct Case {
+    std::string what;
+    std::string refused;
+    bool ends;
+  } cases[] = {
+      {"while the lock is taken", "flock=signal15", true},
+      {"as last night's ANSI bulletin is linked to be kept", "renameat2=22,linkat=signal15", true},
+      {"as last night's ANSI bulletin is traded out", "renameat2@STATS.ANS=signal15", false},
+      {"as the plain bulletin takes its place", "renameat@STATS.ASC=signal15", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board board;
+    ProgramRun run =
+        support::RunningProgram(board.path(), support::withRefusedCalls(c.refused, board.command())).wait(patience);
+    if (c.ends) {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "talvenmark-stats: interrupted: Terminated\n");
+      expectLastNightsPair(board);
+    } else {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.err,
+                "talvenmark-stats: warning: Terminated came too late to stop the run: the new bulletins stand\n");
+      EXPECT_NE(readFile(board.ansi()), lastNightsAnsi);
+      EXPECT_NE(readFile(board.plain()), lastNightsPlain);
+    }
+    EXPECT_EQ(fileNamesIn(board.file("text")), pairAndLock);
+  }
+}
+
+// A hidden name the run made and then cannot remove is named: at the end
+// of the failure line, or, where the new pair stands, in a warning.
+TEST(BulletinReplacement, AHiddenNameThatCannotBeRemovedIsNamed) {
+  struct Case {
+    std::string what;
+    std::string refused;
+    int status;
+    std::string line;  // a pattern; the hidden name in its first group
+  } cases[] = {
+      {"the plain temporary, the plain bulletin refused", "renameat@STATS.ASC=5,unlinkat=1", 1,
+       "talvenmark-stats: cannot replace text/STATS.ASC: Input/output error; text/(\\.STATS\\.ASC\\.[A-Za-z0-9]{6}) "
+       "cannot be removed and stays\n"},
+      {"last night's ANSI bulletin, kept as a link", "renameat2=22,unlinkat=1", 0,
+       "talvenmark-stats: warning: text/(\\.STATS\\.ANS~[A-Za-z0-9]{6}), the old ANSI bulletin kept while the pair "
+       "was replaced, cannot be removed and stays\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board board;
+    ProgramRun run =
+        support::RunningProgram(board.path(), support::withRefusedCalls(c.refused, board.command())).wait(patience);
+    EXPECT_EQ(run.status, c.status);
+    std::smatch named;
+    ASSERT_TRUE(std::regex_match(run.err, named, std::regex(c.line))) << run.err;
+    std::vector<std::string> left = pairAndLock;
+    left.insert(left.begin(), named[1].str());
+    EXPECT_EQ(fileNamesIn(board.file("text")), left);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <sstream>
 
 #include "support/board.h"
+#include "support/file_marks.h"
 #include "support/program_run.h"
 #include "support/sections.h"
 #include "support/temp_dir.h"
@@ -41,10 +43,18 @@ const std::string twoRecords = userRecord("NORA VAARA\x03\x03\x03") + userRecord
 // Where the program may run as nobody beside root's files.
 bool runAsRoot() { return ::geteuid() == 0; }
 
-ProgramRun runOn(const Board& board, const std::vector<std::string>& arguments, bool asNobody) {
+// Who runs the program: the test's own account; nobody; or nobody by the
+// effective ids alone, root by the real ones, which no step is judged by.
+enum class As { itself, nobody, nobodyEffectively };
+
+ProgramRun runOn(const Board& board, const std::vector<std::string>& arguments, As as) {
   std::vector<std::string> command = support::programCommand(arguments);
-  if (asNobody) command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-  return support::RunningProgram(board.path(), command).wait();
+  if (as == As::nobody)
+    command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  if (as == As::nobodyEffectively) {
+    command.insert(command.begin(), {"setpriv", "--euid=65534", "--egid=65534", "--clear-groups"});
+  }
+  return support::RunningProgram(board.path(), command).wait(std::chrono::seconds(60));
 }
 
 // The lines of `text` that begin with `start`.
@@ -62,84 +72,129 @@ TEST(Check, FailsWhereTheRunFailsWithItsLineAndTouchesNothing) {
   struct Case {
     std::string what;
     std::function<void(const Board&)> breakBoard;
-    bool asNobody;
+    As as;
     std::string diagnostic;  // the run's, and so --check's
+    // Undoes what the board cannot be removed with.
+    std::function<void(const Board&)> mendBoard = [](const Board&) {};
   } cases[] = {
-      {"a good board", [](const Board&) {}, false, ""},
-      {"no quendril.key", [](const Board& b) { fs::remove(b.file("quendril.key")); }, false,
+      {"a good board", [](const Board&) {}, As::itself, ""},
+      {"no quendril.key", [](const Board& b) { fs::remove(b.file("quendril.key")); }, As::itself,
        "talvenmark-stats: cannot open quendril.key: No such file or directory\n"},
-      {"a key of four lines", [](const Board& b) { writeFile(b.file("quendril.key"), "1\n2\n3\n4\n"); }, false,
+      {"a key of four lines", [](const Board& b) { writeFile(b.file("quendril.key"), "1\n2\n3\n4\n"); }, As::itself,
        "talvenmark-stats: cannot read quendril.key: input past end of file (quendril.key has 4 lines; line 5 must "
        "name the user base's directory and line 6 the bulletins)\n"},
       {"no bulletin directory",
        [](const Board& b) { writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\nnowhere/STATS\r\n"); },
-       false, "talvenmark-stats: cannot create nowhere/STATS.ANS: No such file or directory\n"},
+       As::itself, "talvenmark-stats: cannot create nowhere/STATS.ANS: No such file or directory\n"},
       {"a file where the bulletin directory should be",
        [](const Board& b) { writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ndata/USER.DAT/STATS\r\n"); },
-       false, "talvenmark-stats: cannot create data/USER.DAT/STATS.ANS: Not a directory\n"},
+       As::itself, "talvenmark-stats: cannot create data/USER.DAT/STATS.ANS: Not a directory\n"},
       {"a bulletin base too long for the hidden temporaries",
        [&](const Board& b) { writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\n" + tooLong + "\r\n"); },
-       false, "talvenmark-stats: cannot create " + tooLong + ".ANS: File name too long\n"},
+       As::itself, "talvenmark-stats: cannot create " + tooLong + ".ANS: File name too long\n"},
       {"a bulletin directory the runner may not write",
        [](const Board& b) {
          fs::permissions(b.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
        },
-       true, "talvenmark-stats: cannot create text/STATS.ANS: Permission denied\n"},
+       As::nobody, "talvenmark-stats: cannot create text/STATS.ANS: Permission denied\n"},
       {"a directory in the plain bulletin's place",
        [](const Board& b) {
          fs::remove(b.file("text/STATS.ASC"));
          fs::create_directory(b.file("text/STATS.ASC"));
        },
-       false, "talvenmark-stats: cannot replace text/STATS.ASC: Is a directory\n"},
+       As::itself, "talvenmark-stats: cannot replace text/STATS.ASC: Is a directory\n"},
       {"a named pipe in the ANSI bulletin's place, which neither opens",
        [](const Board& b) {
          fs::remove(b.file("text/STATS.ANS"));
          ASSERT_EQ(::mkfifo(b.file("text/STATS.ANS").c_str(), 0644), 0);
        },
-       false, "talvenmark-stats: cannot replace text/STATS.ANS: not a regular file\n"},
-      {"no user base", [](const Board& b) { fs::remove(b.file("data/USER.DAT")); }, false,
+       As::itself, "talvenmark-stats: cannot replace text/STATS.ANS: not a regular file\n"},
+      {"no user base", [](const Board& b) { fs::remove(b.file("data/USER.DAT")); }, As::itself,
        "talvenmark-stats: cannot open data/USER.DAT: No such file or directory\n"},
       {"no user base and no bulletin directory: the run opens the bulletins first",
        [](const Board& b) {
          fs::remove(b.file("data/USER.DAT"));
          writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\nnowhere/STATS\r\n");
        },
-       false, "talvenmark-stats: cannot create nowhere/STATS.ANS: No such file or directory\n"},
-      {"a user base cut short", [](const Board& b) { writeFile(b.file("data/USER.DAT"), "NORA VAARA\r\n\r\n"); }, false,
+       As::itself, "talvenmark-stats: cannot create nowhere/STATS.ANS: No such file or directory\n"},
+      {"a user base cut short", [](const Board& b) { writeFile(b.file("data/USER.DAT"), "NORA VAARA\r\n\r\n"); },
+       As::itself,
        "talvenmark-stats: cannot read data/USER.DAT: input past end of file (record 1 has 2 of its 14 lines)\n"},
       {"a user base with an empty line at its end",
-       [](const Board& b) { writeFile(b.file("data/USER.DAT"), twoRecords + "\r\n"); }, false,
+       [](const Board& b) { writeFile(b.file("data/USER.DAT"), twoRecords + "\r\n"); }, As::itself,
        "talvenmark-stats: cannot read data/USER.DAT: input past end of file (29 lines: 2 whole records and 1 line "
        "more; an empty line at the end?)\n"},
       {"a user base packed by gzip, which holds LFs and no CR",
-       [](const Board& b) { writeFile(b.file("data/USER.DAT"), "\x1F\x8B\x08\x08\x0A\x0A\x41\x0A"); }, false,
+       [](const Board& b) { writeFile(b.file("data/USER.DAT"), "\x1F\x8B\x08\x08\x0A\x0A\x41\x0A"); }, As::itself,
        "talvenmark-stats: cannot read data/USER.DAT: input past end of file (a gzip file: unpack it first)\n"},
-      {"a user base of no record", [](const Board& b) { writeFile(b.file("data/USER.DAT"), ""); }, false,
+      {"a user base of no record", [](const Board& b) { writeFile(b.file("data/USER.DAT"), ""); }, As::itself,
        "talvenmark-stats: cannot read data/USER.DAT: no user record (the file is empty)\n"},
       {"a user base that begins with Ctrl-Z",
-       [](const Board& b) { writeFile(b.file("data/USER.DAT"), "\x1A" + twoRecords); }, false,
+       [](const Board& b) { writeFile(b.file("data/USER.DAT"), "\x1A" + twoRecords); }, As::itself,
        "talvenmark-stats: cannot read data/USER.DAT: no user record (the file begins with Ctrl-Z)\n"},
       {"a user base in LF lines",
-       [](const Board& b) { writeFile(b.file("data/USER.DAT"), "NORA VAARA" + std::string(14, '\n')); }, false,
+       [](const Board& b) { writeFile(b.file("data/USER.DAT"), "NORA VAARA" + std::string(14, '\n')); }, As::itself,
        "talvenmark-stats: cannot read data/USER.DAT: input past end of file (the lines end in LF alone; the host "
        "writes CR LF)\n"},
-      {"another account's scores.fmt",
+      {"another account's scores.fmt, which a run replaces",
        [](const Board& b) {
          writeFile(b.file("scores.fmt"), "root's\r\n");
          fs::permissions(b.path(), fs::perms::all);
          fs::permissions(b.file("text"), fs::perms::all);
        },
-       true, "talvenmark-stats: cannot create scores.fmt: Permission denied\n"},
+       As::nobody, ""},
+      {"another account's scores.fmt in a sticky directory, which may not be replaced",
+       [](const Board& b) {
+         writeFile(b.file("scores.fmt"), "root's\r\n");
+         fs::permissions(b.path(), fs::perms::all | fs::perms::sticky_bit);
+         fs::permissions(b.file("text"), fs::perms::all);
+       },
+       As::nobody, "talvenmark-stats: cannot create scores.fmt: Operation not permitted\n"},
+      {"a named pipe as scores.fmt, which nothing opens",
+       [](const Board& b) { ASSERT_EQ(::mkfifo(b.file("scores.fmt").c_str(), 0666), 0); }, As::itself,
+       "talvenmark-stats: cannot create scores.fmt: not a regular file\n"},
+      {"a directory as scores.fmt", [](const Board& b) { fs::create_directory(b.file("scores.fmt")); }, As::itself,
+       "talvenmark-stats: cannot create scores.fmt: Is a directory\n"},
+      {"scores.fmt a link to a file that is not there, which a run replaces",
+       [](const Board& b) { fs::create_symlink("nowhere/scores.fmt", b.file("scores.fmt")); }, As::itself, ""},
+      {"a link as the lock file, which a run neither follows nor locks",
+       [](const Board& b) { fs::create_symlink("../data/USER.DAT", b.file("text/.STATS.lock")); }, As::itself, ""},
+      {"an immutable bulletin (chattr +i)",
+       [](const Board& b) { ASSERT_TRUE(support::markFile(b.file("text/STATS.ANS"), FS_IMMUTABLE_FL)); }, As::itself,
+       "talvenmark-stats: cannot replace text/STATS.ANS: Operation not permitted\n",
+       [](const Board& b) { support::markFile(b.file("text/STATS.ANS"), FS_IMMUTABLE_FL, false); }},
+      {"an append-only bulletin directory (chattr +a)",
+       [](const Board& b) { ASSERT_TRUE(support::markFile(b.file("text"), FS_APPEND_FL)); }, As::itself,
+       "talvenmark-stats: cannot replace text/STATS.ANS: Operation not permitted\n",
+       [](const Board& b) { support::markFile(b.file("text"), FS_APPEND_FL, false); }},
+      {"a bulletin directory the effective ids may not write, whatever the real ones may",
+       [](const Board& b) {
+         fs::permissions(b.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
+       },
+       As::nobodyEffectively, "talvenmark-stats: cannot create text/STATS.ANS: Permission denied\n"},
       {"warnings only: a blank after line 6",
-       [](const Board& b) { writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS \r\n"); }, false,
-       ""},
+       [](const Board& b) { writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS \r\n"); },
+       As::itself, ""},
       {"warnings only: line 6 naming the bulletin directory",
-       [](const Board& b) { writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/\r\n"); }, false, ""},
+       [](const Board& b) { writeFile(b.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/\r\n"); }, As::itself,
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.asNobody && !runAsRoot()) {
+    if (c.as != As::itself && !runAsRoot()) {
       std::cout << "skipped \"" << c.what << "\": it needs root, to run the program as nobody\n";
+      continue;
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check cannot look into a process whose real and effective
+    // ids differ, and says so on its standard error.
+    if (c.as == As::nobodyEffectively) {
+      std::cout << "skipped \"" << c.what << "\": the sanitizers' leak check cannot run in it\n";
+      continue;
+    }
+#endif
+    if (c.what.find("chattr") != std::string::npos && !support::fileMarksAreKept()) {
+      std::cout << "skipped \"" << c.what << "\": it needs root and a file system that keeps chattr's marks\n";
       continue;
     }
     Board board;
@@ -149,9 +204,10 @@ TEST(Check, FailsWhereTheRunFailsWithItsLineAndTouchesNothing) {
     c.breakBoard(board);
     const auto before = snapshot(board.path());
 
-    const ProgramRun check = runOn(board, {"--check"}, c.asNobody);
+    const ProgramRun check = runOn(board, {"--check"}, c.as);
     EXPECT_EQ(snapshot(board.path()), before) << "--check wrote something";
-    const ProgramRun run = runOn(board, support::everySwitch(), c.asNobody);
+    const ProgramRun run = runOn(board, support::everySwitch(), c.as);
+    c.mendBoard(board);
 
     EXPECT_EQ(run.err.starts_with("talvenmark-stats: warning: ") ? "" : run.err, c.diagnostic);
     EXPECT_EQ(check.status, run.status);
@@ -185,6 +241,7 @@ TEST(Check, SaysWhatARunWouldReadAndWrite) {
                            "bulletin directory: text/; a run may write in it\n"
                            "bulletin text/STATS.ANS: a regular file; a run replaces it\n"
                            "bulletin text/STATS.ASC: no file yet; a run makes it\n"
+                           "lock text/.STATS.lock: no file yet; a run makes it, for the bulletins' writers alone\n"
                            "user base \"data/USER.DAT\": " +
                            std::to_string(twoRecords.size()) +
                            " bytes, 2 records, lines ending in CR LF\n"
@@ -230,27 +287,27 @@ TEST(Check, BesideSwitchesChecksTheirRunAndWritesNothing) {
 }
 
 // Only the top-ten lists write scores.fmt: a check of a run without one
-// passes, as the run does, where the work file is another account's.
+// passes, as the run does, where the work file is another account's in a
+// sticky directory, which no top-ten list of this account may replace.
 TEST(Check, LooksAtTheWorkFileOnlyForARunThatWritesIt) {
   if (!runAsRoot()) GTEST_SKIP() << "needs root, to run the program as nobody beside root's scores.fmt";
   Board board;
   writeFile(board.file("data/USER.DAT"), twoRecords);
   writeFile(board.file("scores.fmt"), "root's\r\n");
-  fs::permissions(board.path(), fs::perms::all);
+  fs::permissions(board.path(), fs::perms::all | fs::perms::sticky_bit);
   fs::permissions(board.file("text"), fs::perms::all);
   for (const std::vector<std::string>& switches : {std::vector<std::string>{"/1", "/11"}, {"/3"}}) {
     const std::string what = ::testing::PrintToString(switches);
     std::vector<std::string> checking = switches;
     checking.push_back("--check");
-    const ProgramRun check = runOn(board, checking, true);
-    const ProgramRun run = runOn(board, switches, true);
+    const ProgramRun check = runOn(board, checking, As::nobody);
+    const ProgramRun run = runOn(board, switches, As::nobody);
     EXPECT_EQ(check.status, run.status) << what;
     EXPECT_EQ(check.err, run.err) << what;
-    EXPECT_EQ(check.out.find("work file scores.fmt") != std::string::npos, switches[0] == "/3" && check.status == 0)
-        << what << "\n"
-        << check.out;
+    EXPECT_EQ(check.status, switches[0] == "/3" ? 1 : 0) << what << "\n" << check.err;
+    EXPECT_EQ(check.out.find("work file scores.fmt"), std::string::npos) << what << "\n" << check.out;
   }
-  EXPECT_EQ(runOn(board, {"/1", "--check"}, true).status, 0);
+  EXPECT_EQ(runOn(board, {"/1", "--check"}, As::nobody).status, 0);
 }
 
 // A run of the board's own account may fail where root's passes: root is
@@ -276,7 +333,7 @@ TEST(Check, AsRootNamesTheAccountTheBulletinsBelongTo) {
   }
   // The same board as that account: the bulletin directory is root's alone.
   fs::permissions(board.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
-  const ProgramRun asNobody = runOn(board, {"--check"}, true);
+  const ProgramRun asNobody = runOn(board, {"--check"}, As::nobody);
   EXPECT_TRUE(asNobody.out.starts_with("checked: a run of every section, " + support::everySwitchFromTo() + ", as " +
                                        nobody + "\n"))
       << asNobody.out;
@@ -346,6 +403,28 @@ TEST(Check, AUserBaseOfThousandsOfRecords) {
             std::string::npos)
       << check.out;
   EXPECT_EQ(check.out.find("warning"), std::string::npos) << check.out;
+}
+
+// The lock a run would wait for is said to be held while another process
+// holds it, and free once it is let go; asking takes it from nobody.
+TEST(Check, SaysWhetherTheLockIsHeldRightNow) {
+  Board board;
+  writeFile(board.file("data/USER.DAT"), twoRecords);
+  const std::string lockFile = board.file("text/.STATS.lock");
+  writeFile(lockFile, "");
+  const int holder = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(holder, LOCK_SH), 0);
+  const ProgramRun held = board.run({"--check"});
+  ::close(holder);
+  const ProgramRun free = board.run({"--check"});
+  for (const auto& [check, line] :
+       {std::pair{&held,
+                  "lock text/.STATS.lock: held by another process right now; a run waits for it 30 seconds at "
+                  "most\n"},
+        std::pair{&free, "lock text/.STATS.lock: free; a run takes it while it replaces the pair\n"}}) {
+    EXPECT_EQ(check->status, 0) << check->err;
+    EXPECT_NE(check->out.find("\n" + std::string(line)), std::string::npos) << check->out;
+  }
 }
 
 TEST(Check, AUserBaseThatIsAPipeIsReadOnce) {

@@ -138,7 +138,8 @@ TEST(EndToEnd, TailWithoutSelectorsLeavesExactlyTheHeaderAndSaysSo) {
       EXPECT_EQ(bulletin.find('x'), std::string::npos) << name << " " << what;
       EXPECT_EQ(bulletin.substr(bulletin.size() - 4), "\r\n\r\n") << name << " " << what;
     }
-    EXPECT_EQ(fileNamesIn(board.file("text")), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"})) << what;
+    EXPECT_EQ(fileNamesIn(board.file("text")), (std::vector<std::string>{".STATS.lock", "STATS.ANS", "STATS.ASC"}))
+        << what;
   }
 }
 
@@ -406,7 +407,7 @@ TEST(EndToEnd, SampleBoardRunsEverySection) {
       run.out.ends_with("\n Adding to Ansi and Ascii Bulletin...\ntalvenmark-stats: wrote bulletins/STATS.ANS and "
                         "STATS.ASC\n"))
       << run.out;
-  EXPECT_EQ(fileNamesIn(dir.path() / "bulletins"), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
+  EXPECT_EQ(fileNamesIn(dir.path() / "bulletins"), (std::vector<std::string>{".STATS.lock", "STATS.ANS", "STATS.ASC"}));
 }
 
 TEST(EndToEnd, ALargeUserBaseGivesWhatReadingItLineByLineGives) {

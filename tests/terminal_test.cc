@@ -276,7 +276,9 @@ TEST_F(TerminalScreen, BulletinPathFromTheConfigurationShowsNoControlCharacter) 
       board, {TALVENMARK_BINARY, "/1"},
       framedScreen({}, {"talvenmark-stats: wrote text/" + shownBase + ".ANS and " + shownBase + ".ASC", "exit 0"}),
       "control bytes in the bulletin base");
-  EXPECT_EQ(support::fileNamesIn(board.file("text")), (std::vector<std::string>{"S\x1b[2J\x9b"
+  EXPECT_EQ(support::fileNamesIn(board.file("text")), (std::vector<std::string>{".S\x1b[2J\x9b"
+                                                                                "1mT.lock",
+                                                                                "S\x1b[2J\x9b"
                                                                                 "1mT.ANS",
                                                                                 "S\x1b[2J\x9b"
                                                                                 "1mT.ASC"}));

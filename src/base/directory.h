@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -16,28 +17,43 @@ enum class EntryKind { none, file, link, directory, other };
 struct Entry {
   EntryKind kind = EntryKind::none;
   std::time_t modified = 0;
+  // Its size in bytes, and how many names it has.
+  unsigned long long size = 0;
+  unsigned links = 1;
   // Its owner, group and mode bits; Windows keeps none of them.
   unsigned owner = 0;
   unsigned group = 0;
   unsigned mode = 0;
 };
 
-// An exclusive lock, held while the object lives.
+// An exclusive lock on a lock file, held while the object lives.
 class DirectoryLock {
  public:
+  enum class State {
+    held,
+    // Another process held it for as long as the caller would wait.
+    busy,
+    // There is no lock file, and none was to be made.
+    missing,
+    // It cannot be had at all: refusal() says why.
+    refused,
+  };
+
   DirectoryLock();
   ~DirectoryLock();
   DirectoryLock(DirectoryLock&&) noexcept;
   DirectoryLock& operator=(DirectoryLock&&) noexcept;
 
-  bool held() const { return held_ != nullptr; }
-  // Where it is not held: the system's reason.
+  State state() const { return state_; }
+  bool held() const { return state_ == State::held; }
+  // Where it is refused: the system's reason, or "not a regular file".
   const std::string& refusal() const { return refusal_; }
 
  private:
   friend class Directory;
   struct Held;
   std::unique_ptr<Held> held_;
+  State state_ = State::refused;
   std::string refusal_;
 };
 
@@ -67,8 +83,20 @@ class Directory {
   // Whether the last step refused found nothing at the name it was given.
   bool foundNothing() const;
 
-  // Whether the process may make and remove names in it.
+  // Whether the process may make and remove names in it, by its effective
+  // ids, as the steps themselves are judged.
   bool writable() const;
+  // Whether the name `name`, standing as `found`, may give way to another
+  // file, by a rename over it or its removal, as far as the system tells
+  // before it is tried: in a sticky directory only its owner's, the
+  // directory owner's and root's may; a file or directory marked immutable
+  // or append-only lets none go. Refused as EPERM, as the step would be.
+  bool mayReplace(const std::string& name, const Entry& found) const;
+  // Whether the process may write the file `name`, by its effective ids.
+  bool mayWrite(const std::string& name) const;
+  // The effective user the process runs as; 0 on Windows, whose entries
+  // have no owner either.
+  static unsigned runner();
   // What stands at `name`: kind none where nothing does. False where that
   // cannot be told.
   bool entry(const std::string& name, Entry& found) const;
@@ -84,12 +112,20 @@ class Directory {
   // `name` open for reading, only where it is a regular file; `found` says
   // what it is. A name that is anything else is not opened at all.
   Descriptor openFile(const std::string& name, Entry& found) const;
+  // `name` open for writing over what it holds, not emptied, only where it
+  // is a regular file of no other name: never through a link, and without
+  // waiting on a pipe that took the name since it was looked at. `found`
+  // says what it is; where it is anything else, nothing stays open.
+  Descriptor openToOverwrite(const std::string& name, Entry& found) const;
   // Gives the file open as `fd` the owner, group and mode bits of `of`, as
   // far as the process may (only root gives a file away; anyone gives it a
   // group of their own), never a setuid, setgid or sticky bit.
   bool giveAttributes(int fd, const Entry& of) const;
   // Gives it the mode bits that a plainly created file gets.
-  bool giveNewFileAttributes(int fd) const;
+  bool giveNewFileAttributes(int fd) const { return giveMode(fd, newFileMode()); }
+  bool giveMode(int fd, unsigned mode) const;
+  // The mode bits of a plainly created file: 0666 without the umask's.
+  static unsigned newFileMode();
 
   // `from` takes the name `to`, in the place of whatever stood there.
   bool rename(const std::string& from, const std::string& to) const;
@@ -104,14 +140,21 @@ class Directory {
   bool linkText(const std::string& name, std::string& held) const;
   bool remove(const std::string& name) const;
 
-  // Waits for an exclusive lock on the directory itself. Not held where
-  // the system refuses one (POSIX: a directory the process may not read, a
-  // file system without such locks). A signal that ends the run ends the
-  // wait with its Failure.
-  DirectoryLock lock() const;
-  // The same on the file `name` in it, made where `create` and it is
-  // missing: where the directory itself cannot be locked.
-  DirectoryLock lockFile(const std::string& name, bool create) const;
+  // An exclusive lock on the file `name` in it, waited for at most
+  // `patience`. The file is opened to read and write, never through a link
+  // and never waiting to open, and only where it is a regular file. Where it
+  // is missing it is made with the mode bits `mode` and the owner and group
+  // of `owners` where that is a file (else the process's own), as far as
+  // the process may give them; an existing one that others may open is
+  // closed to them where the process may. Refused where the process may not
+  // open it, where it is not a regular file and where the system has no
+  // lock for it. A signal that ends the run ends the wait with its Failure.
+  DirectoryLock lockFile(const std::string& name, const Entry& owners, unsigned mode,
+                         std::chrono::milliseconds patience) const;
+  // Whether that lock could be had right now, changing nothing: missing
+  // where there is no such file, and held, for the moment of asking, where
+  // it is free.
+  DirectoryLock tryLockFile(const std::string& name) const;
 
   // Where a signal handler finds `name` with removeEntryAtOnce(), without
   // this object: the directory's descriptor and the name's spelling.
@@ -120,10 +163,14 @@ class Directory {
 
  private:
   // Keep the reason of a step refused, for fail(), and give false: of a
-  // call of the system's own, and of one of the C library (errno; on POSIX
-  // the two are one).
+  // call of the system's own, and on Windows of one of the C library
+  // (errno), which only Windows tells apart; directory_win32.cc alone
+  // defines it.
   bool refused() const;
   bool refusedByLibrary() const;
+  // lockFile() where `owners`, else tryLockFile().
+  DirectoryLock lock(const std::string& name, const Entry* owners, unsigned mode,
+                     std::chrono::milliseconds patience) const;
 
   std::string path_;
   Descriptor fd_;

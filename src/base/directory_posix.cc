@@ -3,15 +3,21 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+
+#if __has_include(<linux/fs.h>)
+#include <linux/fs.h>
+#endif
 
 #include "base/failure.h"
 #include "base/interruption.h"
@@ -51,6 +57,8 @@ Entry entryOf(const struct stat& status) {
                : S_ISDIR(status.st_mode) ? EntryKind::directory
                                          : EntryKind::other;
   entry.modified = status.st_mtime;
+  entry.size = static_cast<unsigned long long>(status.st_size);
+  entry.links = static_cast<unsigned>(status.st_nlink);
   entry.owner = status.st_uid;
   entry.group = status.st_gid;
   entry.mode = status.st_mode & 07777;
@@ -74,33 +82,68 @@ void makeUnique(std::string& pattern) {
   }
 }
 
-// An exclusive lock on `fd`, waited for. A signal that ends the run ends the
-// wait; any other refusal is the caller's, with errno set.
-bool waitForLock(int fd) {
-  while (::flock(fd, LOCK_EX) != 0) {
-    if (errno != EINTR) return false;
-    failIfInterrupted();
-  }
-  return true;
+// Whether the open file `fd` is marked immutable or append-only (chattr +i,
+// +a), which lets none of its names go, nor, for a directory, any name in
+// it. False where the system cannot tell.
+bool markedToStay(int fd) {
+#ifdef FS_IOC_GETFLAGS
+  int flags = 0;
+  return fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+#else
+  (void)fd;
+  return false;
+#endif
 }
 
-// The same with a lock of the other kind, for a file system that refuses
-// flock(); it takes a descriptor open for writing.
-bool waitForRecordLock(int fd) {
-  struct flock whole;
-  std::memset(&whole, 0, sizeof whole);
-  whole.l_type = F_WRLCK;
-  whole.l_whence = SEEK_SET;
-#ifdef F_OFD_SETLKW
-  constexpr int command = F_OFD_SETLKW;
+// One try at an exclusive lock on `fd`: 1 had, 0 held by another, -1 where
+// the file system has no lock of that kind (errno set). A lock file is
+// locked with flock(), or where the file system refuses that, with a lock
+// of the other kind on the whole file, which takes a descriptor open for
+// writing.
+int tryToLock(int fd, bool& recordLock) {
+  for (;;) {
+    if (!recordLock) {
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 1;
+      if (errno == EWOULDBLOCK) return 0;
+      if (errno == EINTR) return 0;
+      recordLock = true;
+    }
+    struct flock whole;
+    std::memset(&whole, 0, sizeof whole);
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+#ifdef F_OFD_SETLK
+    constexpr int command = F_OFD_SETLK;
 #else
-  constexpr int command = F_SETLKW;
+    constexpr int command = F_SETLK;
 #endif
-  while (::fcntl(fd, command, &whole) != 0) {
-    if (errno != EINTR) return false;
-    failIfInterrupted();
+    if (::fcntl(fd, command, &whole) == 0) return 1;
+    if (errno == EAGAIN || errno == EACCES || errno == EINTR) return 0;
+    return -1;
   }
-  return true;
+}
+
+// Tries for a lock on `fd` until `patience` is over, more and more seldom:
+// no wait on a lock that others hold is without end. A signal that ends the
+// run ends the wait.
+int waitToLock(int fd, std::chrono::milliseconds patience) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point giveUp = Clock::now() + patience;
+  std::chrono::milliseconds pause{1};
+  bool recordLock = false;
+  for (;;) {
+    failIfInterrupted();
+    const int got = tryToLock(fd, recordLock);
+    if (got != 0) return got;
+    const Clock::time_point now = Clock::now();
+    if (now >= giveUp) return 0;
+    const auto nap = std::min<Clock::duration>(pause, giveUp - now);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(nap);
+    const struct timespec span = {static_cast<std::time_t>(seconds.count()),
+                                  static_cast<long>(std::chrono::nanoseconds(nap - seconds).count())};
+    ::nanosleep(&span, nullptr);
+    pause = std::min(pause * 2, std::chrono::milliseconds{50});
+  }
 }
 
 }  // namespace
@@ -119,8 +162,6 @@ bool Directory::refused() const {
   return false;
 }
 
-bool Directory::refusedByLibrary() const { return refused(); }
-
 void Directory::fail(std::string action, std::string path) const {
   errno = static_cast<int>(lastError_);
   failFromErrno(std::move(action), std::move(path));
@@ -129,6 +170,30 @@ void Directory::fail(std::string action, std::string path) const {
 bool Directory::foundNothing() const { return lastError_ == ENOENT; }
 
 bool Directory::writable() const { return ::faccessat(fd_.get(), ".", W_OK | X_OK, AT_EACCESS) == 0 || refused(); }
+
+bool Directory::mayReplace(const std::string& name, const Entry& found) const {
+  struct stat directory;
+  if (::fstat(fd_.get(), &directory) != 0) return refused();
+  const unsigned user = runner();
+  const bool sticky = (directory.st_mode & S_ISVTX) != 0;
+  bool stays = markedToStay(openToRead(fd_.get()).get());
+  if (!stays && found.kind != EntryKind::none) {
+    stays = sticky && user != 0 && user != directory.st_uid && user != found.owner;
+  }
+  if (!stays && found.kind == EntryKind::file) {
+    const Descriptor file(::openat(fd_.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    stays = markedToStay(file.get());
+  }
+  if (!stays) return true;
+  errno = EPERM;
+  return refused();
+}
+
+bool Directory::mayWrite(const std::string& name) const {
+  return ::faccessat(fd_.get(), name.c_str(), W_OK, AT_EACCESS) == 0 || refused();
+}
+
+unsigned Directory::runner() { return ::geteuid(); }
 
 bool Directory::entry(const std::string& name, Entry& found) const {
   struct stat status;
@@ -187,6 +252,20 @@ Descriptor Directory::openFile(const std::string& name, Entry& found) const {
   return found.kind == EntryKind::file ? std::move(fd) : Descriptor();
 }
 
+Descriptor Directory::openToOverwrite(const std::string& name, Entry& found) const {
+  Descriptor fd(::openat(fd_.get(), name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat status;
+  if (!fd.valid() || ::fstat(fd.get(), &status) != 0) {
+    refused();
+    const unsigned long reason = lastError_;
+    entry(name, found);
+    lastError_ = reason;
+    return Descriptor();
+  }
+  found = entryOf(status);
+  return found.kind == EntryKind::file && found.links == 1 ? std::move(fd) : Descriptor();
+}
+
 bool Directory::giveAttributes(int fd, const Entry& of) const {
   if (::fchown(fd, of.owner, of.group) != 0) {
     if (errno != EPERM) return refused();
@@ -195,10 +274,12 @@ bool Directory::giveAttributes(int fd, const Entry& of) const {
   return ::fchmod(fd, of.mode & 0777) == 0 || refused();
 }
 
-bool Directory::giveNewFileAttributes(int fd) const {
+bool Directory::giveMode(int fd, unsigned mode) const { return ::fchmod(fd, mode & 0777) == 0 || refused(); }
+
+unsigned Directory::newFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  return ::fchmod(fd, 0666 & ~mask) == 0 || refused();
+  return 0666 & ~mask;
 }
 
 bool Directory::rename(const std::string& from, const std::string& to) const {
@@ -239,31 +320,83 @@ bool Directory::remove(const std::string& name) const {
   return ::unlinkat(fd_.get(), name.c_str(), 0) == 0 || refused();
 }
 
-DirectoryLock Directory::lock() const {
-  DirectoryLock lock;
-  Descriptor readable = openToRead(fd_.get());
-  if (!readable.valid() || !waitForLock(readable.get())) {
-    lock.refusal_ = std::strerror(errno);
-    return lock;
-  }
-  lock.held_ = std::make_unique<DirectoryLock::Held>(std::move(readable));
-  return lock;
+DirectoryLock Directory::lockFile(const std::string& name, const Entry& owners, unsigned mode,
+                                  std::chrono::milliseconds patience) const {
+  return lock(name, &owners, mode, patience);
 }
 
-DirectoryLock Directory::lockFile(const std::string& name, bool create) const {
+DirectoryLock Directory::tryLockFile(const std::string& name) const {
+  return lock(name, nullptr, 0, std::chrono::milliseconds{0});
+}
+
+DirectoryLock Directory::lock(const std::string& name, const Entry* owners, unsigned mode,
+                              std::chrono::milliseconds patience) const {
   DirectoryLock lock;
-  // Not waiting to open: a pipe planted by that name must not hang the run.
-  const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0);
-  Descriptor fd(::openat(fd_.get(), name.c_str(), O_RDWR | flags, 0666));
-  const bool forWriting = fd.valid();
-  // Another account's lock file, which this one may read but not write,
-  // still takes the first kind of lock.
-  if (!fd.valid() && errno == EACCES) fd = Descriptor(::openat(fd_.get(), name.c_str(), O_RDONLY | flags, 0666));
-  if (!fd.valid() || !(waitForLock(fd.get()) || (forWriting && waitForRecordLock(fd.get())))) {
-    lock.refusal_ = std::strerror(errno);
+  auto refuse = [&lock](std::string reason) {
+    lock.state_ = DirectoryLock::State::refused;
+    lock.refusal_ = std::move(reason);
+  };
+  Entry standing;
+  if (!entry(name, standing)) {
+    refuse(std::strerror(errno));
     return lock;
   }
-  lock.held_ = std::make_unique<DirectoryLock::Held>(std::move(fd));
+  if (standing.kind != EntryKind::none && standing.kind != EntryKind::file) {
+    refuse("not a regular file");
+    return lock;
+  }
+  Descriptor fd;
+  bool made = false;
+  int makingError = 0;
+  if (standing.kind == EntryKind::none) {
+    if (owners == nullptr) {
+      lock.state_ = DirectoryLock::State::missing;
+      return lock;
+    }
+    fd = Descriptor(::openat(fd_.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    made = fd.valid();
+    makingError = errno;
+  }
+  // Not waiting to open, and not through a link: a pipe or a link that took
+  // the name since it was looked at is refused below.
+  if (!fd.valid()) fd = Descriptor(::openat(fd_.get(), name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.valid()) {
+    // Where it could not be made, why not; a name that became a link since
+    // it was looked at is no regular file.
+    const int error = errno == ENOENT && makingError != 0 && makingError != EEXIST ? makingError : errno;
+    refuse(error == ELOOP ? "not a regular file" : std::strerror(error));
+    return lock;
+  }
+  struct stat status;
+  if (::fstat(fd.get(), &status) != 0) {
+    refuse(std::strerror(errno));
+    return lock;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    refuse("not a regular file");
+    return lock;
+  }
+  // As far as the process may; a lock file it cannot give away locks all
+  // the same. One that others may open, any account could hold for as long
+  // as it likes: it is closed to them, unless it has a second name, which
+  // may be any file's.
+  const bool mayChangeMode = runner() == 0 || runner() == status.st_uid;
+  if (made && owners->kind == EntryKind::file) {
+    Entry given = *owners;
+    given.mode = mode;
+    giveAttributes(fd.get(), given);
+  } else if (made) {
+    giveMode(fd.get(), mode);
+  } else if (owners != nullptr && (status.st_mode & 07) != 0 && status.st_nlink == 1 && mayChangeMode) {
+    giveMode(fd.get(), status.st_mode & 0770);
+  }
+  const int got = waitToLock(fd.get(), patience);
+  if (got < 0) {
+    refuse(std::strerror(errno));
+    return lock;
+  }
+  lock.state_ = got > 0 ? DirectoryLock::State::held : DirectoryLock::State::busy;
+  if (got > 0) lock.held_ = std::make_unique<DirectoryLock::Held>(std::move(fd));
   return lock;
 }
 

@@ -1,26 +1,25 @@
 #include "base/directory.h"
 
+#include <io.h>
+#include <stdlib.h>
 #include <windows.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 
 #include "base/failure.h"
+#include "base/interruption.h"
 #include "base/system_file.h"
 
 namespace talvenmark {
 
 struct DirectoryLock::Held {
-  explicit Held(HANDLE held) : mutex(held) {}
-  ~Held() {
-    ReleaseMutex(mutex);
-    CloseHandle(mutex);
-  }
+  explicit Held(HANDLE held) : file(held) {}
+  ~Held() { CloseHandle(file); }  // which lets its lock go
   Held(const Held&) = delete;
   Held& operator=(const Held&) = delete;
-  HANDLE mutex;
+  HANDLE file;
 };
 
 DirectoryLock::DirectoryLock() = default;
@@ -89,8 +88,17 @@ void Directory::fail(std::string action, std::string path) const {
 
 bool Directory::foundNothing() const { return lastErrorIsWindows_ ? isNothingThere(lastError_) : lastError_ == ENOENT; }
 
-// Windows tells a directory's write permission only by trying.
+// Windows tells a directory's write permission only by trying, and has no
+// sticky directories: what may be written may be replaced.
 bool Directory::writable() const { return true; }
+bool Directory::mayReplace(const std::string&, const Entry&) const { return true; }
+
+bool Directory::mayWrite(const std::string& name) const {
+  constexpr int writing = 2;
+  return ::_access(spelling(name).c_str(), writing) == 0 || refusedByLibrary();
+}
+
+unsigned Directory::runner() { return 0; }
 
 bool Directory::entry(const std::string& name, Entry& found) const {
   found = Entry();
@@ -101,6 +109,7 @@ bool Directory::entry(const std::string& name, Entry& found) const {
   }
   found.kind = kindOf(data.dwFileAttributes);
   found.modified = timeOf(data.ftLastWriteTime);
+  found.size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   return true;
 }
 
@@ -124,9 +133,10 @@ Descriptor Directory::create(const std::string& name) const {
   return fd;
 }
 
+// mingw's mkstemp opens its file in binary mode; Windows has no O_CLOEXEC.
 Descriptor Directory::createUnique(std::string& pattern) const {
   std::string path = spelling(pattern);
-  Descriptor fd(createUniqueFile(path));
+  Descriptor fd(::mkstemp(path.data()));
   if (!fd.valid()) {
     refusedByLibrary();
     return fd;
@@ -142,10 +152,18 @@ Descriptor Directory::openFile(const std::string& name, Entry& found) const {
   return fd;
 }
 
+Descriptor Directory::openToOverwrite(const std::string& name, Entry& found) const {
+  if (!entry(name, found) || found.kind != EntryKind::file) return Descriptor();
+  Descriptor fd(::open(spelling(name).c_str(), O_WRONLY | systemFileFlags));
+  if (!fd.valid()) refusedByLibrary();
+  return fd;
+}
+
 // Windows files have no owner or mode bits to keep: a new file gets the
 // permissions of its directory, as a plainly created bulletin would.
 bool Directory::giveAttributes(int, const Entry&) const { return true; }
-bool Directory::giveNewFileAttributes(int) const { return true; }
+bool Directory::giveMode(int, unsigned) const { return true; }
+unsigned Directory::newFileMode() { return 0666; }
 
 // Write-through, so that the new file is on the disk under its name when
 // this returns.
@@ -176,37 +194,63 @@ bool Directory::linkText(const std::string&, std::string&) const {
 
 bool Directory::remove(const std::string& name) const { return DeleteFileA(spelling(name).c_str()) || refused(); }
 
-DirectoryLock Directory::lock() const {
-  DirectoryLock lock;
-  // One name for every spelling of the directory: its full path, in one
-  // case, as Windows compares names, and without the backslashes that a
-  // mutex's name may not hold.
-  char full[MAX_PATH];
-  const DWORD length = GetFullPathNameA(path_.empty() ? "." : path_.c_str(), sizeof full, full, nullptr);
-  HANDLE mutex = nullptr;
-  if (length > 0 && length < sizeof full) {
-    std::string name(full, length);
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return c == '\\' ? '/' : static_cast<char>(std::toupper(c)); });
-    mutex = CreateMutexA(nullptr, FALSE, ("Local\\talvenmark-stats " + name).c_str());
-  }
-  // An abandoned mutex is one whose run ended without letting it go: it is
-  // this run's now.
-  const DWORD waited = mutex == nullptr ? WAIT_FAILED : WaitForSingleObject(mutex, INFINITE);
-  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-    lock.refusal_ = "Windows error " + std::to_string(GetLastError());
-    if (mutex != nullptr) CloseHandle(mutex);
-    return lock;
-  }
-  lock.held_ = std::make_unique<DirectoryLock::Held>(mutex);
-  return lock;
+DirectoryLock Directory::lockFile(const std::string& name, const Entry& owners, unsigned mode,
+                                  std::chrono::milliseconds patience) const {
+  return lock(name, &owners, mode, patience);
 }
 
-// A named mutex needs no file; this is never wanted.
-DirectoryLock Directory::lockFile(const std::string&, bool) const {
+DirectoryLock Directory::tryLockFile(const std::string& name) const {
+  return lock(name, nullptr, 0, std::chrono::milliseconds{0});
+}
+
+// A lock of a range of the file, which Windows lets go when the file is
+// closed, also by a process that ends without closing it.
+DirectoryLock Directory::lock(const std::string& name, const Entry* owners, unsigned,
+                              std::chrono::milliseconds patience) const {
   DirectoryLock lock;
-  lock.refusal_ = "not supported";
-  return lock;
+  Entry standing;
+  if (!entry(name, standing)) {
+    lock.refusal_ = "Windows error " + std::to_string(GetLastError());
+    return lock;
+  }
+  if (standing.kind != EntryKind::none && standing.kind != EntryKind::file) {
+    lock.refusal_ = "not a regular file";
+    return lock;
+  }
+  if (standing.kind == EntryKind::none && owners == nullptr) {
+    lock.state_ = DirectoryLock::State::missing;
+    return lock;
+  }
+  const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE file = CreateFileA(spelling(name).c_str(), GENERIC_READ | GENERIC_WRITE, sharing, nullptr,
+                            owners != nullptr ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    lock.refusal_ = "Windows error " + std::to_string(GetLastError());
+    return lock;
+  }
+  auto held = std::make_unique<DirectoryLock::Held>(file);
+  const ULONGLONG giveUp = GetTickCount64() + static_cast<ULONGLONG>(patience.count());
+  DWORD pause = 1;
+  for (;;) {
+    failIfInterrupted();
+    OVERLAPPED whole = {};
+    if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
+      lock.state_ = DirectoryLock::State::held;
+      lock.held_ = std::move(held);
+      return lock;
+    }
+    if (GetLastError() != ERROR_LOCK_VIOLATION) {
+      lock.refusal_ = "Windows error " + std::to_string(GetLastError());
+      return lock;
+    }
+    const ULONGLONG now = GetTickCount64();
+    if (now >= giveUp) {
+      lock.state_ = DirectoryLock::State::busy;
+      return lock;
+    }
+    Sleep(static_cast<DWORD>(std::min<ULONGLONG>(pause, giveUp - now)));
+    pause = std::min<DWORD>(pause * 2, 50);
+  }
 }
 
 int Directory::descriptor() const { return -1; }

@@ -27,6 +27,11 @@ void catchInterruptions();
 // signal cut it short.
 void failIfInterrupted();
 
+// The name of the signal failIfInterrupted() would end the run for, as its
+// Failure gives it; nullptr where none has arrived. For a step that a signal
+// must not cut short, to say that one came all the same.
+const char* interruptionNoted();
+
 // The most bytes writeOnTheWayOut() keeps.
 inline constexpr std::size_t wayOutLimit = 64;
 

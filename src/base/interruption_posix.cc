@@ -129,6 +129,8 @@ void failIfInterrupted() {
   if (arrived != 0) throw Failure("interrupted", "", signalText(arrived));
 }
 
+const char* interruptionNoted() { return arrived != 0 ? signalText(arrived) : nullptr; }
+
 void writeOnTheWayOut(std::string_view bytes) {
   wayOutLength.store(0, std::memory_order_release);
   const std::size_t length = std::min(bytes.size(), wayOutLimit);

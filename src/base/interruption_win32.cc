@@ -30,6 +30,8 @@ void failIfInterrupted() {
   if (arrived != 0) throw Failure("interrupted", "", signalText(arrived));
 }
 
+const char* interruptionNoted() { return arrived != 0 ? signalText(arrived) : nullptr; }
+
 void writeOnTheWayOut(std::string_view) {}
 
 }  // namespace talvenmark

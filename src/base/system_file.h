@@ -7,8 +7,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <string>
-
 namespace talvenmark {
 
 // Added to the flags of every open():
@@ -21,11 +19,5 @@ extern const int systemFileFlags;
 // Forces what was written to `fd` to the disk (fsync, Windows _commit).
 // Gives: 0; -1 with errno set.
 int syncToDisk(int fd);
-
-// Creates and opens a file of a name not yet taken, to read and write (0600
-// on POSIX), with what systemFileFlags gives.
-// - Needs: `pattern` a path ending in "XXXXXX".
-// - Gives: the descriptor, and the name made in `pattern`; -1 with errno set.
-int createUniqueFile(std::string& pattern);
 
 }  // namespace talvenmark

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/directory.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark {
@@ -25,27 +26,24 @@ std::string readBack(int fd) {
   return read;
 }
 
-TEST(SystemFile, AUniqueFileIsFreshEachTimeAndKeepsItsBytes) {
+TEST(SystemFile, AFileKeepsItsBytesAndIsTheRunsAlone) {
   TempDir dir;
-  const std::string pattern = dir.file("STATS.ANS.XXXXXX");
-  std::string first = pattern;
-  std::string second = pattern;
-  const int firstFd = createUniqueFile(first);
-  const int secondFd = createUniqueFile(second);
-  ASSERT_GE(firstFd, 0);
-  ASSERT_GE(secondFd, 0);
-  EXPECT_NE(first, second);
-  EXPECT_EQ(first.substr(0, pattern.size() - 6), pattern.substr(0, pattern.size() - 6));
+  const Directory directory(dir.file(""));
+  std::string name = ".STATS.ANS.XXXXXX";
+  Descriptor written = directory.createUnique(name);
+  ASSERT_TRUE(written.valid());
+  auto wrote = ::write(written.get(), bytes.data(), bytes.size());
+  ASSERT_EQ(wrote, static_cast<decltype(wrote)>(bytes.size()));
+  EXPECT_EQ(syncToDisk(written.get()), 0);
+  ASSERT_TRUE(written.close());
 
-  auto written = ::write(firstFd, bytes.data(), bytes.size());
-  ASSERT_EQ(written, static_cast<decltype(written)>(bytes.size()));
-  EXPECT_EQ(syncToDisk(firstFd), 0);
-  ::close(firstFd);
-  ::close(secondFd);
-  const int readFd = ::open(first.c_str(), O_RDONLY | systemFileFlags);
-  ASSERT_GE(readFd, 0);
-  EXPECT_EQ(readBack(readFd), bytes);
-  ::close(readFd);
+  const Descriptor read(::open(dir.file(name).c_str(), O_RDONLY | systemFileFlags));
+  ASSERT_TRUE(read.valid());
+  EXPECT_EQ(readBack(read.get()), bytes);
+#ifndef _WIN32
+  // No program the run might start inherits it.
+  EXPECT_NE(::fcntl(read.get(), F_GETFD) & FD_CLOEXEC, 0);
+#endif
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/interruption.h"
 #include "base/path_name.h"
 #include "base/shown_path.h"
-#include "bulletin/replacement_lock.h"
 
 namespace talvenmark {
 
@@ -25,15 +25,41 @@ PairTargets checkTargets(const Directory& directory, const std::string& bulletin
 // A leftover younger than this may belong to a run still at work.
 constexpr std::time_t leftoverAge = 60 * 60;
 
+// Whose leftovers a run removes: its own, and, for root's run, which gives
+// its files the old bulletins' owner, theirs too. Another account's are
+// that account's, in a sticky directory above all.
+std::vector<unsigned> ownersSwept(const Directory& directory, const std::string& baseName) {
+  std::vector<unsigned> owners = {Directory::runner()};
+  if (owners.front() != 0) return owners;
+  for (const char* extension : {".ANS", ".ASC"}) {
+    Entry bulletin;
+    if (directory.entry(baseName + extension, bulletin) && bulletin.kind == EntryKind::file) {
+      owners.push_back(bulletin.owner);
+    }
+  }
+  return owners;
+}
+
+std::string stderrPath(const Directory& directory, const std::string& name) {
+  return shownPathOnStandardError(directory.path() + name);
+}
+
 }  // namespace
 
 PairTargets checkBulletinPair(const std::string& bulletinBase) {
   const Directory directory(directoryOf(bulletinBase));
-  return checkTargets(directory, bulletinBase);
+  PairTargets targets = checkTargets(directory, bulletinBase);
+  const std::string baseName = bulletinBase.substr(nameStart(bulletinBase));
+  targets.lockPath = ReplacementLock::path(directory, baseName);
+  targets.lock = ReplacementLock::check(directory, baseName, targets.lockWarning);
+  return targets;
 }
 
-BulletinPair::BulletinPair(const std::string& bulletinBase, std::ostream& notes)
-    : baseName_(bulletinBase.substr(nameStart(bulletinBase))), notes_(notes), directory_(directoryOf(bulletinBase)) {
+BulletinPair::BulletinPair(const std::string& bulletinBase, std::ostream& notes, std::chrono::milliseconds lockPatience)
+    : baseName_(bulletinBase.substr(nameStart(bulletinBase))),
+      notes_(notes),
+      lockPatience_(lockPatience),
+      directory_(directoryOf(bulletinBase)) {
   const PairTargets targets = checkTargets(directory_, bulletinBase);
   for (const auto& [kind, extension] : {std::pair{targets.ansi, ".ANS"}, std::pair{targets.plain, ".ASC"}}) {
     if (kind != EntryKind::link) continue;
@@ -51,10 +77,11 @@ BulletinPair::BulletinPair(const std::string& bulletinBase, std::ostream& notes)
 }
 
 void BulletinPair::removeLeftovers() {
+  const std::vector<unsigned> owners = ownersSwept(directory_, baseName_);
   auto leftovers = [&] {
     const std::time_t before = std::time(nullptr) - leftoverAge;
-    std::vector<std::string> found = ReplacementFile::leftovers(directory_, baseName_ + ".ANS", before);
-    for (std::string& name : ReplacementFile::leftovers(directory_, baseName_ + ".ASC", before)) {
+    std::vector<std::string> found = ReplacementFile::leftovers(directory_, baseName_ + ".ANS", before, owners);
+    for (std::string& name : ReplacementFile::leftovers(directory_, baseName_ + ".ASC", before, owners)) {
       found.push_back(std::move(name));
     }
     return found;
@@ -63,12 +90,18 @@ void BulletinPair::removeLeftovers() {
   if (leftovers().empty()) return;
   // Another run may be replacing its pair, its kept file beside it: what is
   // there once the lock is had is what no run still at work needs. Without
-  // the lock nothing is removed; commit() says why.
-  const ReplacementLock lock(directory_, baseName_);
-  if (!lock.held()) return;
+  // the lock nothing is removed, and each file left is named.
+  const ReplacementLock lock(directory_, baseName_, lockPatience_);
+  if (!lock.held()) {
+    for (const std::string& name : leftovers()) {
+      notes_ << "talvenmark-stats: warning: " << lock.refusal() << "; " << stderrPath(directory_, name)
+             << ", left behind by a run that did not end, stays" << std::endl;
+    }
+    return;
+  }
   for (const std::string& name : leftovers()) {
     if (directory_.remove(name)) {
-      notes_ << "talvenmark-stats: removed " << shownPathOnStandardError(directory_.path() + name)
+      notes_ << "talvenmark-stats: removed " << stderrPath(directory_, name)
              << ", left behind by a run that did not end" << std::endl;
     }
   }
@@ -82,22 +115,44 @@ void BulletinPair::writeLine(std::string_view ansiText, std::string_view plainTe
 void BulletinPair::commit() {
   ansi_->close();
   plain_->close();
-  const ReplacementLock lock(directory_, baseName_);
-  if (!lock.held()) {
-    notes_ << "talvenmark-stats: warning: cannot lock " << lock.refusal()
-           << "; runs at the same time may mix their bulletins" << std::endl;
+  // The temporaries that cannot be removed, each named at the end of the
+  // line of the failure that leaves them.
+  auto withWhatStays = [this](const Failure& failure, std::string reason) {
+    for (ReplacementFile* file : {&*ansi_, &*plain_}) {
+      const std::string stays = file->discard();
+      if (!stays.empty()) reason += "; " + shownPathOnStandardError(stays) + " cannot be removed and stays";
+    }
+    return Failure(failure.action(), failure.path(), std::move(reason));
+  };
+  const ReplacementLock lock(directory_, baseName_, lockPatience_);
+  if (!lock.held()) notes_ << "talvenmark-stats: warning: " << lock.refusedWarning() << std::endl;
+  // Up to here a signal ends the run with nothing replaced; from the first
+  // rename on, ending would leave a new bulletin beside an old one.
+  failIfInterrupted();
+  try {
+    ansi_->replaceKeepingTheOld();
+  } catch (const Failure& failure) {
+    throw withWhatStays(failure, failure.reason());
   }
-  ansi_->replaceKeepingTheOld();
   try {
     plain_->replace();
   } catch (const Failure& failure) {
-    if (ansi_->undo()) throw;
-    throw Failure(failure.action(), failure.path(),
-                  failure.reason() + "; the new " + shownPathOnStandardError(ansi_->target()) +
-                      " stays, and the old one is kept as " + shownPathOnStandardError(ansi_->keptPath()));
+    std::string reason = failure.reason();
+    if (!ansi_->undo()) {
+      reason += "; the new " + shownPathOnStandardError(ansi_->target()) + " stays, and the old one is kept as " +
+                shownPathOnStandardError(ansi_->keptPath());
+    }
+    throw withWhatStays(failure, std::move(reason));
   }
-  ansi_->dropKept();
+  if (!ansi_->dropKept()) {
+    notes_ << "talvenmark-stats: warning: " << shownPathOnStandardError(ansi_->keptPath())
+           << ", the old ANSI bulletin kept while the pair was replaced, cannot be removed and stays" << std::endl;
+  }
   for (const std::string& note : replacedLinks_) notes_ << note << std::endl;
+  if (const char* signal = interruptionNoted()) {
+    notes_ << "talvenmark-stats: warning: " << signal << " came too late to stop the run: the new bulletins stand"
+           << std::endl;
+  }
 }
 
 }  // namespace talvenmark

@@ -1,24 +1,71 @@
 #include "bulletin/output_file.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "base/failure.h"
+#include "base/path_name.h"
 #include "base/system_file.h"
 
 namespace talvenmark {
 
-OutputFile OutputFile::create(std::string path) {
-  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | systemFileFlags, 0666));
-  if (!fd.valid()) failFromErrno("cannot create", path);
-  return OutputFile(std::move(path), std::move(fd));
+namespace {
+
+enum class Overwriting { inPlace, byNewFile };
+
+// How `name` in `directory` is written over, as what stands there now says;
+// a Failure naming `path` where it cannot be.
+Overwriting planOverwrite(const Directory& directory, const std::string& name, const std::string& path) {
+  Entry found;
+  if (!directory.opened() || !directory.entry(name, found)) directory.fail("cannot create", path);
+  failWhereNoFileCanBe(found, "cannot create", path);
+  if (found.kind == EntryKind::file && found.links == 1 && directory.mayWrite(name)) return Overwriting::inPlace;
+  if (!directory.writable() || (found.kind != EntryKind::none && !directory.mayReplace(name, found))) {
+    directory.fail("cannot create", path);
+  }
+  return Overwriting::byNewFile;
+}
+
+// A new, empty file of the process's own by the name `name`, in the place
+// of whatever stood there. It is made only where the name is free: one that
+// a link took again since it was removed is refused, never followed.
+Descriptor newFileInPlaceOf(const Directory& directory, const std::string& name, const std::string& path) {
+  if (!directory.remove(name) && !directory.foundNothing()) directory.fail("cannot create", path);
+  Descriptor fd = directory.create(name);
+  if (!fd.valid() || !directory.giveNewFileAttributes(fd.get())) directory.fail("cannot create", path);
+  return fd;
+}
+
+}  // namespace
+
+void failWhereNoFileCanBe(const Entry& found, std::string action, std::string path) {
+  if (found.kind == EntryKind::directory) throw Failure(std::move(action), std::move(path), std::strerror(EISDIR));
+  if (found.kind == EntryKind::other) throw Failure(std::move(action), std::move(path), "not a regular file");
 }
 
 OutputFile OutputFile::overwrite(std::string path) {
-  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | systemFileFlags, 0666));
-  if (!fd.valid()) failFromErrno("cannot create", path);
-  OutputFile file(std::move(path), std::move(fd));
-  file.cutAtClose_ = true;
-  return file;
+  const std::size_t start = nameStart(path);
+  const Directory directory(path.substr(0, start));
+  const std::string name = path.substr(start);
+  if (planOverwrite(directory, name, path) == Overwriting::inPlace) {
+    Entry found;
+    Descriptor fd = directory.openToOverwrite(name, found);
+    if (fd.valid()) {
+      OutputFile file(std::move(path), std::move(fd));
+      file.cutAtClose_ = true;
+      return file;
+    }
+    // It changed since it was looked at: a pipe in its place is never
+    // opened, and a new file takes the place of anything else.
+    failWhereNoFileCanBe(found, "cannot create", path);
+  }
+  Descriptor fd = newFileInPlaceOf(directory, name, path);
+  return OutputFile(std::move(path), std::move(fd));
+}
+
+void OutputFile::checkOverwrite(const std::string& path) {
+  const std::size_t start = nameStart(path);
+  planOverwrite(Directory(path.substr(0, start)), path.substr(start), path);
 }
 
 OutputFile::OutputFile(std::string path, Descriptor fd) : path_(std::move(path)), fd_(std::move(fd)) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/descriptor.h"
+#include "base/directory.h"
 
 namespace talvenmark {
 
@@ -14,15 +15,25 @@ namespace talvenmark {
 // closes the file without another word.
 class OutputFile {
  public:
-  // Creates `path`, or empties it if it exists.
-  static OutputFile create(std::string path);
   // Creates `path`, or writes over it if it exists, and cuts it after what
   // was written when the file is closed, also on the way out of a failure:
-  // the same file in the end as `create` gives. For a work file rewritten
-  // many times a run: emptying a file at open makes the file system give up
-  // its blocks and find new ones, and tell the disk at once, which costs
-  // more than writing the lines.
+  // the same file in the end as one emptied at its open. For a work file
+  // rewritten many times a run: emptying a file at open makes the file
+  // system give up its blocks and find new ones, and tell the disk at once,
+  // which costs more than writing the lines.
+  // - Written where it stands only where it is a regular file of no other
+  //   name that the process may write. A name that is free, a link, a file
+  //   of more names or one the process may not write is given a new file of
+  //   the process's own: what stood there is removed, and the new file made
+  //   where no other has taken the name since. What a link points to, or a
+  //   second name shares, is never written.
+  // - Anything else at the name, a directory, a pipe, a device or a socket,
+  //   is never opened: the Failure of checkOverwrite().
   static OutputFile overwrite(std::string path);
+  // Throws the Failure that overwrite(path) would end in, as far as the
+  // system tells before it is tried ("cannot create <path>: not a regular
+  // file", for one). Writes nothing.
+  static void checkOverwrite(const std::string& path);
 
   // Takes over `fd`, already open for writing; `path` names it in failures.
   OutputFile(std::string path, Descriptor fd);
@@ -50,7 +61,8 @@ class OutputFile {
   static constexpr std::size_t flushThreshold = 64 * 1024;
 
   void flush();
-  // The end of a file opened by `overwrite` is where the writing stopped.
+  // The end of a file written over where it stood is where the writing
+  // stopped.
   void cutAfterWritten();
 
   std::string path_;
@@ -59,5 +71,10 @@ class OutputFile {
   bool cutAtClose_ = false;
   off_t written_ = 0;
 };
+
+// Throws the Failure of `action` on `path` where `found` is what no file
+// written by name may take the place of: a directory ("Is a directory"), a
+// pipe, a device or a socket ("not a regular file").
+void failWhereNoFileCanBe(const Entry& found, std::string action, std::string path);
 
 }  // namespace talvenmark

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <exception>
 
 #include "base/failure.h"
@@ -46,6 +45,14 @@ bool madeFor(const std::string& found, const std::string& name) {
   throw Failure("cannot replace", target, "not a regular file");
 }
 
+// The most of an old bulletin a copy keeps: many times what a bulletin of
+// the largest user base holds, and far less than a disk.
+constexpr unsigned long long keptCopyLimit = 8ULL << 20;
+
+[[noreturn]] void failAsTooLargeToKeep(const std::string& target) {
+  throw Failure("cannot replace", target, "the old file is larger than 8 MiB, too large to keep a copy of");
+}
+
 bool writeAll(int fd, const char* bytes, std::size_t size) {
   while (size > 0) {
     ssize_t wrote = ::write(fd, bytes, size);
@@ -58,15 +65,19 @@ bool writeAll(int fd, const char* bytes, std::size_t size) {
 }
 
 // Copies the open file `from` into `to`, to the disk, a piece at a time: a
-// signal that ends the run ends the copy too, however large the file.
-bool copyContent(int from, int to) {
+// signal that ends the run ends the copy too. A file that grows past
+// keptCopyLimit on the way is too large to keep.
+bool copyContent(int from, int to, const std::string& target) {
   char piece[64 * 1024];
+  unsigned long long copied = 0;
   for (;;) {
     failIfInterrupted();
     ssize_t got = ::read(from, piece, sizeof piece);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) break;
+    copied += static_cast<unsigned long long>(got);
+    if (copied > keptCopyLimit) failAsTooLargeToKeep(target);
     if (!writeAll(to, piece, static_cast<std::size_t>(got))) return false;
   }
   return syncToDisk(to) == 0 || errno == EINVAL || errno == EROFS;
@@ -101,8 +112,7 @@ ReplacementFile::ReplacementFile(const Directory& directory, std::string name, s
 }
 
 ReplacementFile::~ReplacementFile() {
-  file_.reset();
-  if (!replaced_) directory_.remove(temporary_);
+  discard();
   dropKept();
 }
 
@@ -135,6 +145,9 @@ void ReplacementFile::replaceKeepingTheOld() {
     }
   }
   keepTarget();
+  // Nothing is replaced yet: a signal that came while the old file was
+  // kept still ends the run with the target as it was.
+  failIfInterrupted();
   replace();
 }
 
@@ -169,13 +182,14 @@ void ReplacementFile::copyTarget() {
   }
   if (old.kind != EntryKind::file) failAsNotAFile(target_);
   if (!from.valid()) directory_.fail("cannot replace", target_);
+  if (old.size > keptCopyLimit) failAsTooLargeToKeep(target_);
   // The kept copy is created here and removed by dropKept(), also on the
   // way out of a failure.
   Descriptor to = directory_.create(kept_);
   if (!to.valid()) directory_.fail("cannot replace", target_);
   holdsKept_ = true;
   if (!directory_.giveAttributes(to.get(), old)) directory_.fail("cannot replace", target_);
-  if (!copyContent(from.get(), to.get()) || !to.close()) failFromErrno("cannot replace", target_);
+  if (!copyContent(from.get(), to.get(), target_) || !to.close()) failFromErrno("cannot replace", target_);
 }
 
 bool ReplacementFile::undo() {
@@ -193,9 +207,17 @@ bool ReplacementFile::undo() {
 
 std::string ReplacementFile::keptPath() const { return directory_.path() + kept_; }
 
-void ReplacementFile::dropKept() {
-  if (holdsKept_) directory_.remove(kept_);
+bool ReplacementFile::dropKept() {
+  const bool dropped = !holdsKept_ || directory_.remove(kept_);
   holdsKept_ = false;
+  return dropped;
+}
+
+std::string ReplacementFile::discard() {
+  file_.reset();
+  if (replaced_ || discarded_) return "";
+  discarded_ = true;
+  return directory_.remove(temporary_) ? "" : directory_.path() + temporary_;
 }
 
 EntryKind ReplacementFile::checkTarget(const Directory& directory, const std::string& name, const std::string& target) {
@@ -203,8 +225,9 @@ EntryKind ReplacementFile::checkTarget(const Directory& directory, const std::st
   if (!directory.opened() || !directory.writable() || !directory.entry(name, found)) {
     directory.fail("cannot create", target);
   }
-  if (found.kind == EntryKind::directory) throw Failure("cannot replace", target, std::strerror(EISDIR));
-  if (found.kind == EntryKind::other) failAsNotAFile(target);
+  failWhereNoFileCanBe(found, "cannot replace", target);
+  // Found here, not at the end of the run: the rename would be refused.
+  if (!directory.mayReplace(name, found)) directory.fail("cannot replace", target);
   // A bulletin base too long for the hidden names fails here, not halfway.
   Entry hidden;
   if (!directory.entry(temporaryPattern(name), hidden)) directory.fail("cannot create", target);
@@ -212,7 +235,7 @@ EntryKind ReplacementFile::checkTarget(const Directory& directory, const std::st
 }
 
 std::vector<std::string> ReplacementFile::leftovers(const Directory& directory, const std::string& name,
-                                                    std::time_t before) {
+                                                    std::time_t before, const std::vector<unsigned>& owners) {
   std::vector<std::string> names;
   std::vector<std::string> left;
   // A directory that may not be read keeps what it holds.
@@ -220,7 +243,8 @@ std::vector<std::string> ReplacementFile::leftovers(const Directory& directory, 
   for (const std::string& found : names) {
     Entry entry;
     if (madeFor(found, name) && directory.entry(found, entry) &&
-        (entry.kind == EntryKind::file || entry.kind == EntryKind::link) && entry.modified < before) {
+        (entry.kind == EntryKind::file || entry.kind == EntryKind::link) && entry.modified < before &&
+        std::find(owners.begin(), owners.end(), entry.owner) != owners.end()) {
       left.push_back(found);
     }
   }

@@ -45,7 +45,8 @@ class ReplacementFile {
   // The same, keeping the file it replaces under a hidden name for undo():
   // the two trade names in one step where the file system can, else the
   // old one is kept as a hard link, or as a copy where no link can be made.
-  // A Failure, with nothing replaced, where it cannot be kept.
+  // A Failure, with nothing replaced, where it cannot be kept, and where a
+  // signal that ends the run came while it was kept.
   void replaceKeepingTheOld();
   // Takes replaceKeepingTheOld() back: the target is again the file it
   // kept, or no file if there was none. For a pair whose second file cannot
@@ -55,18 +56,27 @@ class ReplacementFile {
   bool undo();
   // The kept file as the operator finds it.
   std::string keptPath() const;
-  // Lets the kept file go, once the replacement stands for good.
-  void dropKept();
+  // Lets the kept file go, once the replacement stands for good. False
+  // where it cannot be removed: it stays, by keptPath().
+  bool dropKept();
+  // Removes the temporary file now, where it has not taken the target's
+  // place. Gives the path it stays at, as the operator finds it, where it
+  // cannot be removed; empty where it is gone.
+  std::string discard();
 
   // What a replacement of `name` in `directory` finds there: nothing, a
   // regular file or a link. Anything else, a directory, a pipe, a device,
   // a socket, cannot be replaced: a Failure naming `target`, and it is
-  // never opened. Writes nothing.
+  // never opened. So is a name that may not give way to another file (in a
+  // sticky directory, another account's; one marked immutable or
+  // append-only, or in a directory so marked). Writes nothing.
   static EntryKind checkTarget(const Directory& directory, const std::string& name, const std::string& target);
   // The files in `directory` that replacements of `name` make and a
-  // process that was killed leaves behind (temporaries and kept files),
-  // last modified before `before`.
-  static std::vector<std::string> leftovers(const Directory& directory, const std::string& name, std::time_t before);
+  // process that was killed leaves behind (temporaries and kept files, and
+  // links under their names), last modified before `before`, of one of
+  // `owners`.
+  static std::vector<std::string> leftovers(const Directory& directory, const std::string& name, std::time_t before,
+                                            const std::vector<unsigned>& owners);
 
  private:
   // Keeps the target under kept_ by a link or a copy, for the file
@@ -81,6 +91,7 @@ class ReplacementFile {
   std::string kept_;
   std::optional<OutputFile> file_;
   bool replaced_ = false;
+  bool discarded_ = false;
   bool holdsKept_ = false;
   bool targetWasAbsent_ = false;
   // For a signal that ends the process before the destructor can run.

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -211,23 +213,48 @@ TEST(ReplacementFile, OnlyAFileOrALinkCanBeReplaced) {
   }
 }
 
-TEST(ReplacementFile, LeftoversAreTheOldTemporariesAndKeptFilesOfTheirNameAlone) {
+// Of the old names of a replacement's own making: a link by such a name too,
+// which the host never reads, but not another account's file, nor anything
+// that holds other names.
+TEST(ReplacementFile, LeftoversAreTheOldTemporariesAndKeptFilesOfTheirNameAndOwnersAlone) {
   TempDir dir;
   const std::time_t now = std::time(nullptr);
+  enum class Made { file, link, othersFile };
   struct Case {
     std::string name;
     std::time_t age;
     bool leftover;
+    Made made = Made::file;
   } cases[] = {
-      {".STATS.ANS.Ab12Cd", 7200, true},  {".STATS.ANS~Zz09aA", 7200, true},   {".STATS.ANS.youngr", 600, false},
-      {".STATS.ANS.Ab12C", 7200, false},  {".STATS.ANS.Ab12Cde", 7200, false}, {".STATS.ANS.Ab_2Cd", 7200, false},
-      {".STATS.ASC.Ab12Cd", 7200, false}, {"STATS.ANS.Ab12Cd", 7200, false},   {".OTHER.ANS.Ab12Cd", 7200, false},
+      {".STATS.ANS.Ab12Cd", 7200, true},
+      {".STATS.ANS~Zz09aA", 7200, true},
+      {".STATS.ANS.Link01", 7200, true, Made::link},
+      {".STATS.ANS.Others", 7200, false, Made::othersFile},
+      {".STATS.ANS.youngr", 600, false},
+      {".STATS.ANS.Ab12C", 7200, false},
+      {".STATS.ANS.Ab12Cde", 7200, false},
+      {".STATS.ANS.Ab_2Cd", 7200, false},
+      {".STATS.ASC.Ab12Cd", 7200, false},
+      {"STATS.ANS.Ab12Cd", 7200, false},
+      {".OTHER.ANS.Ab12Cd", 7200, false},
       {".STATS.ANSxAb12Cd", 7200, false},
   };
+  std::vector<std::string> expected;
   for (const Case& c : cases) {
-    writeFile(dir.file(c.name), "");
+    const std::string path = dir.file(c.name);
+    if (c.made == Made::link) {
+      fs::create_symlink("STATS.ANS", path);
+    } else {
+      writeFile(path, "");
+    }
+    if (c.made == Made::othersFile && ::lchown(path.c_str(), 2345, 2345) != 0) {
+      std::cout << "skipped \"" << c.name << "\": it needs root, to give the file away\n";
+      fs::remove(path);
+      continue;
+    }
     const struct timespec times[2] = {{now - c.age, 0}, {now - c.age, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, dir.file(c.name).c_str(), times, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    if (c.leftover) expected.push_back(c.name);
   }
   // A directory by such a name is nobody's temporary.
   fs::create_directory(dir.file(".STATS.ANS.Dir123"));
@@ -235,8 +262,8 @@ TEST(ReplacementFile, LeftoversAreTheOldTemporariesAndKeptFilesOfTheirNameAlone)
   ::utimensat(AT_FDCWD, dir.file(".STATS.ANS.Dir123").c_str(), old, 0);
 
   const Directory directory(dir.file(""));
-  EXPECT_EQ(ReplacementFile::leftovers(directory, "STATS.ANS", now - 3600),
-            (std::vector<std::string>{".STATS.ANS.Ab12Cd", ".STATS.ANS~Zz09aA"}));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ReplacementFile::leftovers(directory, "STATS.ANS", now - 3600, {Directory::runner()}), expected);
 }
 #endif
 

@@ -1,6 +1,5 @@
 #include "run/check.h"
 
-#include <cerrno>
 #include <cstddef>
 #include <exception>
 #include <filesystem>
@@ -10,11 +9,10 @@
 #include <vector>
 
 #include "base/account.h"
-#include "base/failure.h"
 #include "base/path_name.h"
 #include "base/shown_path.h"
-#include "base/write_access.h"
 #include "bulletin/bulletin_pair.h"
+#include "bulletin/output_file.h"
 #include "console/console.h"
 #include "run/command_tail.h"
 #include "run/failure_line.h"
@@ -45,6 +43,17 @@ std::string bulletinLine(const std::string& bulletin, EntryKind standing) {
                      : standing == EntryKind::link ? "a symbolic link; a run replaces the link, not what it points to"
                                                    : "a regular file; a run replaces it";
   return "bulletin " + shownPath(bulletin) + ": " + what;
+}
+
+std::string lockLine(const PairTargets& targets) {
+  using State = DirectoryLock::State;
+  const std::string what =
+      targets.lock == State::missing ? "no file yet; a run makes it, for the bulletins' writers alone"
+      : targets.lock == State::busy  ? "held by another process right now; a run waits for it " +
+                                          std::to_string(ReplacementLock::patience.count()) + " seconds at most"
+      : targets.lock == State::held ? "free; a run takes it while it replaces the pair"
+                                    : "cannot be had; the warning below says why";
+  return "lock " + shownPath(targets.lockPath) + ": " + what;
 }
 
 // What the walk of every section finds: its records, and the first one's
@@ -155,6 +164,13 @@ int runCheck(Console& console, std::ostream& diagnostics, const CommandTail& giv
                       "; a run may write in it");
     console.writeLine(bulletinLine(config.bulletinBase + ".ANS", targets.ansi));
     console.writeLine(bulletinLine(config.bulletinBase + ".ASC", targets.plain));
+    console.writeLine(lockLine(targets));
+    if (!targets.lockWarning.empty()) warnings.push_back(targets.lockWarning);
+
+    // Before the user base, as the run checks it before any section.
+    const std::string workFile(rankingFilePath);
+    const bool ranks = ranksUsers(tail);
+    if (ranks) OutputFile::checkOverwrite(workFile);
 
     if (selectsAnySection(tail)) {
       const UserRecords records = walkAndExplain(console, config.userBasePath);
@@ -166,14 +182,7 @@ int runCheck(Console& console, std::ostream& diagnostics, const CommandTail& giv
       console.writeLine("user base " + inQuotes(config.userBasePath) + ": not read, as no section is selected");
     }
 
-    if (ranksUsers(tail)) {
-      const std::string workFile(rankingFilePath);
-      if (const int error = writeAccessError(workFile)) {
-        errno = error;
-        failFromErrno("cannot create", workFile);
-      }
-      console.writeLine("work file " + workFile + " of the top-ten lists: a run may write it");
-    }
+    if (ranks) console.writeLine("work file " + workFile + " of the top-ten lists: a run may write it");
 
     if (account.root) {
       if (auto line = otherOwnerLine(config.bulletinBase, tail, everySection)) console.writeLine(*line);

@@ -66,6 +66,8 @@ TEST_F(CheckTest, AGoodBoard) {
                                     "bulletin directory: text/; a run may write in it",
                                     "bulletin text/STATS.ANS: no file yet; a run makes it",
                                     "bulletin text/STATS.ASC: a regular file; a run replaces it",
+                                    "lock text/.STATS.lock: no file yet; a run makes it, for the bulletins' "
+                                    "writers alone",
                                     "user base \"data/USER.DAT\": 72 bytes, 3 records, lines ending in CR alone",
                                     "first record: \"NORA VAARA\", the sysop's, left out of every top-ten list",
                                     "work file scores.fmt of the top-ten lists: a run may write it",

@@ -13,6 +13,7 @@
 #include "base/thread_pool.h"
 #include "bulletin/bulletin_header.h"
 #include "bulletin/bulletin_pair.h"
+#include "bulletin/output_file.h"
 #include "console/console.h"
 #include "lines/read_ahead_helpers.h"
 #include "run/command_tail.h"
@@ -21,6 +22,7 @@
 #include "run/run_config.h"
 #include "run/run_warnings.h"
 #include "run/section_table.h"
+#include "sections/ranking_file.h"
 #include "sections/section_context.h"
 #include "userbase/user_base.h"
 
@@ -54,6 +56,9 @@ RunEnd runSections(const CommandTail& tail, Console& console, const Date& today)
   std::ostringstream pairNotes;
   BulletinPair bulletins(config.bulletinBase, pairNotes);
   writeBulletinHeader(bulletins);
+  // What stands at the top-ten lists' work file fails the run now, not
+  // after the sections before them.
+  if (ranksUsers(tail)) OutputFile::checkOverwrite(std::string(rankingFilePath));
 
   ThreadPool readAheadThreads(ReadAheadHelpers::forThisMachine());
   const UserBase userBase(config.userBasePath, readAheadThreads);

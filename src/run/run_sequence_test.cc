@@ -115,7 +115,7 @@ TEST_F(RunSequenceTest, TailWithoutSelectorsWritesOnlyTheHeader) {
     EXPECT_EQ(std::count(bulletin.begin(), bulletin.end(), '\n'), 7) << name;
     EXPECT_EQ(bulletin.find('x'), std::string::npos) << name;
   }
-  EXPECT_EQ(support::fileNamesIn("text"), (std::vector<std::string>{"STATS.ANS", "STATS.ASC"}));
+  EXPECT_EQ(support::fileNamesIn("text"), (std::vector<std::string>{".STATS.lock", "STATS.ANS", "STATS.ASC"}));
   EXPECT_EQ(diagnostics_.str(), "talvenmark-stats: warning: no section switch (" + support::everySwitchFromTo() +
                                     ") on the command line: the bulletins hold only "
                                     "their header\n");

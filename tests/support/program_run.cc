@@ -163,6 +163,20 @@ std::vector<std::string> onTheDate(const std::string& date, const std::vector<st
   return faked;
 }
 
+std::vector<std::string> asAccount(uid_t user, const std::string& groups, const std::vector<std::string>& command) {
+  std::vector<std::string> as = {"setpriv", "--reuid=" + std::to_string(user), "--regid=" + std::to_string(user)};
+  as.push_back(groups.empty() ? "--clear-groups" : "--groups=" + groups);
+  as.insert(as.end(), command.begin(), command.end());
+  return as;
+}
+
+std::vector<std::string> withTheClockSpedUp(int factor, const std::vector<std::string>& command) {
+  std::vector<std::string> faked = envLettingAPreloadFirst();
+  faked.insert(faked.end(), {"faketime", "-m", "-f", "+0 x" + std::to_string(factor)});
+  faked.insert(faked.end(), command.begin(), command.end());
+  return faked;
+}
+
 std::vector<std::string> programCommand(const std::vector<std::string>& arguments) {
   std::vector<std::string> command = {TALVENMARK_BINARY};
   command.insert(command.end(), arguments.begin(), arguments.end());

@@ -89,6 +89,14 @@ std::vector<std::string> withRefusedCalls(const std::string& refusals, const std
 // `command` run on a clock that starts at noon of `date` ("YYYY-MM-DD").
 std::vector<std::string> onTheDate(const std::string& date, const std::vector<std::string>& command);
 
+// `command` run as another account of the host: the user `user`, in its own
+// group of the same number and in `groups` (numbers, comma-separated).
+std::vector<std::string> asAccount(uid_t user, const std::string& groups, const std::vector<std::string>& command);
+
+// `command` run on a clock `factor` times faster than the real one, from
+// now: its waits end that much sooner.
+std::vector<std::string> withTheClockSpedUp(int factor, const std::vector<std::string>& command);
+
 // The built talvenmark-stats with `arguments`, as a command to run.
 std::vector<std::string> programCommand(const std::vector<std::string>& arguments);
 
