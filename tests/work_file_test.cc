@@ -99,7 +99,7 @@ TEST(WorkFile, WhatStandsAtItsNameIsNeitherFollowedNorWaitedOn) {
          address.sun_family = AF_UNIX;
          const std::string path = b.file("scores.fmt");
          path.copy(address.sun_path, std::min(path.size(), sizeof address.sun_path - 1));
-         ::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address);
+         ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
          ::close(listening);
        },
        {"/1", "/3"},

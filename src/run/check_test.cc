@@ -62,12 +62,12 @@ TEST_F(CheckTest, AGoodBoard) {
   writeFile("quendril.key", "1\r\n2\r\n3\r\n4\r\ndata\r\ntext/STATS\r\n");
   console_ = RecordingConsole();
   EXPECT_EQ(runCheck(console_, diagnostics_, CommandTail("--check ")), 0);
+  const std::string lockLine = "lock text/.STATS.lock: no file yet; a run makes it, for the bulletins' writers alone";
   EXPECT_EQ(linesAfterTheKey(), (std::vector<std::string>{
                                     "bulletin directory: text/; a run may write in it",
                                     "bulletin text/STATS.ANS: no file yet; a run makes it",
                                     "bulletin text/STATS.ASC: a regular file; a run replaces it",
-                                    "lock text/.STATS.lock: no file yet; a run makes it, for the bulletins' "
-                                    "writers alone",
+                                    lockLine,
                                     "user base \"data/USER.DAT\": 72 bytes, 3 records, lines ending in CR alone",
                                     "first record: \"NORA VAARA\", the sysop's, left out of every top-ten list",
                                     "work file scores.fmt of the top-ten lists: a run may write it",
