@@ -40,7 +40,7 @@ void BM_RankingLines(benchmark::State& state) {
   support::ScopedCurrentDirectory here(dir.path());
   const RankingFile file;
   std::string lines;
-  lines.reserve(fields.size() * (rankingFieldsWidth + 2));
+  lines.reserve(fields.size() * rankingLineBytes);
   for (auto _ : state) {
     lines.clear();
     float sum = 0;

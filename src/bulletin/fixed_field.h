@@ -6,11 +6,6 @@
 
 namespace talvenmark {
 
-// The two fixed-width fields of a ranking line: the user's name and the count
-// text taken from the record.
-inline constexpr std::size_t nameFieldWidth = 25;
-inline constexpr std::size_t countFieldWidth = 10;
-
 // `text` as a field of exactly `width` characters: cut after `width`, or
 // left-justified and padded with blanks. The padding is part of the field and
 // is written out with it.

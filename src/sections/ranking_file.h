@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "bulletin/fixed_field.h"
 #include "bulletin/output_file.h"
 #include "bulletin/template_print.h"
+#include "fields/ranking_line.h"
 
 namespace talvenmark {
 
@@ -16,10 +16,6 @@ namespace talvenmark {
 // control character.
 inline constexpr std::string_view rankingFilePath = "scores.fmt";
 
-// The length of a ranking line: the 25-character name field followed by the
-// 10-character count field.
-inline constexpr std::size_t rankingFieldsWidth = nameFieldWidth + countFieldWidth;
-
 // The value of a count field made of `text`, its first 10 characters with
 // their control characters blanked: that field read as a number
 // (numberValue) and stored in single precision; a Failure where it is too
@@ -28,11 +24,9 @@ inline constexpr std::size_t rankingFieldsWidth = nameFieldWidth + countFieldWid
 // change it, so the text a field is made of and the field give one value.
 float countFieldValue(std::string_view text);
 
-// The value of a ranking line as the file gives it back: columns 26 to 35,
-// what there is of them, as countFieldValue reads them.
-inline float rankingLineValue(std::string_view line) {
-  return line.size() <= nameFieldWidth ? 0.0f : countFieldValue(line.substr(nameFieldWidth, countFieldWidth));
-}
+// The value of a ranking line as the file gives it back: its count field,
+// columns 26 to 35 (countFieldOf), as countFieldValue reads it.
+inline float rankingLineValue(std::string_view line) { return countFieldValue(countFieldOf(line)); }
 
 // The work file, created or emptied when this is made: one ranking line per
 // user, the name field and the count field printed by a layout and CR LF, in

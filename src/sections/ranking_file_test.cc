@@ -92,7 +92,7 @@ TEST(RankingFile, ALineMadeIsValuedAsTheFileGivesItBack) {
   for (const std::string_view count : counts) {
     std::string lines;
     const float value = file.appendLine(lines, "ANNA", count);
-    const std::string_view line = std::string_view(lines).substr(0, rankingFieldsWidth);
+    const std::string_view line = std::string_view(lines).substr(0, rankingLineWidth);
     const float inFull = storeSingle(numberValue(line.substr(25)));
     EXPECT_EQ(value, inFull) << ::testing::PrintToString(count);
     EXPECT_EQ(rankingLineValue(line), inFull) << ::testing::PrintToString(count);
@@ -103,7 +103,7 @@ TEST(RankingFile, ALineMadeIsValuedAsTheFileGivesItBack) {
     EXPECT_THROW(file.appendLine(lines, "ANNA", count), Failure) << count;
     EXPECT_EQ(lines, "ANNA" + std::string(21, ' ') + std::string(count) + std::string(10 - count.size(), ' ') + "\r\n")
         << "the line is made before its value fails";
-    EXPECT_THROW(rankingLineValue(std::string_view(lines).substr(0, rankingFieldsWidth)), Failure) << count;
+    EXPECT_THROW(rankingLineValue(std::string_view(lines).substr(0, rankingLineWidth)), Failure) << count;
   }
 }
 

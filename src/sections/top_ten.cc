@@ -26,7 +26,7 @@ struct RankedLines {
     lines.clear();
     best.startSelection();
   }
-  void reserveRecords(std::size_t records) { lines.reserve(records * (rankingFieldsWidth + 2)); }
+  void reserveRecords(std::size_t records) { lines.reserve(records * rankingLineBytes); }
 };
 
 }  // namespace

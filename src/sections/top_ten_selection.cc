@@ -4,6 +4,7 @@
 
 #include "bulletin/fixed_field.h"
 #include "console/console.h"
+#include "fields/ranking_line.h"
 
 namespace talvenmark {
 
@@ -57,10 +58,7 @@ void TopTenSlots::finishSelection() {
 
 std::string_view TopTenSlots::name(int k) const { return std::string_view(line(k)).substr(0, nameFieldWidth); }
 
-std::string_view TopTenSlots::count(int k) const {
-  const std::string_view whole = line(k);
-  return whole.substr(whole.size() < countFieldWidth ? 0 : whole.size() - countFieldWidth);
-}
+std::string_view TopTenSlots::count(int k) const { return countFieldOf(line(k)); }
 
 void finishTopTen(TopTenSlots& slots, Console& console) {
   console.writeLine("sorting");

@@ -46,7 +46,7 @@ class TopTenSlots {
   const std::string& line(int k) const { return places_[k - 1].line; }
   // The first 25 characters of slot line k: the name field.
   std::string_view name(int k) const;
-  // The last 10 characters of slot line k: the count field, blanks for a
+  // Columns 26 to 35 of slot line k: the count field, blanks for a
   // placeholder.
   std::string_view count(int k) const;
 
