@@ -39,8 +39,8 @@ void BM_RankingLines(benchmark::State& state) {
   support::TempDir dir;
   support::ScopedCurrentDirectory here(dir.path());
   const RankingFile file;
-  std::string lines;
-  lines.reserve(fields.size() * rankingLineBytes);
+  RankingLines lines;
+  lines.reserve(fields.size());
   for (auto _ : state) {
     lines.clear();
     float sum = 0;

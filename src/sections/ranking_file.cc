@@ -1,5 +1,8 @@
 #include "sections/ranking_file.h"
 
+#include <cstring>
+#include <utility>
+
 #include "base/failure.h"
 #include "bulletin/number_value.h"
 #include "bulletin/single_precision.h"
@@ -19,13 +22,6 @@ bool printsSideBySide(std::string_view layout) {
   }
 }
 
-// The value of the count field at `field`, whose digits are `digits`: a
-// whole field at once, any other read in full.
-float countValue(CountDigits digits, const char* field) {
-  if (digits.whole()) return static_cast<float>(digits.number());
-  return storeSingle(numberValue(std::string_view(field, countFieldWidth)));
-}
-
 }  // namespace
 
 RankingFile::RankingFile(std::string_view layout)
@@ -33,24 +29,32 @@ RankingFile::RankingFile(std::string_view layout)
       sideBySide_(printsSideBySide(layout)),
       file_(OutputFile::overwrite(std::string(rankingFilePath))) {}
 
-float countFieldValue(std::string_view text) {
-  char line[rankingLineBytes];
-  return countValue(makeRankingLine({}, text, line), line + nameFieldWidth);
+float countFieldValueInFull(const char* field) {
+  return storeSingle(numberValue(std::string_view(field, countFieldWidth)));
 }
 
-float RankingFile::appendLine(std::string& lines, std::string_view name, std::string_view count) const {
-  const std::size_t at = lines.size();
-  if (sideBySide_) {
-    lines.resize(at + rankingLineBytes);
-    char* const line = lines.data() + at;
-    return countValue(makeRankingLine(name, count, line), line + nameFieldWidth);
-  }
+float countFieldValue(std::string_view text) {
+  char line[rankingLineBytes];
+  return countFieldValue(makeRankingLine({}, text, line), line + nameFieldWidth);
+}
+
+void RankingLines::reserveBytes(std::size_t bytes) {
+  if (bytes <= room_) return;
+  const std::size_t room = bytes > 2 * room_ ? bytes : 2 * room_;
+  std::unique_ptr<char[]> more(new char[room]);
+  if (size_ != 0) std::memcpy(more.get(), bytes_.get(), size_);
+  bytes_ = std::move(more);
+  room_ = room;
+}
+
+float RankingFile::appendPrintedLine(RankingLines& lines, std::string_view name, std::string_view count) const {
   char fields[rankingLineBytes];
   makeRankingLine(name, count, fields);
   const std::string_view texts[] = {std::string_view(fields, nameFieldWidth),
                                     std::string_view(fields + nameFieldWidth, countFieldWidth)};
-  printWithTemplate(layout_, texts, lines);
-  return rankingLineValue(std::string_view(lines).substr(at, lines.size() - at - 2));
+  const std::string line = printWithTemplate(layout_, texts);
+  std::memcpy(lines.append(line.size()), line.data(), line.size());
+  return rankingLineValue(lines.last());
 }
 
 }  // namespace talvenmark
