@@ -18,6 +18,31 @@ inline std::string_view countFieldOf(std::string_view line) {
   return line.size() <= nameFieldWidth ? std::string_view() : line.substr(nameFieldWidth, countFieldWidth);
 }
 
+// A whole number made ready to be compared with the digits of count fields
+// before they are converted: most counts of a large user base are below the
+// tenth place of their list, and need no number to tell.
+class WholeBound {
+ public:
+  explicit constexpr WholeBound(std::uint64_t whole = 0) : whole_(whole), key_(keyOf(whole)) {}
+  std::uint64_t whole() const { return whole_; }
+
+ private:
+  friend class CountDigits;
+
+  // The decimal digits of `whole` as the digits of a number in base 256,
+  // which orders as the numbers do; above every such key of up to eight
+  // digits where `whole` has more.
+  static constexpr std::uint64_t keyOf(std::uint64_t whole) {
+    if (whole >= 100000000) return ~std::uint64_t{0};
+    std::uint64_t key = 0;
+    for (int place = 0; whole != 0; whole /= 10, place += 8) key |= (whole % 10) << place;
+    return key;
+  }
+
+  std::uint64_t whole_;
+  std::uint64_t key_;
+};
+
 // What the bytes of a count field say of its number. A field of digits and
 // then blanks, as nearly every one is, holds the whole number of its digits
 // (leading zeros and all ten digits too); any other (a sign, a point, an
@@ -33,6 +58,16 @@ class CountDigits {
 
   // Whether the field is digits and then blanks.
   bool whole() const { return digits_ >= 0; }
+  // Whether the field is whole and its number below `bound`'s; for up to
+  // eight digits told by the digits as they stand, with no number made.
+  bool wholeBelow(const WholeBound& bound) const {
+    if (digits_ < 0) return false;
+    if (digits_ > 8) return number() < bound.whole_;
+    // The digits in their order, the first the highest: a key of the same
+    // number as WholeBound makes, leading zeros and all.
+    const std::uint64_t key = digits_ == 0 ? 0 : __builtin_bswap64(values_) >> (8 * (8 - digits_));
+    return key < bound.key_;
+  }
   // Its whole number, where it is whole.
   std::uint64_t number() const {
     if (digits_ <= 0) return 0;

@@ -113,6 +113,13 @@ TEST(RankingLine, EveryWayMakesTheFieldsByTheRuleAndReadsTheirDigits) {
         if (whole) {
           ASSERT_EQ(digits.number(), *whole) << where;
         }
+        // Below a bound by the digits alone: at it, on either side of it,
+        // and bounds of eight digits and more.
+        const std::uint64_t number = whole.value_or(0);
+        for (std::uint64_t bound : {number, number + 1, number - 1, number / 10, number * 10 + 9, std::uint64_t{0},
+                                    std::uint64_t{99999999}, std::uint64_t{100000000}, ~std::uint64_t{0}}) {
+          ASSERT_EQ(digits.wholeBelow(WholeBound(bound)), whole && number < bound) << where << ", bound " << bound;
+        }
       }
     }
   }

@@ -82,13 +82,16 @@ class RankingFile {
   // texts as this file prints it: each text with its control characters
   // blanked, cut or padded with blanks to its field. Gives the line's value,
   // rankingLineValue of the line; a Failure where the layout cannot print
-  // it, or the value is too large, the line made. Writes nothing to the file
-  // and changes nothing here, so that a record walk may make a record's line
-  // wherever it takes the record.
-  float appendLine(RankingLines& lines, std::string_view name, std::string_view count) const {
+  // it, or the value is too large, the line made. Where its count is a whole
+  // number below `least`, it may give -1 instead, which takes no slot.
+  // Writes nothing to the file and changes nothing here, so that a record
+  // walk may make a record's line wherever it takes the record.
+  float appendLine(RankingLines& lines, std::string_view name, std::string_view count,
+                   const WholeBound& least = WholeBound()) const {
     if (!sideBySide_) return appendPrintedLine(lines, name, count);
     char* const line = lines.append(rankingLineBytes);
     const CountDigits digits = makeRankingLine(name, count, line);
+    if (digits.wholeBelow(least)) return -1.0f;
     return countFieldValue(digits, line + nameFieldWidth);
   }
   // Writes lines so made, in file order.

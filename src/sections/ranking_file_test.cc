@@ -4,12 +4,15 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "base/failure.h"
 #include "bulletin/fixed_field.h"
 #include "bulletin/number_value.h"
 #include "bulletin/single_precision.h"
+#include "sections/top_ten_selection.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark {
@@ -110,6 +113,39 @@ TEST(RankingFile, ALineMadeIsValuedAsTheFileGivesItBack) {
               "ANNA" + std::string(21, ' ') + std::string(count) + std::string(10 - count.size(), ' ') + "\r\n")
         << "the line is made before its value fails";
     EXPECT_THROW(rankingLineValue(lines.last()), Failure) << count;
+  }
+}
+
+TEST(RankingFile, ACountBelowTheLeastTakingIsLeftUnreadOnlyWhereItWouldTakeNoSlot) {
+  // Counts about the places where whole numbers round in single precision,
+  // of eight digits and more, with leading zeros, and counts not whole.
+  const std::vector<std::string> pool = {
+      "16777215",   "16777216", "16777217",   "16777218",   "16777219",   "0016777217", "33554431",
+      "33554433",   "33554434", "9999998463", "9999998464", "9999998465", "9999999487", "9999999488",
+      "9999999999", "99999999", "100000000",  "12",         "0000000012", "12.5",       "1E3",
+      "-5",         "",         "7\x03",      "1 2",        "099999999"};
+  TempDir dir;
+  ScopedCurrentDirectory here(dir.path());
+  const RankingFile file;
+  std::mt19937 random(20260104);
+  for (int round = 0; round < 300; ++round) {
+    TopTenSlots all;
+    TopTenSlots bounded;
+    all.startSelection();
+    bounded.startSelection();
+    RankingLines lines;
+    for (int user = 0; user < 100; ++user) {
+      const std::string count = random() % 3 == 0 ? std::to_string(random() % 100000000) : pool[random() % pool.size()];
+      const float value = file.appendLine(lines, "USER " + std::to_string(user), count);
+      all.offerLine(lines.last(), value);
+      const float given = file.appendLine(lines, "USER " + std::to_string(user), count, bounded.leastWholeTaking());
+      ASSERT_TRUE(given == value || (given == -1.0f && !bounded.takes(value))) << count << " gave " << given;
+      if (bounded.takes(given)) bounded.offerLine(lines.last(), given);
+    }
+    all.finishSelection();
+    bounded.finishSelection();
+    for (int k = 1; k <= TopTenSlots::slotTotal; ++k)
+      ASSERT_EQ(bounded.line(k), all.line(k)) << round << ", slot " << k;
   }
 }
 

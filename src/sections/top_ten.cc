@@ -48,8 +48,8 @@ void runTopTenSection(SectionContext& context, const TopTenSection& section) {
         // listed.
         if (record.first()) return;
         // A count too large to be read fails here, its line already made.
-        const float value =
-            rankingFile.appendLine(ranked.lines, record.field(userNameField), record.field(section.countField));
+        const float value = rankingFile.appendLine(ranked.lines, record.field(userNameField),
+                                                   record.field(section.countField), ranked.best.leastWholeTaking());
         if (ranked.best.takes(value)) ranked.best.offerLine(ranked.lines.last(), value);
       },
       [&](const RankedLines& ranked) {

@@ -1,5 +1,8 @@
 #include "sections/top_ten_selection.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "bulletin/fixed_field.h"
@@ -13,6 +16,21 @@ namespace {
 // The lengths the host pads its placeholder lines to, slot 1 to 10.
 constexpr std::array<std::size_t, TopTenSlots::slotTotal> placeholderLengths = {55, 55, 53, 54, 54, 55, 53, 53, 54, 55};
 
+// The least whole number whose single-precision value is `value` or more.
+std::uint64_t leastWholeReaching(float value) {
+  if (value <= 0.0f) return 0;
+  // Up to 2^24 every whole number is its own value.
+  if (value <= 16777216.0f) return static_cast<std::uint64_t>(std::ceil(value));
+  // Past 2^64 none of 64 bits reaches it.
+  if (value > 0x1p64f) return ~std::uint64_t{0};
+  // Above 2^24 `value` is whole, and so is the midpoint between it and the
+  // value below it; a whole number past the midpoint rounds to `value`, and
+  // one on it to whichever of the two has a last bit of 0.
+  const double below = std::nextafter(value, 0.0f);
+  const auto midpoint = static_cast<std::uint64_t>((below + value) / 2);
+  return (std::bit_cast<std::uint32_t>(value) & 1) == 0 ? midpoint : midpoint + 1;
+}
+
 }  // namespace
 
 std::string placeholderLine(int k) { return fitField("0 At Slot #" + std::to_string(k), placeholderLengths[k - 1]); }
@@ -21,6 +39,7 @@ void TopTenSlots::startSelection() {
   // Only the filled slots are ever looked at, and finishSelection gives
   // every other slot its placeholder.
   filled_ = 0;
+  leastWholeTaking_ = WholeBound();
 }
 
 void TopTenSlots::offerLine(std::string_view line, float value) {
@@ -39,6 +58,7 @@ void TopTenSlots::offerLine(std::string_view line, float value) {
   places_[at].line.assign(line);
   places_[at].value = value;
   if (filled_ < slotTotal) ++filled_;
+  if (filled_ == slotTotal) leastWholeTaking_ = WholeBound(leastWholeReaching(places_[slotTotal - 1].value));
 }
 
 void TopTenSlots::offerPlacesTo(TopTenSlots& slots) const {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "fields/ranking_line.h"
+
 namespace talvenmark {
 
 class Console;
@@ -34,6 +36,10 @@ class TopTenSlots {
   bool takes(float value) const {
     return value >= 0.0f && (filled_ < slotTotal || value >= places_[slotTotal - 1].value);
   }
+  // The least whole count that would take a slot now, as a bound for the
+  // digits of count fields: a count whose whole number is below it would
+  // not, however it rounds to single precision.
+  const WholeBound& leastWholeTaking() const { return leastWholeTaking_; }
   // Offers `slots` the lines that hold a slot here, as the lines offered
   // here would be offered to it, after every line offered to it before: the
   // lines of a part of the file selected apart join the selection of all.
@@ -60,6 +66,7 @@ class TopTenSlots {
   // Places 1 to filled_ hold distinct values, highest first.
   std::array<Place, slotTotal> places_;
   int filled_ = 0;
+  WholeBound leastWholeTaking_;
 };
 
 // The placeholder line of slot k: "0 At Slot #k" padded with blanks to the
