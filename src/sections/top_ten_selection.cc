@@ -3,7 +3,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <utility>
 
 #include "bulletin/fixed_field.h"
 #include "console/console.h"
@@ -20,7 +19,10 @@ constexpr std::array<std::size_t, TopTenSlots::slotTotal> placeholderLengths = {
 std::uint64_t leastWholeReaching(float value) {
   if (value <= 0.0f) return 0;
   // Up to 2^24 every whole number is its own value.
-  if (value <= 16777216.0f) return static_cast<std::uint64_t>(std::ceil(value));
+  if (value <= 16777216.0f) {
+    const auto whole = static_cast<std::uint64_t>(value);
+    return static_cast<float>(whole) < value ? whole + 1 : whole;
+  }
   // Past 2^64 none of 64 bits reaches it.
   if (value > 0x1p64f) return ~std::uint64_t{0};
   // Above 2^24 `value` is whole, and so is the midpoint between it and the
@@ -46,33 +48,36 @@ void TopTenSlots::offerLine(std::string_view line, float value) {
   if (!takes(value)) return;
 
   int at = 0;
-  while (at < filled_ && places_[at].value > value) ++at;
-  if (at < filled_ && places_[at].value == value) {
-    places_[at].line.assign(line);  // of equal counts the later line wins
+  while (at < filled_ && values_[at] > value) ++at;
+  if (at < filled_ && values_[at] == value) {
+    lines_[holders_[at]].assign(line);  // of equal counts the later line wins
     return;
   }
   // Make room at `at`: the lower places move down one, the tenth falls out.
-  // Swapping keeps every place's buffer, so a long run allocates nothing.
   const int last = filled_ < slotTotal ? filled_ : slotTotal - 1;
-  for (int place = last; place > at; --place) std::swap(places_[place], places_[place - 1]);
-  places_[at].line.assign(line);
-  places_[at].value = value;
+  const std::uint8_t holder = holders_[last];
+  for (int place = last; place > at; --place) {
+    values_[place] = values_[place - 1];
+    holders_[place] = holders_[place - 1];
+  }
+  values_[at] = value;
+  holders_[at] = holder;
+  lines_[holder].assign(line);
   if (filled_ < slotTotal) ++filled_;
-  if (filled_ == slotTotal) leastWholeTaking_ = WholeBound(leastWholeReaching(places_[slotTotal - 1].value));
+  if (filled_ == slotTotal) leastWholeTaking_ = WholeBound(leastWholeReaching(values_[slotTotal - 1]));
 }
 
 void TopTenSlots::offerPlacesTo(TopTenSlots& slots) const {
   // Their values are distinct, so the order they are offered in does not
   // matter; a value that holds no slot here has ten above it here, and so
   // holds none there either.
-  for (int place = 0; place < filled_; ++place) slots.offerLine(places_[place].line, places_[place].value);
+  for (int place = 0; place < filled_; ++place) slots.offerLine(lines_[holders_[place]], values_[place]);
 }
 
 void TopTenSlots::finishSelection() {
   for (int k = 1; k <= slotTotal; ++k) {
-    Place& place = places_[k - 1];
-    if (k > filled_) place.value = 0.0f;
-    if (place.value < 1.0f) place.line = placeholderLine(k);
+    if (k > filled_) values_[k - 1] = 0.0f;
+    if (values_[k - 1] < 1.0f) lines_[holders_[k - 1]] = placeholderLine(k);
   }
 }
 
