@@ -25,8 +25,8 @@ constexpr unsigned countBits = (1u << countFieldWidth) - 1;
 // The line is made in registers and stored once: a field read back from
 // memory just written would wait for the writes.
 
-// The count field of a text of 10 or 5 characters as bytes 0 to 9 of a
-// register, the bytes after it 0, which blanking makes blanks.
+// The count field of a text of at least 10 characters, or of 5, as bytes 0
+// to 9 of a register, the bytes after it 0, which blanking makes blanks.
 [[gnu::always_inline]] inline __m128i countBytesOf(std::string_view count) {
   if (count.size() >= countFieldWidth) {
     // Bytes 0 to 7 and 2 to 9, which agree where they overlap.
@@ -42,7 +42,8 @@ constexpr unsigned countBits = (1u << countFieldWidth) - 1;
                       _mm_slli_si128(_mm_cvtsi32_si128(static_cast<int>(last)), 1));
 }
 
-// A name of 25 characters and a count of 10 or 5 into the line.
+// A name of at least 25 characters and a count of at least 10, or of 5,
+// into the line.
 [[gnu::always_inline]] inline CountDigits makeOfFullFields(std::string_view name, std::string_view count, char* line) {
   // The name in two overlapping halves, each of which holds no more than
   // the field.
@@ -78,13 +79,11 @@ constexpr unsigned countBits = (1u << countFieldWidth) - 1;
 
 CountDigits makeRankingLine(std::string_view name, std::string_view count, char* line) {
 #ifdef __x86_64__
-  name = name.substr(0, nameFieldWidth);
-  count = count.substr(0, countFieldWidth);
   // The host's fields of 25, 10 and 5 characters where the line holds them.
-  if (name.size() == nameFieldWidth && (count.size() == countFieldWidth || count.size() == 5)) {
+  if (name.size() >= nameFieldWidth && (count.size() >= countFieldWidth || count.size() == 5)) {
     return makeOfFullFields(name, count, line);
   }
-  return makeOfShortFields(name, count, line);
+  return makeOfShortFields(name.substr(0, nameFieldWidth), count.substr(0, countFieldWidth), line);
 #else
   return makeRankingLinePortably(name, count, line);
 #endif
