@@ -161,6 +161,22 @@ TEST(TopTenSelection, ValuesALineByItsCountFieldInSinglePrecision) {
   for (const auto& c : cases) EXPECT_EQ(rankingLineValue(c.line), c.value) << ::testing::PrintToString(c.line);
 }
 
+TEST(TopTenSelection, ShowsTheNameAndCountOfASlotByTheirColumns) {
+  // What stands after column 35, as a layout of more columns would print
+  // it, is neither; a line cut short shows what it has.
+  TopTenSlots slots;
+  slots.startSelection();
+  const std::string longer = rankingLine("ANNA", "12") + "99 NEW";
+  const std::string shorter = fitField("BERT", 25) + "7";
+  slots.offerLine(longer, rankingLineValue(longer));
+  slots.offerLine(shorter, rankingLineValue(shorter));
+  slots.finishSelection();
+  EXPECT_EQ(slots.name(1), fitField("ANNA", 25));
+  EXPECT_EQ(slots.count(1), "12        ");
+  EXPECT_EQ(slots.name(2), fitField("BERT", 25));
+  EXPECT_EQ(slots.count(2), "7");
+}
+
 TEST(TopTenSelection, KeepsOnlyTheTenBestOfMany) {
   std::vector<std::string> file;
   for (int count = 1; count <= 40; ++count)
