@@ -1,10 +1,13 @@
-// Each top-ten list makes a ranking line for every record and values it.
+// Each top-ten list makes a ranking line for every record, values it and
+// offers it to the ten places where it may take one.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "fields/ranking_line.h"
 #include "sections/ranking_file.h"
+#include "sections/top_ten_selection.h"
 #include "support/temp_dir.h"
 #include "support/user_base_generator.h"
 #include "userbase/user_record.h"
@@ -39,8 +42,8 @@ void BM_RankingLines(benchmark::State& state) {
   support::TempDir dir;
   support::ScopedCurrentDirectory here(dir.path());
   const RankingFile file;
-  std::string lines;
-  lines.reserve(fields.size() * (rankingFieldsWidth + 2));
+  RankingLines lines;
+  lines.reserve(fields.size());
   for (auto _ : state) {
     lines.clear();
     float sum = 0;
@@ -50,6 +53,50 @@ void BM_RankingLines(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * fields.size()));
 }
 BENCHMARK(BM_RankingLines);
+
+// The line of each record made the fast way (0) or the portable way (1).
+void BM_MakeRankingLine(benchmark::State& state) {
+  const std::vector<Fields> fields = recordFields(4096);
+  const auto make = state.range(0) == 0 ? makeRankingLine : makeRankingLinePortably;
+  std::vector<char> lines(fields.size() * rankingLineBytes);
+  for (auto _ : state) {
+    char* line = lines.data();
+    int whole = 0;
+    for (const Fields& record : fields) {
+      whole += make(record.name, record.count, line).whole();
+      line += rankingLineBytes;
+    }
+    benchmark::DoNotOptimize(whole);
+    benchmark::DoNotOptimize(lines.data());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * fields.size()));
+}
+BENCHMARK(BM_MakeRankingLine)->Arg(0)->Arg(1);
+
+// The record work of a list as a walk does it: the line made, its count
+// compared with the least whole count that takes a place, and the few that
+// may take one valued and offered, in results of 1024 records each.
+void BM_TopTenRecords(benchmark::State& state) {
+  const std::vector<Fields> fields = recordFields(4096);
+  support::TempDir dir;
+  support::ScopedCurrentDirectory here(dir.path());
+  const RankingFile file;
+  RankingLines lines;
+  TopTenSlots best;
+  for (auto _ : state) {
+    for (std::size_t record = 0; record < fields.size(); ++record) {
+      if (record % 1024 == 0) {
+        lines.clear();
+        best.startSelection();
+      }
+      const float value = file.appendLine(lines, fields[record].name, fields[record].count, best.leastWholeTaking());
+      if (best.takes(value)) best.offerLine(lines.last(), value);
+    }
+    benchmark::DoNotOptimize(best.line(1).data());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * fields.size()));
+}
+BENCHMARK(BM_TopTenRecords);
 
 }  // namespace
 }  // namespace talvenmark

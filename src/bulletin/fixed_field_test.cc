@@ -13,11 +13,11 @@ TEST(FixedField, CutsOrPadsToTheWidth) {
     std::size_t width;
     std::string field;
   } cases[] = {
-      {"1234", countFieldWidth, "1234      "},
-      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ1234", nameFieldWidth, "ABCDEFGHIJKLMNOPQRSTUVWXY"},
-      {"", nameFieldWidth, std::string(25, ' ')},
-      {"1234567890", countFieldWidth, "1234567890"},
-      {"12345678901", countFieldWidth, "1234567890"},
+      {"1234", 10, "1234      "},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ1234", 25, "ABCDEFGHIJKLMNOPQRSTUVWXY"},
+      {"", 25, std::string(25, ' ')},
+      {"1234567890", 10, "1234567890"},
+      {"12345678901", 10, "1234567890"},
       {" a \xDB", 6, " a \xDB  "},  // blanks and code page 437 bytes are kept as they are
   };
   for (const auto& c : cases) {

@@ -13,8 +13,8 @@ namespace talvenmark {
 namespace {
 
 TEST(TemplatePrint, BothRankingTemplatesPrintTheNameAndCountFields) {
-  std::string name = fitField("Sysop", nameFieldWidth);
-  std::string count = fitField("1234", countFieldWidth);
+  std::string name = fitField("Sysop", 25);
+  std::string count = fitField("1234", 10);
   std::string expected = "Sysop                    1234      \r\n";
   EXPECT_EQ(printWithTemplate(rankingLineTemplate, {name, count}), expected);
   EXPECT_EQ(printWithTemplate(uploadedFilesTemplate, {name, count}), expected);

@@ -5,14 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "bulletin/bulletin_pair.h"
 #include "bulletin/section_trailer.h"
 #include "bulletin/single_precision.h"
 #include "console/console.h"
+#include "fields/digit_bits.h"
 #include "sections/bar_chart.h"
 #include "sections/section_context.h"
 #include "userbase/record_walk.h"
@@ -68,23 +65,6 @@ unsigned speedTextsIn(const char* run, std::size_t length) {
     if (speedTexts[i].value == value && speedTexts[i].digits.size() == length) found |= 1u << i;
   }
   return found;
-}
-
-// Bit i set where character i of the 64 at `bytes` is a digit.
-std::uint64_t digitBits(const char* bytes) {
-  std::uint64_t digits = 0;
-#ifdef __SSE2__
-  const __m128i beforeZero = _mm_set1_epi8('0' - 1);
-  const __m128i afterNine = _mm_set1_epi8('9' + 1);
-  for (int part = 0; part < 4; ++part) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + part * 16));
-    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(chunk, beforeZero), _mm_cmplt_epi8(chunk, afterNine));
-    digits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(digit))) << (part * 16);
-  }
-#else
-  for (int at = 0; at < 64; ++at) digits |= static_cast<std::uint64_t>(isDigit(bytes[at])) << at;
-#endif
-  return digits;
 }
 
 }  // namespace

@@ -4,11 +4,15 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "base/failure.h"
+#include "bulletin/fixed_field.h"
 #include "bulletin/number_value.h"
 #include "bulletin/single_precision.h"
+#include "sections/top_ten_selection.h"
 #include "support/temp_dir.h"
 
 namespace talvenmark {
@@ -25,7 +29,7 @@ const std::string count10 = "12        ";
 // Makes the lines of `fields`, a name of 25 characters and a count of 10
 // each, through `file` and writes them.
 void writeLines(RankingFile& file, std::initializer_list<std::string> fields) {
-  std::string lines;
+  RankingLines lines;
   for (const std::string& line : fields) file.appendLine(lines, line.substr(0, 25), line.substr(25));
   file.write(lines);
 }
@@ -45,10 +49,14 @@ TEST(RankingFile, MakesEachFieldWithItsControlsBlankedCutOrPadded) {
   TempDir dir;
   ScopedCurrentDirectory here(dir.path());
   const RankingFile file;
+  RankingLines lines;
   for (const auto& c : cases) {
-    std::string lines = "before\r\n";
+    lines.clear();
+    file.appendLine(lines, "BEFORE", "1");
     file.appendLine(lines, c.name, c.count);
-    EXPECT_EQ(lines, "before\r\n" + c.line + "\r\n") << ::testing::PrintToString(c.name + c.count);
+    EXPECT_EQ(lines.text(), fitField("BEFORE", 25) + fitField("1", 10) + "\r\n" + c.line + "\r\n")
+        << ::testing::PrintToString(c.name + c.count);
+    EXPECT_EQ(lines.last(), c.line);
   }
 }
 
@@ -90,20 +98,54 @@ TEST(RankingFile, ALineMadeIsValuedAsTheFileGivesItBack) {
   ScopedCurrentDirectory here(dir.path());
   const RankingFile file;
   for (const std::string_view count : counts) {
-    std::string lines;
+    RankingLines lines;
     const float value = file.appendLine(lines, "ANNA", count);
-    const std::string_view line = std::string_view(lines).substr(0, rankingFieldsWidth);
+    const std::string_view line = lines.last();
     const float inFull = storeSingle(numberValue(line.substr(25)));
     EXPECT_EQ(value, inFull) << ::testing::PrintToString(count);
     EXPECT_EQ(rankingLineValue(line), inFull) << ::testing::PrintToString(count);
     EXPECT_EQ(countFieldValue(count), inFull) << ::testing::PrintToString(count);
   }
   for (const std::string_view count : {"1E39", "9D99"}) {
-    std::string lines;
+    RankingLines lines;
     EXPECT_THROW(file.appendLine(lines, "ANNA", count), Failure) << count;
-    EXPECT_EQ(lines, "ANNA" + std::string(21, ' ') + std::string(count) + std::string(10 - count.size(), ' ') + "\r\n")
+    EXPECT_EQ(lines.text(),
+              "ANNA" + std::string(21, ' ') + std::string(count) + std::string(10 - count.size(), ' ') + "\r\n")
         << "the line is made before its value fails";
-    EXPECT_THROW(rankingLineValue(std::string_view(lines).substr(0, rankingFieldsWidth)), Failure) << count;
+    EXPECT_THROW(rankingLineValue(lines.last()), Failure) << count;
+  }
+}
+
+TEST(RankingFile, ACountBelowTheLeastTakingIsLeftUnreadOnlyWhereItWouldTakeNoSlot) {
+  // Counts about the places where whole numbers round in single precision,
+  // of eight digits and more, with leading zeros, and counts not whole.
+  const std::vector<std::string> pool = {
+      "16777215",   "16777216", "16777217",   "16777218",   "16777219",   "0016777217", "33554431",
+      "33554433",   "33554434", "9999998463", "9999998464", "9999998465", "9999999487", "9999999488",
+      "9999999999", "99999999", "100000000",  "12",         "0000000012", "12.5",       "1E3",
+      "-5",         "",         "7\x03",      "1 2",        "099999999"};
+  TempDir dir;
+  ScopedCurrentDirectory here(dir.path());
+  const RankingFile file;
+  std::mt19937 random(20260104);
+  for (int round = 0; round < 300; ++round) {
+    TopTenSlots all;
+    TopTenSlots bounded;
+    all.startSelection();
+    bounded.startSelection();
+    RankingLines lines;
+    for (int user = 0; user < 100; ++user) {
+      const std::string count = random() % 3 == 0 ? std::to_string(random() % 100000000) : pool[random() % pool.size()];
+      const float value = file.appendLine(lines, "USER " + std::to_string(user), count);
+      all.offerLine(lines.last(), value);
+      const float given = file.appendLine(lines, "USER " + std::to_string(user), count, bounded.leastWholeTaking());
+      ASSERT_TRUE(given == value || (given == -1.0f && !bounded.takes(value))) << count << " gave " << given;
+      if (bounded.takes(given)) bounded.offerLine(lines.last(), given);
+    }
+    all.finishSelection();
+    bounded.finishSelection();
+    for (int k = 1; k <= TopTenSlots::slotTotal; ++k)
+      ASSERT_EQ(bounded.line(k), all.line(k)) << round << ", slot " << k;
   }
 }
 
@@ -113,7 +155,7 @@ TEST(RankingFile, ALayoutOtherThanSideBySideIsValuedByTheColumnsItPrints) {
   TempDir dir;
   ScopedCurrentDirectory here(dir.path());
   const RankingFile file("[&|&]");
-  std::string lines;
+  RankingLines lines;
   EXPECT_EQ(file.appendLine(lines, std::string(24, 'N') + "7", "12345678"), 7.0f);
   EXPECT_EQ(file.appendLine(lines, "ANNA", "12345678"), 0.0f);
 }
@@ -146,12 +188,36 @@ TEST(RankingFile, ALayoutWithLiteralsPrintsThemAroundTheFields) {
     TempDir dir;
     ScopedCurrentDirectory here(dir.path());
     RankingFile file(c.layout);
-    std::string lines = "before\r\n";
+    RankingLines lines;
+    file.appendLine(lines, "ANNA", "12");
     EXPECT_EQ(file.appendLine(lines, "ANNA", "12"), c.value) << c.layout;
-    EXPECT_EQ(lines, "before\r\n" + c.line) << c.layout;
+    EXPECT_EQ(lines.text(), c.line + c.line) << c.layout;
+    EXPECT_EQ(std::string(lines.last()) + "\r\n", c.line) << c.layout;
     writeLines(file, {name25 + count10});
     file.close();
     EXPECT_EQ(readFile("scores.fmt"), c.line) << c.layout;
+  }
+}
+
+TEST(RankingFile, KeepsTheLinesMadeAsTheirRoomGrows) {
+  // Thousands of lines, as a walk makes between two joins, with room made
+  // for some of them first and for none.
+  TempDir dir;
+  ScopedCurrentDirectory here(dir.path());
+  const RankingFile file;
+  for (std::size_t reserved : {0, 1, 1000}) {
+    RankingLines lines;
+    lines.reserve(reserved);
+    std::string expected;
+    for (int user = 0; user < 5000; ++user) {
+      const std::string count = std::to_string(user);
+      ASSERT_EQ(file.appendLine(lines, "USER", count), static_cast<float>(user));
+      expected += fitField("USER", 25) + fitField(count, 10) + "\r\n";
+    }
+    EXPECT_EQ(lines.text(), expected) << reserved;
+    lines.clear();
+    file.appendLine(lines, "ANNA", "12");
+    EXPECT_EQ(lines.text(), name25 + count10 + "\r\n");
   }
 }
 

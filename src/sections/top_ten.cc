@@ -20,13 +20,13 @@ const std::string separator(76, '-');
 // The ranking lines of records in file order, with their CR LF, and the
 // best of them.
 struct RankedLines {
-  std::string lines;
+  RankingLines lines;
   TopTenSlots best;
   void clear() {
     lines.clear();
     best.startSelection();
   }
-  void reserveRecords(std::size_t records) { lines.reserve(records * (rankingFieldsWidth + 2)); }
+  void reserveRecords(std::size_t records) { lines.reserve(records); }
 };
 
 }  // namespace
@@ -48,12 +48,9 @@ void runTopTenSection(SectionContext& context, const TopTenSection& section) {
         // listed.
         if (record.first()) return;
         // A count too large to be read fails here, its line already made.
-        const std::size_t start = ranked.lines.size();
-        const float value =
-            rankingFile.appendLine(ranked.lines, record.field(userNameField), record.field(section.countField));
-        if (ranked.best.takes(value)) {
-          ranked.best.offerLine(std::string_view(ranked.lines).substr(start, ranked.lines.size() - start - 2), value);
-        }
+        const float value = rankingFile.appendLine(ranked.lines, record.field(userNameField),
+                                                   record.field(section.countField), ranked.best.leastWholeTaking());
+        if (ranked.best.takes(value)) ranked.best.offerLine(ranked.lines.last(), value);
       },
       [&](const RankedLines& ranked) {
         rankingFile.write(ranked.lines);

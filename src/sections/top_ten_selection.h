@@ -1,8 +1,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "fields/ranking_line.h"
 
 namespace talvenmark {
 
@@ -31,9 +34,11 @@ class TopTenSlots {
   // Whether a line of `value` offered now would take a slot: most lines of a
   // large user base are below the tenth and need not be offered at all. A
   // list starts from 0: a negative count never takes a slot.
-  bool takes(float value) const {
-    return value >= 0.0f && (filled_ < slotTotal || value >= places_[slotTotal - 1].value);
-  }
+  bool takes(float value) const { return value >= 0.0f && (filled_ < slotTotal || value >= values_[slotTotal - 1]); }
+  // The least whole count that would take a slot now, as a bound for the
+  // digits of count fields: a count whose whole number is below it would
+  // not, however it rounds to single precision.
+  const WholeBound& leastWholeTaking() const { return leastWholeTaking_; }
   // Offers `slots` the lines that hold a slot here, as the lines offered
   // here would be offered to it, after every line offered to it before: the
   // lines of a part of the file selected apart join the selection of all.
@@ -43,23 +48,24 @@ class TopTenSlots {
 
   // The line of slot k (1 to 10): a ranking line as written, or the
   // placeholder line with its trailing blanks.
-  const std::string& line(int k) const { return places_[k - 1].line; }
+  const std::string& line(int k) const { return lines_[holders_[k - 1]]; }
   // The first 25 characters of slot line k: the name field.
   std::string_view name(int k) const;
-  // The last 10 characters of slot line k: the count field, blanks for a
+  // Columns 26 to 35 of slot line k: the count field, blanks for a
   // placeholder.
   std::string_view count(int k) const;
 
  private:
-  // A line in one of the ten places, and what it is worth.
-  struct Place {
-    std::string line;
-    float value = 0.0f;
-  };
-
-  // Places 1 to filled_ hold distinct values, highest first.
-  std::array<Place, slotTotal> places_;
+  // Places 1 to filled_ hold distinct values, highest first: what each is
+  // worth, and which of the lines is its. A place taken moves the places
+  // below it down by their numbers, and the line that falls out keeps its
+  // buffer for the line taken: a long run copies no line twice and
+  // allocates nothing.
+  std::array<float, slotTotal> values_{};
+  std::array<std::uint8_t, slotTotal> holders_ = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  std::array<std::string, slotTotal> lines_;
   int filled_ = 0;
+  WholeBound leastWholeTaking_;
 };
 
 // The placeholder line of slot k: "0 At Slot #k" padded with blanks to the

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -158,6 +161,22 @@ TEST(TopTenSelection, ValuesALineByItsCountFieldInSinglePrecision) {
   for (const auto& c : cases) EXPECT_EQ(rankingLineValue(c.line), c.value) << ::testing::PrintToString(c.line);
 }
 
+TEST(TopTenSelection, ShowsTheNameAndCountOfASlotByTheirColumns) {
+  // What stands after column 35, as a layout of more columns would print
+  // it, is neither; a line cut short shows what it has.
+  TopTenSlots slots;
+  slots.startSelection();
+  const std::string longer = rankingLine("ANNA", "12") + "99 NEW";
+  const std::string shorter = fitField("BERT", 25) + "7";
+  slots.offerLine(longer, rankingLineValue(longer));
+  slots.offerLine(shorter, rankingLineValue(shorter));
+  slots.finishSelection();
+  EXPECT_EQ(slots.name(1), fitField("ANNA", 25));
+  EXPECT_EQ(slots.count(1), "12        ");
+  EXPECT_EQ(slots.name(2), fitField("BERT", 25));
+  EXPECT_EQ(slots.count(2), "7");
+}
+
 TEST(TopTenSelection, KeepsOnlyTheTenBestOfMany) {
   std::vector<std::string> file;
   for (int count = 1; count <= 40; ++count)
@@ -186,6 +205,36 @@ TEST(TopTenSelection, AgreesWithTenPassesOnRandomWorkFiles) {
     for (std::size_t runLength : {std::size_t{1}, std::size_t{2} + random() % 12, std::size_t{30}}) {
       Selection inRuns = selectInRuns(file, runLength);
       ASSERT_EQ(inRuns.lines, reference.lines) << "round " << round << ", runs of " << runLength;
+    }
+  }
+}
+
+TEST(TopTenSelection, TheLeastWholeCountTakingASlotIsTheBoundOfSinglePrecision) {
+  // Tenth places in the whole numbers, past 2^24 where whole numbers round,
+  // on each side of a power of two, about the largest count of ten digits,
+  // and past every number of 64 bits.
+  std::vector<float> tenths = {0.5f,        1.0f,        12.5f,       16777215.0f, 16777216.0f, 16777218.0f,
+                               16777220.0f, 33554430.0f, 33554432.0f, 33554436.0f, 1e9f,        9999998976.0f,
+                               1e10f,       0x1p63f,     0x1p64f,     1e30f,       3.4e38f};
+  tenths.push_back(std::nextafter(0x1p64f, 1e30f));
+  std::mt19937 random(20260104);
+  for (int i = 0; i < 2000; ++i) tenths.push_back(std::uniform_real_distribution<float>(1.0f, 2e10f)(random));
+  for (float tenth : tenths) {
+    TopTenSlots slots;
+    slots.startSelection();
+    EXPECT_EQ(slots.leastWholeTaking().whole(), 0u);
+    float value = tenth;
+    for (int k = 0; k < TopTenSlots::slotTotal; ++k, value = std::nextafter(value, std::numeric_limits<float>::max())) {
+      slots.offerLine("LINE", value);
+    }
+    const std::uint64_t least = slots.leastWholeTaking().whole();
+    if (least != ~std::uint64_t{0}) {
+      ASSERT_TRUE(slots.takes(static_cast<float>(least))) << tenth << ", least " << least;
+    } else {
+      ASSERT_FALSE(slots.takes(static_cast<float>(least))) << tenth;
+    }
+    if (least != 0) {
+      ASSERT_FALSE(slots.takes(static_cast<float>(least - 1))) << tenth << ", least " << least;
     }
   }
 }

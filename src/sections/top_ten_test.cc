@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
+#include <sstream>
 
+#include "base/thread_pool.h"
+#include "bulletin/bulletin_pair.h"
 #include "bulletin/fixed_field.h"
 #include "bulletin/section_trailer.h"
 #include "sections/ranking_file.h"
+#include "sections/section_context.h"
 #include "sections/top_ten_selection.h"
+#include "support/helped_user_base.h"
+#include "support/recording_console.h"
 #include "support/section_fixture.h"
 
 namespace talvenmark {
@@ -150,6 +157,81 @@ TEST_F(TopTenSectionTest, AWorkFileThatCannotBeCreatedEndsTheRunAndKeepsTheBulle
   EXPECT_EQ(status_, 1);
   EXPECT_EQ(readFile("STATS.ASC"), "yesterday");
   EXPECT_FALSE(std::filesystem::exists("STATS.ANS"));
+}
+
+TEST(TopTenList, ThousandsOfRecordsTakenByHelpersListTheBestLinesOfTheirWorkFile) {
+  // Upload counts of eight digits about 2^25, where whole numbers round to
+  // every second or fourth and a count midway to the one whose last bit is
+  // 0, and download counts of ten digits about 10^10, where they round to
+  // every 1024th; leading zeros now and then, and counts that are not
+  // whole. Every result of the walk, on its own thread and the helpers',
+  // leaves counts unread by the least whole count that takes one of its
+  // places. The records last in the file hold the ten highest values, the
+  // last of all the least whole count of the tenth: 33554483 rounds to the
+  // tenth upload value, 33554484, and 9999988224, midway between two, to the
+  // tenth download value, 9999988736, whose last bit is 0.
+  std::mt19937 random(20260104);
+  auto line8 = [](const std::string& uploads, const std::string& downloads) {
+    return uploads + std::string(10 - uploads.size(), '\x03') + "7\x03\x03\x03\x03" + downloads;
+  };
+  std::string userBase;
+  for (int user = 0; user < 20000; ++user) {
+    std::string uploads = std::to_string(33554400 + random() % 80);
+    std::string downloads = std::to_string(9999980000 + random() % 7000);
+    switch (random() % 10) {
+      case 0:
+        uploads = "00" + uploads;
+        downloads = "0" + downloads.substr(1);
+        break;
+      case 1:
+        uploads += ".5";
+        downloads = "9.99998E9";
+        break;
+      case 2:
+        uploads = std::to_string(random() % 1000);
+        downloads = uploads + "\x03";
+        break;
+    }
+    userBase += userRecord({{1, "USER " + std::to_string(user)}, {8, line8(uploads, downloads)}});
+  }
+  for (int k = 0; k < 10; ++k) {
+    userBase +=
+        userRecord({{1, "HIGH " + std::to_string(k)},
+                    {8, line8(std::to_string(33554520 - 4 * k), std::to_string((std::uint64_t{9765623} - k) * 1024))}});
+  }
+  userBase += userRecord({{1, "LEAST"}, {8, line8("33554483", "9999988224")}});
+  userBase += userRecord({{1, "BELOW"}, {8, line8("33554482", "9999988223")}});
+  for (const TopTenSection& section : {topTenSections[4], topTenSections[6]}) {
+    for (int helpers : {0, 3}) {
+      SCOPED_TRACE(std::string(section.progressMessage) + ", helpers " + std::to_string(helpers));
+      support::TempDir dir;
+      support::ScopedCurrentDirectory here(dir.path());
+      writeFile("USER.DAT", userBase);
+      ThreadPool threads(helpers);
+      const std::unique_ptr<UserBase> readAhead = support::userBaseWithHelpers("USER.DAT", threads);
+      std::ostringstream notes;
+      BulletinPair bulletins("STATS", notes);
+      RecordingConsole console;
+      SectionContext context{console, bulletins, *readAhead, {2026, 12, 22}};
+      runTopTenSection(context, section);
+
+      TopTenSlots slots;
+      slots.startSelection();
+      const std::string file = readFile("scores.fmt");
+      std::size_t lines = 0;
+      for (std::size_t start = 0, end; (end = file.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        const std::string_view line = std::string_view(file).substr(start, end - start);
+        slots.offerLine(line, rankingLineValue(line));
+        ++lines;
+      }
+      ASSERT_EQ(lines, 20011u);
+      slots.finishSelection();
+      ASSERT_EQ(slots.name(10), fitField("LEAST", 25));
+      const std::vector<std::string> shown = console.lineTexts();
+      ASSERT_EQ(shown.size(), 13u);
+      for (int k = 1; k <= TopTenSlots::slotTotal; ++k) EXPECT_EQ(shown[1 + k], slots.line(k)) << "slot " << k;
+    }
+  }
 }
 
 }  // namespace

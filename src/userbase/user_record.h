@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "fields/control_blanking.h"
+
 namespace talvenmark {
 
 // A user record of USER.DAT is fourteen lines; a field is a line of the
@@ -39,14 +41,6 @@ inline std::string_view fieldText(std::string_view line, const UserField& field)
   const std::size_t left = line.size() - (field.firstColumn - 1);
   return std::string_view(line.data() + field.firstColumn - 1, field.width < left ? field.width : left);
 }
-
-// `text` with the host's ETX padding, and every other control character
-// (0 to 31, 127), turned into blanks. Names and counts are typed by callers;
-// left raw, an ESC or a Ctrl-A would reach every caller who reads a bulletin
-// as an escape sequence or a host display code.
-std::string blankControls(std::string_view text);
-// The same into the text.size() characters at `clean`.
-void blankControls(std::string_view text, char* clean);
 
 // The user name from line 1 of a record: at most 25 characters, controls
 // blanked, not padded.

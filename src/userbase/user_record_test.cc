@@ -28,22 +28,6 @@ TEST(UserRecord, CopiesTheNameWithControlsBlanked) {
   for (const auto& c : cases) EXPECT_EQ(copyUserName(c.line), c.name) << ::testing::PrintToString(c.line);
 }
 
-TEST(UserRecord, BlanksEveryControlCharacterAtAnyLength) {
-  // Every byte value, in texts of every length up to past two blocks of 16,
-  // so that each one lands on every position of the wide path and the tail.
-  for (std::size_t length = 0; length <= 40; ++length) {
-    for (int first = 0; first < 256; first += 7) {
-      std::string text, expected;
-      for (std::size_t i = 0; i < length; ++i) {
-        auto code = static_cast<unsigned char>((first + 11 * i) % 256);
-        text.push_back(static_cast<char>(code));
-        expected.push_back(code < 32 || code == 127 ? ' ' : static_cast<char>(code));
-      }
-      ASSERT_EQ(blankControls(text), expected) << ::testing::PrintToString(text);
-    }
-  }
-}
-
 TEST(UserRecord, TakesFieldsThatReachPastTheLineAsFarAsTheyGo) {
   const std::string line7 = "12\x03\x03\x03     345  ";
   EXPECT_EQ(fieldText(line7, logonsField), "12\x03\x03\x03");
