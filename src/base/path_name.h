@@ -1,14 +1,20 @@
 #pragma once
 
-#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace talvenmark {
 
-// Where the last name of `path` begins: past its last directory separator,
-// or 0 where it has none. On POSIX the separator is "/"; on Windows "\" and
-// "/" are, and so is the ":" of a drive (C:STATS names STATS in the current
-// directory of drive C).
-std::size_t nameStart(std::string_view path);
+// A path parted where its last name begins: the directory, spelt with its
+// last separator as Directory takes it ("text/" of "text/STATS", "" of
+// "STATS"), and the name after it ("" of "text/"). On POSIX the separator is
+// "/"; on Windows "\" and "/" are, and so is the ":" of a drive (C:STATS
+// names STATS in the current directory of drive C).
+struct PathParts {
+  std::string directory;
+  std::string name;
+};
+
+PathParts splitPath(std::string_view path);
 
 }  // namespace talvenmark

@@ -2,9 +2,9 @@
 
 namespace talvenmark {
 
-std::size_t nameStart(std::string_view path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string_view::npos ? 0 : slash + 1;
+PathParts splitPath(std::string_view path) {
+  const std::size_t start = path.find_last_of('/') + 1;  // 0 where there is none
+  return {std::string(path.substr(0, start)), std::string(path.substr(start))};
 }
 
 }  // namespace talvenmark

@@ -33,9 +33,8 @@ namespace {
 // The line below the frame after a good run: the bulletins by their full path
 // once, then the plain one by its name alone, as it sits beside the other.
 std::string bulletinsWrittenLine(const std::string& bulletinBase) {
-  const std::string base = shownPath(bulletinBase);
-  const std::string name = base.substr(nameStart(base));
-  return "talvenmark-stats: wrote " + base + ".ANS and " + name + ".ASC";
+  return "talvenmark-stats: wrote " + shownPath(bulletinBase) + ".ANS and " + shownPath(splitPath(bulletinBase).name) +
+         ".ASC";
 }
 
 // What a good run leaves for the operator once the console is restored.
