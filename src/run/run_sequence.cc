@@ -1,6 +1,7 @@
 #include "run/run_sequence.h"
 
 #include <exception>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -60,7 +61,7 @@ RunEnd runSections(const CommandTail& tail, Console& console, const Date& today)
   if (ranksUsers(tail)) OutputFile::checkOverwrite(std::string(rankingFilePath));
 
   ThreadPool readAheadThreads(ReadAheadHelpers::forThisMachine());
-  const UserBase userBase(config.userBasePath, readAheadThreads);
+  const UserBase userBase(config.userBasePath, std::make_unique<ReadAheadHelpers>(readAheadThreads));
   SectionContext context{console, bulletins, userBase, today};
   bool ownColoursAtEnd = false;
   for (const SectionSwitch& section : sectionTable) {
