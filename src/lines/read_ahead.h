@@ -10,11 +10,10 @@
 #include "base/thread_annotations.h"
 #include "lines/line_group_work.h"
 #include "lines/line_stops.h"
+#include "lines/read_ahead_helpers.h"
 #include "lines/spin_budget.h"
 
 namespace talvenmark {
-
-class ReadAheadHelpers;
 
 // Reads the blocks of a regular file and sweeps them for their line stops on
 // the helper threads, ahead of the one reader that takes them in file order,
@@ -35,7 +34,7 @@ class ReadAheadHelpers;
 //   line end, and work the whole groups of each block they can tell apart.
 class ReadAhead {
  public:
-  static constexpr std::size_t blockSize = 256 * 1024;
+  static constexpr std::size_t blockSize = ReadAheadHelpers::blockSize;
 
   struct Block {
     char* bytes = nullptr;

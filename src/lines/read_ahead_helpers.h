@@ -28,8 +28,12 @@ class ReadAheadHelpers {
   static int helpersFor(int cores);
   // The helpers for the cores this process may run on.
   static int forThisMachine();
+  // The blocks a file is read in, ahead or by its reader alone. Smaller
+  // blocks would let more helpers stay within 7 MiB, but hand over so
+  // often that the run takes longer (docs/PERFORMANCE.md).
+  static constexpr std::size_t blockSize = 256 * 1024;
   // Starting helpers pays only on a file of a few blocks.
-  static constexpr std::size_t defaultSmallestFile = 4 * 256 * 1024;
+  static constexpr std::size_t defaultSmallestFile = 4 * blockSize;
   // Fewer helpers than this do better by only reading and marking, the
   // reader's thread working the records beside them (bench/full_run.sh).
   static constexpr int defaultFewestToWork = 3;

@@ -19,7 +19,7 @@ namespace talvenmark {
 
 namespace {
 
-constexpr std::size_t blockSize = 256 * 1024;
+constexpr std::size_t blockSize = ReadAheadHelpers::blockSize;
 constexpr std::size_t partSize = 16 * 1024;  // a whole number of words of 64 bytes
 constexpr char nul = 0;
 constexpr char lf = 10;

@@ -295,7 +295,8 @@ struct AtEdge {
 };
 std::string userBaseWithEdges(std::initializer_list<AtEdge> edges) {
   std::string bytes = support::generatedUserBase(12000, 3);
-  for (const AtEdge& edge : edges) bytes.replace(edge.block * 256 * 1024 - edge.back, edge.bytes.size(), edge.bytes);
+  for (const AtEdge& edge : edges)
+    bytes.replace(edge.block * ReadAhead::blockSize - edge.back, edge.bytes.size(), edge.bytes);
   return bytes;
 }
 
