@@ -82,6 +82,10 @@ class ReadAhead {
     // the very end, whose LF may be in the next block; the stops before.
     std::size_t plainEnd = 0;
     std::size_t plainStops = 0;
+    // Its stops, and its line ends and edge where no edge comes before it.
+    std::size_t stopCount = 0;
+    std::int64_t lineEnds = -1;
+    LineEdge edge;
     std::size_t groups = 0;
     std::size_t groupsStart = 0;
     std::size_t groupsEnd = 0;
@@ -98,7 +102,8 @@ class ReadAhead {
   // gives the block as read.
   void readOnReader(RingSlot& slot, std::int64_t block) EXCLUDES(mutex_);
   // Waits until the lines that end before `block` are known, passes on those
-  // before the next block, and returns them: -1 where they are not known.
+  // before the next block, and returns them: -1 where they are not known, or
+  // where the block's first lines do not start where its stops say.
   std::int64_t passLineCount(std::int64_t block, const RingSlot& slot) EXCLUDES(mutex_);
   // Works the whole groups of the block in `slot`, which starts after
   // `linesBefore` lines.
@@ -123,12 +128,14 @@ class ReadAhead {
   bool holding_ GUARDED_BY(mutex_) = false;
   bool ended_ GUARDED_BY(mutex_) = false;
   bool stopping_ GUARDED_BY(mutex_) = false;
-  // The line count passed from block to block: countedBlock_ is the next
-  // block whose helper may take it; -1 lines once it is not known.
-  // One for each helper, as the count goes to one helper at a time.
+  // The line count passed from block to block, with the edge the blocks
+  // before leave: countedBlock_ is the next block whose helper may take it;
+  // -1 lines once it is not known. One for each helper, as the count goes
+  // to one helper at a time.
   std::unique_ptr<Condition[]> lineCountPassed_;
   std::atomic<std::int64_t> countedBlock_ = 0;
   std::int64_t linesBefore_ GUARDED_BY(mutex_) = 0;
+  LineEdge edge_ GUARDED_BY(mutex_);
   // How long the reader spins for its next block, and a helper for the
   // line count and for a slot, before they sleep.
   SpinBudget readerSpins_;

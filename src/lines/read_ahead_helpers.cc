@@ -1,5 +1,6 @@
 #include "lines/read_ahead_helpers.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/page_memory.h"
@@ -22,27 +23,79 @@ ReadAheadHelpers::ReadAheadHelpers(ThreadPool& threads, std::size_t smallestFile
       count_(readsAtRunSideBySide() ? threads.size() : 0),
       smallestFile_(smallestFile),
       fewestToWork_(fewestToWork),
-      coreTime_(coreTime) {}
+      coreTime_(coreTime),
+      helperLooked_(std::make_unique<ThreadCoreTime[]>(static_cast<std::size_t>(count_))) {}
 
 ReadAheadHelpers::~ReadAheadHelpers() = default;
+
+bool ReadAheadHelpers::busy(std::int64_t ran, std::int64_t waited) {
+  // More than a quarter of the time ready to run spent waiting.
+  return ran + waited >= shortestTelling && 3 * waited > ran;
+}
 
 void ReadAheadHelpers::startFile() {
   if (count_ == 0) return;
   watching_ = true;
-  readerAtStart_ = coreTime_();
+  stopped_ = false;
+  helped_ = count() > 0;
+  nextLook_ = firstLook;
   helpersRan_.store(0, std::memory_order_relaxed);
   helpersWaited_.store(0, std::memory_order_relaxed);
+  readerAtStart_ = coreTime_();
+}
+
+bool ReadAheadHelpers::lookAtFile() {
+  nextLook_ = std::min(2 * nextLook_, nextLook_ + lookEveryMost);
+  const ThreadCoreTime reader = coreTime_();
+  const std::int64_t ran = reader.ran - readerAtStart_.ran + helpersRan_.load(std::memory_order_relaxed);
+  const std::int64_t waited = reader.waited - readerAtStart_.waited + helpersWaited_.load(std::memory_order_relaxed);
+  if (!busy(ran, waited)) return true;
+  stopped_ = true;
+  rest();
+  return false;
+}
+
+void ReadAheadHelpers::rest() {
+  resting_ = true;
+  restFiles_ = std::clamp(2 * restFiles_, firstRest, longestRest);
+  restLeft_ = restFiles_;
 }
 
 void ReadAheadHelpers::endFile() {
   if (!watching_) return;
   watching_ = false;
+  // A file whose helpers were stopped has told all it had to.
+  if (stopped_) return;
   const ThreadCoreTime reader = coreTime_();
-  const std::int64_t ran = reader.ran - readerAtStart_.ran + helpersRan_.load(std::memory_order_relaxed);
-  const std::int64_t waited = reader.waited - readerAtStart_.waited + helpersWaited_.load(std::memory_order_relaxed);
-  if (ran + waited < shortestTelling) return;
-  // More than a quarter of the time ready to run spent waiting.
-  resting_ = 3 * waited > ran;
+  const std::int64_t readerRan = reader.ran - readerAtStart_.ran;
+  const std::int64_t readerWaited = reader.waited - readerAtStart_.waited;
+  if (helped_) {
+    const std::int64_t ran = readerRan + helpersRan_.load(std::memory_order_relaxed);
+    const std::int64_t waited = readerWaited + helpersWaited_.load(std::memory_order_relaxed);
+    if (busy(ran, waited)) {
+      rest();
+    } else if (ran + waited >= shortestTelling) {
+      resting_ = false;
+    }
+    return;
+  }
+  // Read alone: a reader that waited for a core itself says that the cores
+  // are busy all round, and the helpers rest on. One that did not cannot say
+  // whether helpers would find cores, so after a few such files they try.
+  if (readerRan + readerWaited < shortestTelling) return;
+  if (busy(readerRan, readerWaited)) {
+    restLeft_ = restFiles_;
+  } else if (restLeft_ > 0) {
+    --restLeft_;
+  }
+}
+
+void ReadAheadHelpers::lookAtHelper(int helper) {
+  const ThreadCoreTime now = coreTime_();
+  ThreadCoreTime& looked = helperLooked_[static_cast<std::size_t>(helper)];
+  helpersRan_.fetch_add(now.ran - looked.ran, std::memory_order_relaxed);
+  helpersWaited_.fetch_add(now.waited - looked.waited, std::memory_order_relaxed);
+  looked = now;
 }
 
 void ReadAheadHelpers::start(std::function<void(int)> job) {
@@ -50,11 +103,9 @@ void ReadAheadHelpers::start(std::function<void(int)> job) {
   // The job is held here once, and the pool's is no more than a pointer to
   // this: nothing is copied into each helper (docs/PERFORMANCE.md, memory).
   threads_.start([this](int helper) {
-    const ThreadCoreTime before = coreTime_();
+    helperLooked_[static_cast<std::size_t>(helper)] = coreTime_();
     job_(helper);
-    const ThreadCoreTime after = coreTime_();
-    helpersRan_.fetch_add(after.ran - before.ran, std::memory_order_relaxed);
-    helpersWaited_.fetch_add(after.waited - before.waited, std::memory_order_relaxed);
+    lookAtHelper(helper);
   });
 }
 

@@ -55,24 +55,67 @@ TEST(ReadAheadHelpers, RestAfterAFileWhoseThreadsWaitedForCoresAQuarterOfTheTime
   }
 }
 
-TEST(ReadAheadHelpers, AFileReadAloneTellsWhetherTheCoresAreFreeAgain) {
+TEST(ReadAheadHelpers, RestForLongerEachTimeTheyLoseAgain) {
   if (!readsAtRunSideBySide()) GTEST_SKIP() << "nothing is read ahead here";
   ThreadPool threads(3);
   ReadAheadHelpers helpers(threads, 0, 3, FakeCoreTime::now);
   const FakeCoreTime::Steps quiet{10 * ms, 0};
   const FakeCoreTime::Steps busy{10 * ms, 10 * ms};
-  readFile(helpers, busy, busy);
-  EXPECT_EQ(helpers.count(), 0);
-  readFile(helpers, busy, quiet);
-  EXPECT_EQ(helpers.count(), 0) << "the reader alone still waited";
-  // Too short a file to tell leaves it as it was.
-  readFile(helpers, {ms / 2, 0}, quiet);
-  EXPECT_EQ(helpers.count(), 0);
-  readFile(helpers, quiet, busy);
-  EXPECT_EQ(helpers.count(), 3);
-  EXPECT_TRUE(helpers.work());
-  readFile(helpers, {ms / 16, ms / 16}, {ms / 16, ms / 16});
-  EXPECT_EQ(helpers.count(), 3) << "too short to tell";
+  // The helpers each file is read with, and how its threads fare: read
+  // ahead, a file tells whether the helpers won; read alone, whether the
+  // reader waited for a core itself.
+  struct File {
+    FakeCoreTime::Steps reader;
+    FakeCoreTime::Steps helpers;
+    int helpersBefore;
+  } files[] = {
+      {busy, busy, 3},                              // lost: rest for two files
+      {quiet, quiet, 0}, {{ms / 16, 0}, quiet, 0},  // too short to tell, but read alone all the same
+      {quiet, busy, 0},                             // the second
+      {busy, busy, 3},                              // tried again, lost again: rest for four
+      {busy, quiet, 0},                             // the reader waited: the cores are busy all round,
+      {quiet, quiet, 0},                            // and the four start again
+      {quiet, quiet, 0}, {quiet, quiet, 0},        {quiet, quiet, 0}, {quiet, quiet, 3},  // tried again, and won
+      {quiet, quiet, 3}, {busy, busy, 3},                                                 // lost: rest for eight
+      {quiet, quiet, 0},
+  };
+  int number = 0;
+  for (const File& file : files) {
+    ++number;
+    EXPECT_EQ(helpers.count(), file.helpersBefore) << "file " << number;
+    readFile(helpers, file.reader, file.helpers);
+  }
+}
+
+TEST(ReadAheadHelpers, LookEarlyInAFileAndStopOnBusyCores) {
+  if (!readsAtRunSideBySide()) GTEST_SKIP() << "nothing is read ahead here";
+  struct Case {
+    const char* what;
+    FakeCoreTime::Steps reader;
+    FakeCoreTime::Steps helpers;
+    std::size_t stoppedAt;  // 0: not stopped
+  } cases[] = {
+      {"quiet", {ms, 0}, {ms, 0}, 0},
+      {"the helpers waiting", {ms, 0}, {ms, 2 * ms}, ReadAheadHelpers::firstLook},
+      {"the reader waiting", {ms, ms}, {ms / 8, 0}, ReadAheadHelpers::firstLook},
+      // Too little time at the first look to tell: told at the next.
+      {"busy, but quick", {ms / 4, ms / 4}, {ms / 16, ms / 16}, 2 * ReadAheadHelpers::firstLook},
+  };
+  for (const Case& c : cases) {
+    ThreadPool threads(3);
+    ReadAheadHelpers helpers(threads, 0, 3, FakeCoreTime::now);
+    FakeCoreTime::set(c.reader, c.helpers);
+    helpers.startFile();
+    helpers.start([](int) {});
+    helpers.wait();
+    std::size_t stoppedAt = 0;
+    for (std::size_t block = 0; block < 1000 && stoppedAt == 0; ++block) {
+      if (!helpers.keepOn(block)) stoppedAt = block;
+    }
+    helpers.endFile();
+    EXPECT_EQ(stoppedAt, c.stoppedAt) << c.what;
+    EXPECT_EQ(helpers.count(), c.stoppedAt == 0 ? 3 : 0) << c.what;
+  }
 }
 
 TEST(ReadAheadHelpers, KeepTheirMemoryWhileItsSizeStays) {

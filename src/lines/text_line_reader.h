@@ -113,6 +113,10 @@ class TextLineReader {
   // the reading of them.
   void takeWorkedGroups() { takeGroups(); }
 
+  // Test probe: the lines read so far the slow way, gathered by the full
+  // rule, as those past a trap or across two blocks are.
+  std::size_t linesReadSlowly() const { return linesReadSlowly_; }
+
  private:
   static constexpr char lf = 10;
   static constexpr char ctrlZ = 26;
@@ -148,6 +152,10 @@ class TextLineReader {
   void takeGroups();
   // Makes sure a byte is available at next_; false at the end of the file.
   bool fill();
+  // Makes the buffers the reader reads blocks into by itself.
+  void readAlone();
+  // Stops the helpers and reads on alone, from `offset` of the file.
+  void readAloneFrom(std::size_t offset);
   // Sweeps the `size` bytes at part_ for their stops, and makes them the
   // part lines are read from.
   void markPart(std::size_t size);
@@ -167,6 +175,7 @@ class TextLineReader {
   // Reads the blocks from file_ when helpers do, and goes before it;
   // otherwise the reader reads them into buffer_ and sweeps them itself.
   std::unique_ptr<ReadAhead> readAhead_;
+  std::size_t blocksTaken_ = 0;  // from readAhead_
   std::unique_ptr<char[]> buffer_;
   // The stops of the part the reader sweeps itself.
   std::unique_ptr<std::uint64_t[]> stopBits_;
@@ -190,6 +199,7 @@ class TextLineReader {
   // The group of lines read last, which the records read after it are like.
   LineGroupShape shape_;
   std::string line_;
+  std::size_t linesReadSlowly_ = 0;
   // The lines readLines keeps while it reads the ones after them.
   std::array<std::string, maxGroupLines> kept_;
   // The groups worked for the block: where their first line starts and where

@@ -396,41 +396,98 @@ TEST(TextLineReader, ABlockNotWorkedGivesItsOwnLinesWhereItsSlotHeldWorkedOnes) 
   }
 }
 
-TEST(TextLineReader, AFileWhoseThreadsWaitedForCoresLeavesTheNextToTheReaderAlone) {
+// A generated user base of 12 blocks with `bytes` put at the end of a line
+// that reaches up to the edge of each of `blocks`, padded so that `cut`
+// bytes of them and the line's end stand before the edge.
+std::string userBaseWithAtEdges(std::initializer_list<std::size_t> blocks, std::string_view bytes, std::size_t cut) {
+  std::string text = support::generatedUserBase(12000, 3);
+  for (std::size_t block : blocks) {
+    const std::size_t at = block * ReadAhead::blockSize - cut;
+    const std::size_t lineEnd = text.rfind("\r\n", at);
+    text.insert(lineEnd, std::string(at - lineEnd, 'x') + std::string(bytes));
+  }
+  return text;
+}
+
+TEST(TextLineReader, NearlyAllRecordsComeInWorkedGroupsWhereHelpersRead) {
+  // Records of 14 lines read by three helpers that are sure to run on quiet
+  // cores: the records that lie whole in a block come worked, but for the
+  // block where a stray byte stands, whatever stands at the blocks' edges;
+  // and the reader reads the slow way only the lines across two blocks and
+  // those with a stray byte, read ahead or alone.
+  using support::FakeCoreTime;
+  struct Case {
+    std::string what;
+    std::string bytes;
+    std::size_t strayBlocks;
+  } cases[] = {
+      {"plain", support::generatedUserBase(12000, 3), 0},
+      {"blocks ending between CR and LF", userBaseWithAtEdges({2, 5, 7, 10}, "", 1), 0},
+      {"blocks ending in a CR LF", userBaseWithAtEdges({3, 6}, "", 2), 0},
+      // In the middle of block 3, and of a part of 16 KiB where the reader
+      // reads alone.
+      {"a NUL in a line", userBaseWithAtEdges({4}, std::string_view("ab\0cd", 5), 100'000), 1},
+      {"a CR after an LF in a line", userBaseWithAtEdges({4}, "ab\n\rcd", 100'000), 1},
+      {"a block ending in an LF of a line, the next starting with a CR", userBaseWithAtEdges({4}, "ab\n\rcd", 3), 1},
+      // An empty line more, in a record of 15.
+      {"a block ending in a CR, the next starting with an LF and a CR", userBaseWithAtEdges({4}, "\r\n", 1), 1},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    support::writeFile(dir.file("USER.DAT"), c.bytes);
+    const std::vector<std::string> lines = byTheRule(c.bytes);
+    const std::size_t records = lines.size() / 14;
+    const std::size_t blocks = c.bytes.size() / ReadAhead::blockSize + 1;
+    const std::size_t recordsInABlock = ReadAhead::blockSize / 250 + 1;
+    FakeCoreTime::set({10'000'000, 0}, {10'000'000, 0});
+    for (int helpers : {0, 3}) {
+      const std::string where = c.what + ", helpers " + std::to_string(helpers);
+      const GroupedRead read = readInGroups(dir.file("USER.DAT"), helpers, 14, {FakeCoreTime::now, true});
+      EXPECT_FALSE(read.failed) << where;
+      EXPECT_TRUE(read.lines == lines) << where;
+      // A line across two parts of 16 KiB where the reader reads alone, across
+      // two blocks where it is read ahead, and a line with a stray byte and
+      // those it runs into.
+      const std::size_t parts = helpers == 0 ? c.bytes.size() / (16 * 1024) + 1 : blocks;
+      EXPECT_LE(read.linesReadSlowly, parts + 4 * c.strayBlocks) << where;
+      if (helpers == 0 || !readsAtRunSideBySide()) continue;
+      EXPECT_EQ(read.blocksReadByReader, 0u) << where;
+      EXPECT_GE(read.workedGroups, records - 2 * blocks - c.strayBlocks * recordsInABlock) << where;
+    }
+  }
+}
+
+TEST(TextLineReader, AFileWhoseThreadsWaitForCoresIsReadOnAloneFromItsFirstLook) {
   if (!readsAtRunSideBySide()) GTEST_SKIP() << "nothing is read ahead here";
   using support::FakeCoreTime;
   constexpr std::int64_t ms = 1'000'000;
-  const FakeCoreTime::Steps quiet{10 * ms, 0};
-  const FakeCoreTime::Steps busy{10 * ms, 10 * ms};
-  // More blocks than the helpers' ring holds, so that they are still at
-  // work on the file where a reader gives up on it early.
+  // Lines of 32 bytes over 40 blocks, read in groups by three helpers that
+  // the reader waits for; on cores busy from the start the reader stops them
+  // at its first look and reads on alone, the same lines.
   std::string bytes;
-  while (bytes.size() < 13 * ReadAhead::blockSize) bytes += "a line of its own\r\n";
+  while (bytes.size() < 40 * ReadAhead::blockSize) bytes += "thirty bytes of a line of text\r\n";
   TempDir dir;
-  support::writeFile(dir.file("small"), "one line\r\n");
   support::writeFile(dir.file("text"), bytes);
   const std::vector<std::string> lines = byTheRule(bytes);
-  ThreadPool threads(3);
-  ReadAheadHelpers helpers(threads, 2 * ReadAhead::blockSize, 1, FakeCoreTime::now);
-  const auto read = [&](const std::string& name, std::size_t most = SIZE_MAX) {
-    TextLineReader reader(dir.file(name), &helpers);
-    std::vector<std::string> read;
-    while (read.size() < most && !reader.atEnd()) read.emplace_back(reader.readLine());
-    return read;
+  const double groups = static_cast<double>(lines.size() / 16);
+  const double firstLook = static_cast<double>(ReadAheadHelpers::firstLook);
+  struct Case {
+    const char* what;
+    FakeCoreTime::Steps steps;
+    double fewestWorked;
+    double mostWorked;
+  } cases[] = {
+      {"quiet", {10 * ms, 0}, 0.9, 1},
+      {"busy", {10 * ms, 10 * ms}, (firstLook - 2) / 40, firstLook / 40},
   };
-
-  // A file too small to read ahead tells nothing.
-  FakeCoreTime::set(busy, busy);
-  EXPECT_EQ(read("small"), std::vector<std::string>{"one line"});
-  EXPECT_EQ(helpers.count(), 3);
-  // The helpers' time counts once they are done with the file, also where
-  // the reader stops before its end.
-  FakeCoreTime::set(quiet, busy);
-  EXPECT_EQ(read("text", 2), std::vector<std::string>(lines.begin(), lines.begin() + 2));
-  EXPECT_EQ(helpers.count(), 0);
-  // Read alone, as the helpers would have made it busy again.
-  EXPECT_TRUE(read("text") == lines);
-  EXPECT_EQ(helpers.count(), 3);
+  for (const Case& c : cases) {
+    FakeCoreTime::set(c.steps, c.steps);
+    const GroupedRead read = readInGroups(dir.file("text"), 3, 16, {FakeCoreTime::now, true});
+    EXPECT_FALSE(read.failed) << c.what;
+    EXPECT_TRUE(read.lines == lines) << c.what;
+    EXPECT_GE(static_cast<double>(read.workedGroups), c.fewestWorked * groups) << c.what;
+    EXPECT_LE(static_cast<double>(read.workedGroups), c.mostWorked * groups) << c.what;
+  }
 }
 
 TEST(TextLineReader, EndTestConsumesNothing) {
