@@ -16,4 +16,9 @@ int processorCores() {
   return 1;
 }
 
+// Nothing is read ahead on Windows (base/read_at.h), so no reader rests.
+CoresIdle idleOfTheseCores() { return {}; }
+bool holdThisThreadOnItsCore() { return false; }
+void letThisThreadGo() {}
+
 }  // namespace talvenmark

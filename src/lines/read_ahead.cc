@@ -55,9 +55,12 @@ ReadAhead::ReadAhead(ReadAheadHelpers& helpers, int fd, LineGroupWork* work, std
   helpers.start([this](int helper) { readBlocks(helper); });
 }
 
-ReadAhead::~ReadAhead() { stopHelpers(); }
+ReadAhead::~ReadAhead() {
+  stop();
+  helpers_.wait();
+}
 
-void ReadAhead::stopHelpers() {
+void ReadAhead::stop() {
   {
     MutexLock lock(mutex_);
     stopping_ = true;
@@ -66,7 +69,6 @@ void ReadAhead::stopHelpers() {
     slotFreed_[helper].notifyAll();
     lineCountPassed_[helper].notifyAll();
   }
-  helpers_.wait();
 }
 
 void ReadAhead::readBlocks(int helper) {

@@ -66,6 +66,10 @@ class ReadAhead {
   // it has been read. After the last block, and after a failed read, the
   // block taken last is kept and an empty one is given.
   Block nextBlock() EXCLUDES(mutex_);
+  // Tells the helpers to read no further block, without waiting for those
+  // on one to end it, as on busy cores that may take a while; no block may
+  // be taken after. They are waited for as this ends.
+  void stop() EXCLUDES(mutex_);
 
  private:
   // A place in the ring: a block's bytes and stops, written by its helper
@@ -108,7 +112,6 @@ class ReadAhead {
   // Works the whole groups of the block in `slot`, which starts after
   // `linesBefore` lines.
   void workGroups(std::size_t slot, std::int64_t linesBefore);
-  void stopHelpers() EXCLUDES(mutex_);
 
   ReadAheadHelpers& helpers_;
   const int fd_;

@@ -18,15 +18,17 @@ int ReadAheadHelpers::helpersFor(int cores) {
 int ReadAheadHelpers::forThisMachine() { return readsAtRunSideBySide() ? helpersFor(processorCores()) : 0; }
 
 ReadAheadHelpers::ReadAheadHelpers(ThreadPool& threads, std::size_t smallestFile, int fewestToWork,
-                                   ThreadCoreTime (*coreTime)())
+                                   Cores cores)
     : threads_(threads),
       count_(readsAtRunSideBySide() ? threads.size() : 0),
       smallestFile_(smallestFile),
       fewestToWork_(fewestToWork),
-      coreTime_(coreTime),
+      cores_(cores),
       helperLooked_(std::make_unique<ThreadCoreTime[]>(static_cast<std::size_t>(count_))) {}
 
-ReadAheadHelpers::~ReadAheadHelpers() = default;
+ReadAheadHelpers::~ReadAheadHelpers() {
+  if (holdingCore_) cores_.letGo();
+}
 
 bool ReadAheadHelpers::busy(std::int64_t ran, std::int64_t waited) {
   // More than a quarter of the time ready to run spent waiting.
@@ -41,14 +43,15 @@ void ReadAheadHelpers::startFile() {
   nextLook_ = firstLook;
   helpersRan_.store(0, std::memory_order_relaxed);
   helpersWaited_.store(0, std::memory_order_relaxed);
-  readerAtStart_ = coreTime_();
+  readerAtStart_ = cores_.coreTime();
+  if (!helped_) idleAtStart_ = cores_.idle();
 }
 
 bool ReadAheadHelpers::lookAtFile() {
-  nextLook_ = std::min(2 * nextLook_, nextLook_ + lookEveryMost);
-  const ThreadCoreTime reader = coreTime_();
+  const ThreadCoreTime reader = cores_.coreTime();
   const std::int64_t ran = reader.ran - readerAtStart_.ran + helpersRan_.load(std::memory_order_relaxed);
   const std::int64_t waited = reader.waited - readerAtStart_.waited + helpersWaited_.load(std::memory_order_relaxed);
+  nextLook_ = ran + waited < shortestTelling ? nextLook_ + 1 : std::min(2 * nextLook_, nextLook_ + lookEveryMost);
   if (!busy(ran, waited)) return true;
   stopped_ = true;
   rest();
@@ -66,7 +69,7 @@ void ReadAheadHelpers::endFile() {
   watching_ = false;
   // A file whose helpers were stopped has told all it had to.
   if (stopped_) return;
-  const ThreadCoreTime reader = coreTime_();
+  const ThreadCoreTime reader = cores_.coreTime();
   const std::int64_t readerRan = reader.ran - readerAtStart_.ran;
   const std::int64_t readerWaited = reader.waited - readerAtStart_.waited;
   if (helped_) {
@@ -80,18 +83,34 @@ void ReadAheadHelpers::endFile() {
     return;
   }
   // Read alone: a reader that waited for a core itself says that the cores
-  // are busy all round, and the helpers rest on. One that did not cannot say
-  // whether helpers would find cores, so after a few such files they try.
+  // are busy all round, and the helpers rest on. Where the other cores stood
+  // idle, helpers may find them, and after a few such files they try; where
+  // they did not, nothing says that helpers would now win. Where the system
+  // does not tell, they try after a few files all the same.
   if (readerRan + readerWaited < shortestTelling) return;
+  const CoresIdle idle = cores_.idle();
+  const std::int64_t otherCoresTime = (idle.at - idleAtStart_.at) * (idle.cores - 1);
+  const bool othersFree = idle.cores < 2 || otherCoresTime <= 0 ||
+                          static_cast<double>(idle.idle - idleAtStart_.idle) >= freeCores * otherCoresTime;
   if (busy(readerRan, readerWaited)) {
     restLeft_ = restFiles_;
-  } else if (restLeft_ > 0) {
+  } else if (othersFree && restLeft_ > 0) {
     --restLeft_;
+  }
+  // A reader alone keeps to its core where it had about half of it or more,
+  // as where one other task shares it: the system would otherwise move it
+  // now and then onto a core that other work comes back to, or that more
+  // tasks share. On a core shared more it lets the system find it another.
+  if (4 * readerWaited <= 5 * readerRan) {
+    if (!holdingCore_) holdingCore_ = cores_.hold();
+  } else if (holdingCore_) {
+    cores_.letGo();
+    holdingCore_ = false;
   }
 }
 
 void ReadAheadHelpers::lookAtHelper(int helper) {
-  const ThreadCoreTime now = coreTime_();
+  const ThreadCoreTime now = cores_.coreTime();
   ThreadCoreTime& looked = helperLooked_[static_cast<std::size_t>(helper)];
   helpersRan_.fetch_add(now.ran - looked.ran, std::memory_order_relaxed);
   helpersWaited_.fetch_add(now.waited - looked.waited, std::memory_order_relaxed);
@@ -103,7 +122,7 @@ void ReadAheadHelpers::start(std::function<void(int)> job) {
   // The job is held here once, and the pool's is no more than a pointer to
   // this: nothing is copied into each helper (docs/PERFORMANCE.md, memory).
   threads_.start([this](int helper) {
-    helperLooked_[static_cast<std::size_t>(helper)] = coreTime_();
+    helperLooked_[static_cast<std::size_t>(helper)] = cores_.coreTime();
     job_(helper);
     lookAtHelper(helper);
   });

@@ -6,12 +6,23 @@
 #include <functional>
 #include <memory>
 
+#include "base/processor_cores.h"
 #include "base/thread_core_time.h"
 
 namespace talvenmark {
 
 class PageMemory;
 class ThreadPool;
+
+// What read-ahead helpers ask the system of its cores: how long the calling
+// thread has run and waited for a core, how long the cores stood idle, and
+// keeping the reading thread on its core and letting it go.
+struct ReadAheadCores {
+  ThreadCoreTime (*coreTime)() = coreTimeOfThisThread;
+  CoresIdle (*idle)() = idleOfTheseCores;
+  bool (*hold)() = holdThisThreadOnItsCore;
+  void (*letGo)() = letThisThreadGo;
+};
 
 // How a file is read ahead, on the threads of a pool, and the memory it is
 // read into, for one file at a time. A run reads the user base once for
@@ -45,9 +56,10 @@ class ReadAheadHelpers {
   // (docs/PERFORMANCE.md). Less than this of the threads' time tells nothing
   // either way.
   static constexpr std::int64_t shortestTelling = 1'000'000;  // ns
-  // The reader looks at the threads' time after so many blocks of a file,
-  // then after twice as many, up to every lookEveryMost blocks.
-  static constexpr std::size_t firstLook = 16;
+  // The reader looks at the threads' time before every block of a file from
+  // the first on, until their time tells, then after twice as many blocks as
+  // it has taken, up to every lookEveryMost blocks.
+  static constexpr std::size_t firstLook = 1;
   static constexpr std::size_t lookEveryMost = 128;
   // A helper adds its time to the file's after its first block and then
   // after every so many: a look costs a few microseconds, a block some 20.
@@ -57,13 +69,18 @@ class ReadAheadHelpers {
   static constexpr int firstRest = 2;
   static constexpr int longestRest = 64;
 
+  using Cores = ReadAheadCores;
+  // A file read alone shows the other cores free where they stood idle this
+  // share of the time; less says nothing of whether helpers would win.
+  static constexpr double freeCores = 0.9;
+
   // Every thread of `threads` a helper, none where it has none or where
-  // reads of one file do not run side by side; `threads` must outlive this. A file is read ahead only from
-  // `smallestFile` bytes on, and the helpers work its lines as well as read them where they are at least
-  // `fewestToWork`. `coreTime` tells how long the calling thread has run and waited for a core.
+  // reads of one file do not run side by side; `threads` must outlive this.
+  // A file is read ahead only from `smallestFile` bytes on, and the helpers
+  // work its lines as well as read them where they are at least
+  // `fewestToWork`.
   explicit ReadAheadHelpers(ThreadPool& threads, std::size_t smallestFile = defaultSmallestFile,
-                            int fewestToWork = defaultFewestToWork,
-                            ThreadCoreTime (*coreTime)() = coreTimeOfThisThread);
+                            int fewestToWork = defaultFewestToWork, Cores cores = {});
   ~ReadAheadHelpers();
   ReadAheadHelpers(const ReadAheadHelpers&) = delete;
   ReadAheadHelpers& operator=(const ReadAheadHelpers&) = delete;
@@ -120,7 +137,7 @@ class ReadAheadHelpers {
   int count_;
   std::size_t smallestFile_;
   int fewestToWork_;
-  ThreadCoreTime (*coreTime_)();
+  Cores cores_;
   std::function<void(int)> job_;
   std::unique_ptr<PageMemory> memory_;
   std::size_t blocksReadByReader_ = 0;
@@ -141,6 +158,7 @@ class ReadAheadHelpers {
   bool helped_ = false;
   bool stopped_ = false;
   ThreadCoreTime readerAtStart_;
+  CoresIdle idleAtStart_;
   std::size_t nextLook_ = 0;
   std::atomic<std::int64_t> helpersRan_ = 0;
   std::atomic<std::int64_t> helpersWaited_ = 0;
@@ -151,6 +169,8 @@ class ReadAheadHelpers {
   bool resting_ = false;
   int restFiles_ = 0;
   int restLeft_ = 0;
+  // Whether the reading thread keeps to the core it read alone on.
+  bool holdingCore_ = false;
 };
 
 }  // namespace talvenmark

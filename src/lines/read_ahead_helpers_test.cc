@@ -23,8 +23,11 @@ constexpr std::int64_t ms = 1'000'000;
 
 // A file as the reader and three helpers go through it: the reader looks at
 // its time as the file starts and ends, each helper as its job does.
-void readFile(ReadAheadHelpers& helpers, FakeCoreTime::Steps reader, FakeCoreTime::Steps others) {
-  FakeCoreTime::set(reader, others);
+void readFile(ReadAheadHelpers& helpers, FakeCoreTime::Steps reader, FakeCoreTime::Steps others,
+              double othersIdle = 1) {
+  const bool held = FakeCoreTime::held();
+  FakeCoreTime::set(reader, others, othersIdle);
+  if (held) FakeCoreTime::hold();
   helpers.startFile();
   if (helpers.count() > 0) {
     helpers.start([](int) {});
@@ -49,7 +52,7 @@ TEST(ReadAheadHelpers, RestAfterAFileWhoseThreadsWaitedForCoresAQuarterOfTheTime
   };
   for (const Case& c : cases) {
     ThreadPool threads(3);
-    ReadAheadHelpers helpers(threads, 0, 3, FakeCoreTime::now);
+    ReadAheadHelpers helpers(threads, 0, 3, FakeCoreTime::cores());
     readFile(helpers, c.reader, c.helpers);
     EXPECT_EQ(helpers.count(), c.rest ? 0 : 3) << c.what;
   }
@@ -58,7 +61,7 @@ TEST(ReadAheadHelpers, RestAfterAFileWhoseThreadsWaitedForCoresAQuarterOfTheTime
 TEST(ReadAheadHelpers, RestForLongerEachTimeTheyLoseAgain) {
   if (!readsAtRunSideBySide()) GTEST_SKIP() << "nothing is read ahead here";
   ThreadPool threads(3);
-  ReadAheadHelpers helpers(threads, 0, 3, FakeCoreTime::now);
+  ReadAheadHelpers helpers(threads, 0, 3, FakeCoreTime::cores());
   const FakeCoreTime::Steps quiet{10 * ms, 0};
   const FakeCoreTime::Steps busy{10 * ms, 10 * ms};
   // The helpers each file is read with, and how its threads fare: read
@@ -87,6 +90,32 @@ TEST(ReadAheadHelpers, RestForLongerEachTimeTheyLoseAgain) {
   }
 }
 
+TEST(ReadAheadHelpers, TryAgainOnlyOnceTheOtherCoresStoodIdle) {
+  // Cores half busy with other work leave the reader alone its own, and
+  // nothing says that helpers would find theirs: they rest on, and the reader
+  // keeps to its core; once the others stand idle, helpers try again.
+  if (!readsAtRunSideBySide()) GTEST_SKIP() << "nothing is read ahead here";
+  ThreadPool threads(3);
+  {
+    ReadAheadHelpers helpers(threads, 0, 3, FakeCoreTime::cores());
+    const FakeCoreTime::Steps quiet{10 * ms, 0};
+    readFile(helpers, {10 * ms, 10 * ms}, {10 * ms, 10 * ms});
+    for (int file = 0; file < 10; ++file) {
+      ASSERT_EQ(helpers.count(), 0) << "file " << file;
+      readFile(helpers, quiet, quiet, 0.5);
+      EXPECT_TRUE(FakeCoreTime::held()) << "file " << file;
+    }
+    readFile(helpers, {10 * ms, 4 * ms}, quiet, 1);
+    EXPECT_FALSE(FakeCoreTime::held()) << "a reader that waited for its core lets it go";
+    readFile(helpers, quiet, quiet, 1);
+    EXPECT_EQ(helpers.count(), 0);
+    readFile(helpers, quiet, quiet, 1);
+    EXPECT_EQ(helpers.count(), 3);
+    EXPECT_TRUE(FakeCoreTime::held());
+  }
+  EXPECT_FALSE(FakeCoreTime::held()) << "let go as the helpers go";
+}
+
 TEST(ReadAheadHelpers, LookEarlyInAFileAndStopOnBusyCores) {
   if (!readsAtRunSideBySide()) GTEST_SKIP() << "nothing is read ahead here";
   struct Case {
@@ -103,7 +132,7 @@ TEST(ReadAheadHelpers, LookEarlyInAFileAndStopOnBusyCores) {
   };
   for (const Case& c : cases) {
     ThreadPool threads(3);
-    ReadAheadHelpers helpers(threads, 0, 3, FakeCoreTime::now);
+    ReadAheadHelpers helpers(threads, 0, 3, FakeCoreTime::cores());
     FakeCoreTime::set(c.reader, c.helpers);
     helpers.startFile();
     helpers.start([](int) {});

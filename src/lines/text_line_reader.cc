@@ -83,9 +83,10 @@ void TextLineReader::readAlone() {
 }
 
 void TextLineReader::readAloneFrom(std::size_t offset) {
-  // The helpers stop once they are done with the blocks they are on; the
-  // line being read, if any, is in line_ already.
-  readAhead_.reset();
+  // The helpers stop once they are done with the blocks they are on, beside
+  // the reader; the line being read, if any, is in line_ already.
+  readAhead_->stop();
+  stoppedReadAhead_ = std::move(readAhead_);
   work_ = nullptr;
   if (::lseek(file_.get(), static_cast<off_t>(offset), SEEK_SET) < 0) failFromErrno("cannot read", path_);
   readAlone();
@@ -96,6 +97,7 @@ void TextLineReader::readAloneFrom(std::size_t offset) {
 // only once they have.
 TextLineReader::~TextLineReader() {
   readAhead_.reset();
+  stoppedReadAhead_.reset();
   if (watched_ != nullptr) watched_->endFile();
 }
 

@@ -176,6 +176,8 @@ class TextLineReader {
   // otherwise the reader reads them into buffer_ and sweeps them itself.
   std::unique_ptr<ReadAhead> readAhead_;
   std::size_t blocksTaken_ = 0;  // from readAhead_
+  // The read-ahead whose helpers were told to stop, until they have.
+  std::unique_ptr<ReadAhead> stoppedReadAhead_;
   std::unique_ptr<char[]> buffer_;
   // The stops of the part the reader sweeps itself.
   std::unique_ptr<std::uint64_t[]> stopBits_;

@@ -442,7 +442,7 @@ TEST(TextLineReader, NearlyAllRecordsComeInWorkedGroupsWhereHelpersRead) {
     FakeCoreTime::set({10'000'000, 0}, {10'000'000, 0});
     for (int helpers : {0, 3}) {
       const std::string where = c.what + ", helpers " + std::to_string(helpers);
-      const GroupedRead read = readInGroups(dir.file("USER.DAT"), helpers, 14, {FakeCoreTime::now, true});
+      const GroupedRead read = readInGroups(dir.file("USER.DAT"), helpers, 14, {FakeCoreTime::cores(), true});
       EXPECT_FALSE(read.failed) << where;
       EXPECT_TRUE(read.lines == lines) << where;
       // A line across two parts of 16 KiB where the reader reads alone, across
@@ -478,11 +478,11 @@ TEST(TextLineReader, AFileWhoseThreadsWaitForCoresIsReadOnAloneFromItsFirstLook)
     double mostWorked;
   } cases[] = {
       {"quiet", {10 * ms, 0}, 0.9, 1},
-      {"busy", {10 * ms, 10 * ms}, (firstLook - 2) / 40, firstLook / 40},
+      {"busy", {10 * ms, 10 * ms}, 0, (firstLook + 1) / 40},
   };
   for (const Case& c : cases) {
     FakeCoreTime::set(c.steps, c.steps);
-    const GroupedRead read = readInGroups(dir.file("text"), 3, 16, {FakeCoreTime::now, true});
+    const GroupedRead read = readInGroups(dir.file("text"), 3, 16, {FakeCoreTime::cores(), true});
     EXPECT_FALSE(read.failed) << c.what;
     EXPECT_TRUE(read.lines == lines) << c.what;
     EXPECT_GE(static_cast<double>(read.workedGroups), c.fewestWorked * groups) << c.what;

@@ -50,11 +50,11 @@ struct GroupedRead {
   bool failed = false;
 };
 
-// How the helpers of a grouped read see the machine: the time their threads
-// run and wait for a core, and whether the reader waits for every block
-// they are to read, so that they surely do.
+// How the helpers of a grouped read see the machine's cores, and whether
+// the reader waits for every block they are to read, so that they surely
+// do.
 struct HelpersAsIf {
-  ThreadCoreTime (*coreTime)() = coreTimeOfThisThread;
+  ReadAheadHelpers::Cores cores = {};
   bool readerWaits = false;
 };
 
@@ -65,7 +65,7 @@ inline GroupedRead readInGroups(const std::string& path, int helpers, std::size_
   GroupRecorder recorder(groupLines);
   GroupedRead result;
   ThreadPool threads(helpers);
-  ReadAheadHelpers readAhead(threads, 0, 1, asIf.coreTime);
+  ReadAheadHelpers readAhead(threads, 0, 1, asIf.cores);
   if (asIf.readerWaits) readAhead.makeReaderWait();
   try {
     TextLineReader reader(path, &readAhead, &recorder);
