@@ -17,8 +17,7 @@ int ReadAheadHelpers::helpersFor(int cores) {
 
 int ReadAheadHelpers::forThisMachine() { return readsAtRunSideBySide() ? helpersFor(processorCores()) : 0; }
 
-ReadAheadHelpers::ReadAheadHelpers(ThreadPool& threads, std::size_t smallestFile, int fewestToWork,
-                                   Cores cores)
+ReadAheadHelpers::ReadAheadHelpers(ThreadPool& threads, std::size_t smallestFile, int fewestToWork, Cores cores)
     : threads_(threads),
       count_(readsAtRunSideBySide() ? threads.size() : 0),
       smallestFile_(smallestFile),
