@@ -105,8 +105,8 @@ TEST(ReadAheadHelpers, TryAgainOnlyOnceTheOtherCoresStoodIdle) {
       readFile(helpers, quiet, quiet, 0.5);
       EXPECT_TRUE(FakeCoreTime::held()) << "file " << file;
     }
-    readFile(helpers, {10 * ms, 4 * ms}, quiet, 1);
-    EXPECT_FALSE(FakeCoreTime::held()) << "a reader that waited for its core lets it go";
+    readFile(helpers, {10 * ms, 15 * ms}, quiet, 1);
+    EXPECT_FALSE(FakeCoreTime::held()) << "a reader that had less than half of its core lets it go";
     readFile(helpers, quiet, quiet, 1);
     EXPECT_EQ(helpers.count(), 0);
     readFile(helpers, quiet, quiet, 1);

@@ -301,30 +301,34 @@ std::string userBaseWithEdges(std::initializer_list<AtEdge> edges) {
 }
 
 TEST(TextLineReader, WorkedGroupsAreTheLinesReadingWouldGive) {
+  // Helpers that are sure to read every block on quiet cores.
+  using support::FakeCoreTime;
   std::string tooLong = support::generatedUserBase(6000, 5);
   tooLong.insert(tooLong.find("\r\n", 1'200'000) + 2, std::string(32768, 'x') + "\r\n");
   struct Case {
     std::string what;
     std::string bytes;
-    // At least this share of the groups is worked ahead: where the helpers
-    // keep count to the end, all but those that span two blocks.
+    // At least this share of the groups is worked ahead: all but those that
+    // span two blocks, and those of a block whose first lines the helpers
+    // cannot tell by its stops.
     double workedShare;
   } cases[] = {
       {"plain user base", support::generatedUserBase(6000, 9), 0.95},
       // The helpers count on past these: a CR ending a block and its LF
       // starting the next, a CR and another CR, a CR after anything but an
-      // LF, at the edges of the first blocks; a NUL in block 9 of 12 stops
-      // the count.
+      // LF, at the edges of the first blocks, and a NUL starting block 9 of
+      // 12, which only that block's groups are not worked for.
       {"line ends at block edges",
-       userBaseWithEdges({{1, 1, "\r\n"}, {2, 1, "\r\r"}, {3, 2, "x\r\n"}, {9, 0, std::string_view("\0", 1)}}), 0.7},
-      // These the helpers must not count as line ends, in block 4 of 12: a
+       userBaseWithEdges({{1, 1, "\r\n"}, {2, 1, "\r\r"}, {3, 2, "x\r\n"}, {9, 0, std::string_view("\0", 1)}}), 0.85},
+      // And these, which they must not count as line ends, in block 4 of 12: a
       // CR after an LF ending a block, and a CR starting a block after an
       // LF ending the one before, both of which belong to their lines.
-      {"CR after an LF ending a block", userBaseWithEdges({{4, 2, "\n\r\n"}}), 0.3},
-      {"CR after an LF across blocks", userBaseWithEdges({{4, 1, "\n\r"}}), 0.3},
+      {"CR after an LF ending a block", userBaseWithEdges({{4, 2, "\n\r\n"}}), 0.85},
+      {"CR after an LF across blocks", userBaseWithEdges({{4, 1, "\n\r"}}), 0.85},
       {"special bytes everywhere", userBaseFullOfSpecialBytes(), 0},
       {"a line too long", tooLong, 0},
   };
+  FakeCoreTime::set({10'000'000, 0}, {10'000'000, 0});
   for (const Case& c : cases) {
     TempDir dir;
     support::writeFile(dir.file("text"), c.bytes);
@@ -336,29 +340,19 @@ TEST(TextLineReader, WorkedGroupsAreTheLinesReadingWouldGive) {
       for (std::size_t groupLines : {14u, 3u}) {
         const std::string where =
             c.what + ", helpers " + std::to_string(helpers) + ", groups of " + std::to_string(groupLines);
-        // Where nothing reads ahead, the reader reads every group itself,
-        // and so it does those of a block it read rather than wait for it:
-        // a block holds its share of the groups, give or take a tenth. A
-        // machine busy enough leaves the helpers less: read again.
-        const double share = readsAtRunSideBySide() ? c.workedShare : 0;
-        const double groups = static_cast<double>(lines.size() / groupLines);
-        const double blocks = static_cast<double>(c.bytes.size() / ReadAhead::blockSize + 1);
-        double worked = 0;
-        double wanted = 0;
-        for (int attempt = 0; attempt < 10 && (attempt == 0 || worked < wanted); ++attempt) {
-          const GroupedRead read = readInGroups(dir.file("text"), helpers, groupLines);
-          if (longLine != lines.end()) {
-            // Every line before the long one, then the failure.
-            EXPECT_TRUE(read.failed) << where;
-            EXPECT_TRUE(std::equal(read.lines.begin(), read.lines.end(), lines.begin(), longLine)) << where;
-          } else {
-            EXPECT_FALSE(read.failed) << where;
-            EXPECT_EQ(read.lines, lines) << where;
-          }
-          worked = static_cast<double>(read.workedGroups);
-          wanted = share * groups - static_cast<double>(read.blocksReadByReader) * 1.1 * groups / blocks;
+        const GroupedRead read = readInGroups(dir.file("text"), helpers, groupLines, {FakeCoreTime::cores(), true});
+        if (longLine != lines.end()) {
+          // Every line before the long one, then the failure.
+          EXPECT_TRUE(read.failed) << where;
+          EXPECT_TRUE(std::equal(read.lines.begin(), read.lines.end(), lines.begin(), longLine)) << where;
+        } else {
+          EXPECT_FALSE(read.failed) << where;
+          EXPECT_EQ(read.lines, lines) << where;
         }
-        EXPECT_GE(worked, wanted) << where;
+        // Where nothing reads ahead, the reader reads every group itself.
+        const double share = readsAtRunSideBySide() ? c.workedShare : 0;
+        EXPECT_GE(static_cast<double>(read.workedGroups), share * static_cast<double>(lines.size() / groupLines))
+            << where;
       }
     }
   }
@@ -367,8 +361,10 @@ TEST(TextLineReader, WorkedGroupsAreTheLinesReadingWouldGive) {
 TEST(TextLineReader, ABlockNotWorkedGivesItsOwnLinesWhereItsSlotHeldWorkedOnes) {
   // Blocks of 256 KiB of lines of 32 bytes, lettered by block, so that every
   // block has its line ends where the blocks before it had theirs; a NUL in
-  // the first line of block 6 ends the helpers' count there, and the blocks
-  // from there on take the slots of blocks they worked.
+  // the first line of block 6 leaves that block to the reader, which takes
+  // the slot of a block the helpers worked. Helpers that are sure to read
+  // every block on quiet cores.
+  using support::FakeCoreTime;
   std::string bytes;
   for (int block = 0; block < 10; ++block) {
     for (std::size_t line = 0; line < ReadAhead::blockSize / 32; ++line) {
@@ -379,19 +375,14 @@ TEST(TextLineReader, ABlockNotWorkedGivesItsOwnLinesWhereItsSlotHeldWorkedOnes) 
   TempDir dir;
   support::writeFile(dir.file("text"), bytes);
   const std::vector<std::string> lines = byTheRule(bytes);
+  FakeCoreTime::set({10'000'000, 0}, {10'000'000, 0});
   for (int helpers : {1, 2, 3}) {
-    // On a machine busy enough, the reader reads every block itself rather
-    // than wait for the helpers: read again until some are worked.
-    std::size_t workedGroups = 0;
-    for (int attempt = 0; attempt < 20 && workedGroups == 0; ++attempt) {
-      const GroupedRead read = readInGroups(dir.file("text"), helpers, 16);
-      EXPECT_FALSE(read.failed) << "helpers " << helpers;
-      EXPECT_TRUE(read.lines == lines) << "helpers " << helpers;
-      workedGroups = read.workedGroups;
-      if (!readsAtRunSideBySide()) break;
-    }
+    const GroupedRead read = readInGroups(dir.file("text"), helpers, 16, {FakeCoreTime::cores(), true});
+    EXPECT_FALSE(read.failed) << "helpers " << helpers;
+    EXPECT_TRUE(read.lines == lines) << "helpers " << helpers;
     if (readsAtRunSideBySide()) {
-      EXPECT_GT(workedGroups, 0u) << "helpers " << helpers;
+      // All but the groups of block 6 and those across two blocks.
+      EXPECT_GE(read.workedGroups, lines.size() / 16 * 8 / 10) << "helpers " << helpers;
     }
   }
 }
