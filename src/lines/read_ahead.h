@@ -15,23 +15,15 @@
 
 namespace talvenmark {
 
-// Reads the blocks of a regular file and sweeps them for their line stops on
-// the helper threads, ahead of the one reader that takes them in file order,
-// so that the copy out of the page cache and the sweep for line ends run
-// beside the reader's own work instead of before it.
-// - The helpers take the blocks in turn, each at its own offset, into a
-//   ring of slots: a block is read once the block that had its slot is given
-//   back, so memory stays the same whatever the size of the file.
-// - The first block shorter than a whole one ends the file.
-// - A block whose helper has not begun on it when the reader wants it, the
-//   reader reads itself rather than wait. Where the helpers only read and
-//   sweep, a reader that finds the helper of its block still on it reads the
-//   block after it itself, if no helper has begun on that one: on records of
-//   long lines one helper reads more slowly than the reader works, and the
-//   two then share the reading.
-// - Given work on groups of lines, the helpers pass on from block to block
-//   how many lines end before each, as long as every stop so far is a plain
-//   line end, and work the whole groups of each block they can tell apart.
+// Reads the blocks of a regular file on helper threads, ahead of the one
+// reader that takes them in file order, and sweeps each for its line stops.
+// - Memory stays the same whatever the file: the blocks go round a ring.
+// - The reader never waits for a block no helper has begun on: it reads that
+//   one itself, and, where helpers only read, the one after a block still
+//   being read.
+// - Given work on groups of lines, the helpers pass the line count on from
+//   block to block by the full line rule and work each block's whole groups.
+// - A block shorter than a whole one, or a failed read, ends the file.
 class ReadAhead {
  public:
   static constexpr std::size_t blockSize = ReadAheadHelpers::blockSize;

@@ -64,21 +64,21 @@ class ReadAheadHelpers {
   // A helper adds its time to the file's after its first block and then
   // after every so many: a look costs a few microseconds, a block some 20.
   static constexpr int helperLookEvery = 16;
-  // Once helpers lost, the files read alone before they are tried again:
-  // twice as many after every try that lost too, up to the most.
+  // Once helpers lost, the files read alone while the other cores stood
+  // idle before they are tried again: twice as many after every try that
+  // lost too, up to the most.
   static constexpr int firstRest = 2;
   static constexpr int longestRest = 64;
-
-  using Cores = ReadAheadCores;
   // A file read alone shows the other cores free where they stood idle this
   // share of the time; less says nothing of whether helpers would win.
   static constexpr double freeCores = 0.9;
 
+  using Cores = ReadAheadCores;
   // Every thread of `threads` a helper, none where it has none or where
   // reads of one file do not run side by side; `threads` must outlive this.
   // A file is read ahead only from `smallestFile` bytes on, and the helpers
   // work its lines as well as read them where they are at least
-  // `fewestToWork`.
+  // `fewestToWork`. `cores` is what they ask the system of its cores.
   explicit ReadAheadHelpers(ThreadPool& threads, std::size_t smallestFile = defaultSmallestFile,
                             int fewestToWork = defaultFewestToWork, Cores cores = {});
   ~ReadAheadHelpers();
@@ -92,9 +92,10 @@ class ReadAheadHelpers {
 
   // On the reading thread, as a file of smallestFile() bytes or more starts
   // and after it has ended, its helpers done. A file is read ahead unless
-  // helpers lost on a file before and have rested for fewer files than they
-  // are to; a file read alone whose reader waited for a core does not count,
-  // as the cores are busy all round.
+  // helpers lost on one before and have rested for fewer files than they
+  // are to: only a file read alone while the other cores stood idle, and
+  // whose reader did not wait for a core, counts. A reader alone keeps to
+  // its core while it has half of it or more.
   void startFile();
   void endFile();
   // On the reading thread, before block `blocksTaken` (from 0) of a file

@@ -25,17 +25,10 @@ class ReadAheadHelpers;
 // - Ctrl-Z ends the data for good, whatever follows it in the file;
 // - the end of the file ends a last line that has no CR;
 // - a line holds at most 32,767 characters.
-// Reading when no character is left is a Failure.
-//
-// The file is read in large blocks and only the line being read is kept, so
-// memory does not grow with the file. Every byte of the user base passes
-// through here once per section, eleven times in a full run: each part of a
-// block is swept once for where a CR, NUL or Ctrl-Z stands, a bit for each
-// byte, and whether any of those stops may be anything but a plain line end.
-// Lines are counted by the bits; a line that ends in a plain CR is handed out
-// where it stands, and lines nobody looks at are stepped over without looking
-// at their characters again. A regular file of several blocks is read and
-// swept ahead on helper threads where the machine has cores to spare.
+// Reading when no character is left is a Failure. Only the line being read
+// is kept, so memory stays the same whatever the file. A regular file of
+// several blocks may be read ahead on helper threads; the lines that come
+// out, and the Failure, never depend on who read them.
 class TextLineReader {
  public:
   static constexpr std::size_t maxLineLength = 32767;
