@@ -439,9 +439,10 @@ TEST(TextLineReader, NearlyAllRecordsComeInWorkedGroupsWhereHelpersRead) {
       // A line across two parts of 16 KiB where the reader reads alone, across
       // two blocks where it is read ahead, and a line with a stray byte and
       // those it runs into.
-      const std::size_t parts = helpers == 0 ? c.bytes.size() / (16 * 1024) + 1 : blocks;
+      const bool ahead = helpers > 0 && readsAtRunSideBySide();
+      const std::size_t parts = ahead ? blocks : c.bytes.size() / (16 * 1024) + 1;
       EXPECT_LE(read.linesReadSlowly, parts + 4 * c.strayBlocks) << where;
-      if (helpers == 0 || !readsAtRunSideBySide()) continue;
+      if (!ahead) continue;
       EXPECT_EQ(read.blocksReadByReader, 0u) << where;
       EXPECT_GE(read.workedGroups, records - 2 * blocks - c.strayBlocks * recordsInABlock) << where;
     }
