@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace talvenmark {
 
@@ -8,22 +9,24 @@ namespace talvenmark {
 // cpuset leave them; at least 1.
 int processorCores();
 
-// How long the cores this process may run on have stood idle, summed over
-// them, at `at` on a steady clock, both in nanoseconds; `cores` is 0 where
-// the system does not say.
+// How long each core this process may run on has stood idle, at `at` on a
+// steady clock, both in nanoseconds; no cores where the system does not say.
 struct CoresIdle {
-  std::int64_t idle = 0;
   std::int64_t at = 0;
-  int cores = 0;
+  std::vector<int> cores;
+  std::vector<std::int64_t> idle;
 };
 CoresIdle idleOfTheseCores();
 
-// Keeps the calling thread on the core it runs on now, until it lets go: a
-// thread alone on a core that nothing else wants is not moved onto one that
-// something else comes to want, as the system moves a thread now and then.
-// For one thread of the process at a time; false where the system cannot.
-bool holdThisThreadOnItsCore();
-// Lets the thread that holds its core run on every core it could before.
+// The core the calling thread runs on now; -1 where the system does not say.
+int coreOfThisThread();
+// Moves the calling thread onto `core`, one of those the process may run on,
+// and keeps it there until it lets go: a thread that only computes is moved
+// by the system now and then, and onto a core that other work wants as soon
+// as onto one that stands idle, but seldom off it again. For one thread of
+// the process at a time; false where the system cannot.
+bool holdThisThreadOn(int core);
+// Lets the thread that holds a core run on every core it could before.
 void letThisThreadGo();
 
 }  // namespace talvenmark

@@ -47,15 +47,12 @@ CoresIdle idleOfTheseCores() {
   if (!stat.valid()) return idle;
   char text[16384];
   const ssize_t got = ::pread(stat.get(), text, sizeof text - 1, 0);
-  if (got <= 0) return idle;
-  text[got] = '\0';
   const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
-  if (ticksPerSecond <= 0) return idle;
-  std::int64_t ticks = 0;
-  int counted = 0;
+  if (got <= 0 || ticksPerSecond <= 0) return idle;
+  text[got] = '\0';
+  const char* const end = text + got;
   for (const char* line = text; (line = std::strstr(line, "\ncpu")) != nullptr;) {
     line += 4;
-    const char* const end = text + got;
     int core = -1;
     const auto number = std::from_chars(line, end, core);
     if (number.ec != std::errc() || core < 0 || core >= CPU_SETSIZE || !CPU_ISSET(core, &cores)) continue;
@@ -67,26 +64,27 @@ CoresIdle idleOfTheseCores() {
       if (read.ec != std::errc()) break;
       at = read.ptr;
     }
-    ticks += field[3] + field[4];  // idle and waiting for I/O
-    ++counted;
+    idle.cores.push_back(core);
+    idle.idle.push_back((field[3] + field[4]) * (1'000'000'000 / ticksPerSecond));  // idle and waiting for I/O
   }
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
-  idle.idle = ticks * (1'000'000'000 / ticksPerSecond);
   idle.at = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-  idle.cores = counted;
   return idle;
 }
 
-bool holdThisThreadOnItsCore() {
-  if (holding) return true;
-  const int core = ::sched_getcpu();
-  if (core < 0 || ::sched_getaffinity(0, sizeof coresBeforeHold, &coresBeforeHold) != 0) return false;
+int coreOfThisThread() { return ::sched_getcpu(); }
+
+bool holdThisThreadOn(int core) {
+  if (core < 0 || core >= CPU_SETSIZE) return false;
+  if (!holding && ::sched_getaffinity(0, sizeof coresBeforeHold, &coresBeforeHold) != 0) return false;
+  if (!CPU_ISSET(core, &coresBeforeHold)) return false;
   cpu_set_t one;
   CPU_ZERO(&one);
   CPU_SET(core, &one);
-  holding = ::sched_setaffinity(0, sizeof one, &one) == 0;
-  return holding;
+  if (::sched_setaffinity(0, sizeof one, &one) != 0) return false;
+  holding = true;
+  return true;
 }
 
 void letThisThreadGo() {
@@ -96,7 +94,8 @@ void letThisThreadGo() {
 }
 #else
 CoresIdle idleOfTheseCores() { return {}; }
-bool holdThisThreadOnItsCore() { return false; }
+int coreOfThisThread() { return -1; }
+bool holdThisThreadOn(int) { return false; }
 void letThisThreadGo() {}
 #endif
 

@@ -8,26 +8,34 @@
 namespace talvenmark {
 namespace {
 
-TEST(ProcessorCores, AThreadHeldOnItsCoreRunsThereUntilLetGo) {
+TEST(ProcessorCores, AThreadHeldOnACoreRunsThereUntilLetGo) {
   const int cores = processorCores();
-  if (!holdThisThreadOnItsCore()) GTEST_SKIP() << "this system does not keep a thread to a core";
+  const CoresIdle idle = idleOfTheseCores();
+  if (idle.cores.empty()) GTEST_SKIP() << "this system does not say";
+  // Another core than its own, where it may run on two.
+  const int core = idle.cores.back();
+  if (!holdThisThreadOn(core)) GTEST_SKIP() << "this system does not keep a thread to a core";
   EXPECT_EQ(processorCores(), 1);
+  EXPECT_EQ(coreOfThisThread(), core);
   // The idle time is that of every core the process may use, held or not.
-  EXPECT_EQ(idleOfTheseCores().cores, cores);
+  EXPECT_EQ(idleOfTheseCores().cores, idle.cores);
   letThisThreadGo();
   EXPECT_EQ(processorCores(), cores);
 }
 
-TEST(ProcessorCores, TheIdleTimeOfTheCoresGrowsWithTheClock) {
+TEST(ProcessorCores, TheIdleTimeOfEachCoreGrowsWithTheClock) {
   const CoresIdle before = idleOfTheseCores();
-  if (before.cores == 0) GTEST_SKIP() << "this system does not say";
-  EXPECT_EQ(before.cores, processorCores());
+  if (before.cores.empty()) GTEST_SKIP() << "this system does not say";
+  EXPECT_EQ(static_cast<int>(before.cores.size()), processorCores());
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   const CoresIdle after = idleOfTheseCores();
+  ASSERT_EQ(after.cores, before.cores);
   EXPECT_GE(after.at - before.at, 30'000'000);
-  EXPECT_GE(after.idle, before.idle);
-  // No core stands idle longer than the clock runs, but for a tick of it.
-  EXPECT_LE(after.idle - before.idle, (after.at - before.at + 20'000'000) * after.cores);
+  for (std::size_t core = 0; core < after.cores.size(); ++core) {
+    // No core stands idle longer than the clock runs, but for a tick of it.
+    EXPECT_GE(after.idle[core], before.idle[core]) << "core " << after.cores[core];
+    EXPECT_LE(after.idle[core] - before.idle[core], after.at - before.at + 20'000'000) << "core " << after.cores[core];
+  }
 }
 
 }  // namespace

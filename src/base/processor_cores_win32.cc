@@ -18,7 +18,8 @@ int processorCores() {
 
 // Nothing is read ahead on Windows (base/read_at.h), so no reader rests.
 CoresIdle idleOfTheseCores() { return {}; }
-bool holdThisThreadOnItsCore() { return false; }
+int coreOfThisThread() { return -1; }
+bool holdThisThreadOn(int) { return false; }
 void letThisThreadGo() {}
 
 }  // namespace talvenmark

@@ -26,7 +26,7 @@ ReadAheadHelpers::ReadAheadHelpers(ThreadPool& threads, std::size_t smallestFile
       helperLooked_(std::make_unique<ThreadCoreTime[]>(static_cast<std::size_t>(count_))) {}
 
 ReadAheadHelpers::~ReadAheadHelpers() {
-  if (holdingCore_) cores_.letGo();
+  if (heldCore_ >= 0) cores_.letGo();
 }
 
 bool ReadAheadHelpers::busy(std::int64_t ran, std::int64_t waited) {
@@ -88,23 +88,54 @@ void ReadAheadHelpers::endFile() {
   // does not tell, they try after a few files all the same.
   if (readerRan + readerWaited < shortestTelling) return;
   const CoresIdle idle = cores_.idle();
-  const std::int64_t otherCoresTime = (idle.at - idleAtStart_.at) * (idle.cores - 1);
-  const bool othersFree = idle.cores < 2 || otherCoresTime <= 0 ||
-                          static_cast<double>(idle.idle - idleAtStart_.idle) >= freeCores * otherCoresTime;
+  std::int64_t idleTime = 0;
+  const bool told = idle.cores == idleAtStart_.cores && !idle.cores.empty();
+  for (std::size_t core = 0; told && core < idle.cores.size(); ++core) {
+    idleTime += idle.idle[core] - idleAtStart_.idle[core];
+  }
+  const auto others = static_cast<std::int64_t>(idle.cores.size()) - 1;
+  const std::int64_t otherCoresTime = (idle.at - idleAtStart_.at) * others;
+  const bool othersFree = !told || others < 1 || otherCoresTime <= 0 ||
+                          static_cast<double>(idleTime) >= freeCores * static_cast<double>(otherCoresTime);
   if (busy(readerRan, readerWaited)) {
     restLeft_ = restFiles_;
   } else if (othersFree && restLeft_ > 0) {
     --restLeft_;
   }
-  // A reader alone keeps to its core where it had about half of it or more,
-  // as where one other task shares it: the system would otherwise move it
-  // now and then onto a core that other work comes back to, or that more
-  // tasks share. On a core shared more it lets the system find it another.
-  if (4 * readerWaited <= 5 * readerRan) {
-    if (!holdingCore_) holdingCore_ = cores_.hold();
-  } else if (holdingCore_) {
+  chooseCore(readerRan, readerWaited, told ? idleAtStart_ : idle, idle);
+}
+
+void ReadAheadHelpers::chooseCore(std::int64_t ran, std::int64_t waited, const CoresIdle& before,
+                                  const CoresIdle& now) {
+  // The system moves a thread that only computes now and then, onto a core
+  // that other work comes back to as soon as onto one that stands idle, and
+  // seldom off it again. So a reader alone keeps to a core it has to itself,
+  // moves to a core that stood idle half the file or more, and where none
+  // did, as every core is busy, keeps to one it has about half of, as where
+  // one other task shares it, or lets the system find it another.
+  int idlest = -1;
+  std::int64_t mostIdle = 0;
+  for (std::size_t core = 0; core < now.cores.size() && now.cores == before.cores; ++core) {
+    const std::int64_t idleTime = now.idle[core] - before.idle[core];
+    if (idleTime > mostIdle) {
+      mostIdle = idleTime;
+      idlest = now.cores[core];
+    }
+  }
+  int keep = -1;
+  if (16 * waited <= ran) {
+    keep = heldCore_ >= 0 ? heldCore_ : cores_.coreNow();
+  } else if (idlest >= 0 && 2 * mostIdle >= now.at - before.at) {
+    keep = idlest;
+  } else if (4 * waited <= 5 * ran) {
+    keep = heldCore_ >= 0 ? heldCore_ : cores_.coreNow();
+  }
+  if (keep == heldCore_) return;
+  if (keep >= 0 && cores_.hold(keep)) {
+    heldCore_ = keep;
+  } else if (heldCore_ >= 0) {
     cores_.letGo();
-    holdingCore_ = false;
+    heldCore_ = -1;
   }
 }
 

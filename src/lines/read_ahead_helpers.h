@@ -15,12 +15,13 @@ class PageMemory;
 class ThreadPool;
 
 // What read-ahead helpers ask the system of its cores: how long the calling
-// thread has run and waited for a core, how long the cores stood idle, and
-// keeping the reading thread on its core and letting it go.
+// thread has run and waited for a core, how long the cores stood idle, the
+// core the reading thread runs on, keeping it on one and letting it go.
 struct ReadAheadCores {
   ThreadCoreTime (*coreTime)() = coreTimeOfThisThread;
   CoresIdle (*idle)() = idleOfTheseCores;
-  bool (*hold)() = holdThisThreadOnItsCore;
+  int (*coreNow)() = coreOfThisThread;
+  bool (*hold)(int core) = holdThisThreadOn;
   void (*letGo)() = letThisThreadGo;
 };
 
@@ -94,8 +95,9 @@ class ReadAheadHelpers {
   // and after it has ended, its helpers done. A file is read ahead unless
   // helpers lost on one before and have rested for fewer files than they
   // are to: only a file read alone while the other cores stood idle, and
-  // whose reader did not wait for a core, counts. A reader alone keeps to
-  // its core while it has half of it or more.
+  // whose reader did not wait for a core, counts. A reader alone keeps to a
+  // core it has to itself, moves to one that stood idle, and where none
+  // did, keeps to one it has half of.
   void startFile();
   void endFile();
   // On the reading thread, before block `blocksTaken` (from 0) of a file
@@ -151,6 +153,9 @@ class ReadAheadHelpers {
   // nothing.
   static bool busy(std::int64_t ran, std::int64_t waited);
   void rest();
+  // After a file read alone: which core the reader keeps to, as it ran and
+  // waited for a core and as the cores stood idle since `before`.
+  void chooseCore(std::int64_t ran, std::int64_t waited, const CoresIdle& before, const CoresIdle& now);
 
   // The file being read: whether it is read ahead, and whether its reader
   // has stopped the helpers; the reader's time as it started and the
@@ -170,8 +175,8 @@ class ReadAheadHelpers {
   bool resting_ = false;
   int restFiles_ = 0;
   int restLeft_ = 0;
-  // Whether the reading thread keeps to the core it read alone on.
-  bool holdingCore_ = false;
+  // The core the reading thread keeps to while it reads alone, or -1.
+  int heldCore_ = -1;
 };
 
 }  // namespace talvenmark

@@ -25,9 +25,9 @@ constexpr std::int64_t ms = 1'000'000;
 // its time as the file starts and ends, each helper as its job does.
 void readFile(ReadAheadHelpers& helpers, FakeCoreTime::Steps reader, FakeCoreTime::Steps others,
               double othersIdle = 1) {
-  const bool held = FakeCoreTime::held();
+  const int held = FakeCoreTime::heldOn();
   FakeCoreTime::set(reader, others, othersIdle);
-  if (held) FakeCoreTime::hold();
+  if (held >= 0) FakeCoreTime::hold(held);
   helpers.startFile();
   if (helpers.count() > 0) {
     helpers.start([](int) {});
@@ -92,28 +92,53 @@ TEST(ReadAheadHelpers, RestForLongerEachTimeTheyLoseAgain) {
 
 TEST(ReadAheadHelpers, TryAgainOnlyOnceTheOtherCoresStoodIdle) {
   // Cores half busy with other work leave the reader alone its own, and
-  // nothing says that helpers would find theirs: they rest on, and the reader
-  // keeps to its core; once the others stand idle, helpers try again.
+  // nothing says that helpers would find theirs: they rest on; once the
+  // others stand idle, helpers try again.
   if (!readsAtRunSideBySide()) GTEST_SKIP() << "nothing is read ahead here";
   ThreadPool threads(3);
-  {
-    ReadAheadHelpers helpers(threads, 0, 3, FakeCoreTime::cores());
-    const FakeCoreTime::Steps quiet{10 * ms, 0};
-    readFile(helpers, {10 * ms, 10 * ms}, {10 * ms, 10 * ms});
-    for (int file = 0; file < 10; ++file) {
-      ASSERT_EQ(helpers.count(), 0) << "file " << file;
-      readFile(helpers, quiet, quiet, 0.5);
-      EXPECT_TRUE(FakeCoreTime::held()) << "file " << file;
-    }
-    readFile(helpers, {10 * ms, 15 * ms}, quiet, 1);
-    EXPECT_FALSE(FakeCoreTime::held()) << "a reader that had less than half of its core lets it go";
-    readFile(helpers, quiet, quiet, 1);
-    EXPECT_EQ(helpers.count(), 0);
-    readFile(helpers, quiet, quiet, 1);
-    EXPECT_EQ(helpers.count(), 3);
-    EXPECT_TRUE(FakeCoreTime::held());
+  ReadAheadHelpers helpers(threads, 0, 3, FakeCoreTime::cores());
+  const FakeCoreTime::Steps quiet{10 * ms, 0};
+  readFile(helpers, {10 * ms, 10 * ms}, {10 * ms, 10 * ms});
+  for (int file = 0; file < 10; ++file) {
+    ASSERT_EQ(helpers.count(), 0) << "file " << file;
+    readFile(helpers, quiet, quiet, 0.5);
   }
-  EXPECT_FALSE(FakeCoreTime::held()) << "let go as the helpers go";
+  readFile(helpers, {10 * ms, 4 * ms}, quiet, 1);
+  EXPECT_EQ(helpers.count(), 0) << "a reader that waited for its core says the cores are busy all round";
+  readFile(helpers, quiet, quiet, 1);
+  EXPECT_EQ(helpers.count(), 0);
+  readFile(helpers, quiet, quiet, 1);
+  EXPECT_EQ(helpers.count(), 3);
+}
+
+TEST(ReadAheadHelpers, AReaderAloneKeepsToACoreOfItsOwnOrMovesToOneThatStoodIdle) {
+  if (!readsAtRunSideBySide()) GTEST_SKIP() << "nothing is read ahead here";
+  // The reader runs on core 0; the others stand idle as much as each case
+  // says.
+  struct Case {
+    const char* what;
+    FakeCoreTime::Steps reader;
+    double othersIdle;
+    int heldOn;
+  } cases[] = {
+      {"a core of its own", {10 * ms, 0}, 0.5, 0},
+      {"waiting for its core while another stood idle", {10 * ms, 4 * ms}, 0.6, 1},
+      {"every core busy, half of its own", {10 * ms, 10 * ms}, 0, 0},
+      {"every core busy, less than half of its own", {10 * ms, 15 * ms}, 0, -1},
+  };
+  for (const Case& c : cases) {
+    ThreadPool threads(3);
+    {
+      ReadAheadHelpers helpers(threads, 0, 3, FakeCoreTime::cores());
+      readFile(helpers, {10 * ms, 10 * ms}, {10 * ms, 10 * ms});
+      readFile(helpers, c.reader, {10 * ms, 0}, c.othersIdle);
+      EXPECT_EQ(FakeCoreTime::heldOn(), c.heldOn) << c.what;
+      // A core held goes on being held where the reader has it to itself.
+      readFile(helpers, {10 * ms, 0}, {10 * ms, 0}, 0);
+      EXPECT_EQ(FakeCoreTime::heldOn(), c.heldOn < 0 ? 0 : c.heldOn) << c.what;
+    }
+    EXPECT_EQ(FakeCoreTime::heldOn(), -1) << c.what << ": let go as the helpers go";
+  }
 }
 
 TEST(ReadAheadHelpers, LookEarlyInAFileAndStopOnBusyCores) {

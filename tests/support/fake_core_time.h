@@ -12,9 +12,9 @@ namespace talvenmark::support {
 
 // Core time that grows by set steps at every look, one pair of steps for
 // the thread that set them, the reader, and one for every other thread, its
-// helpers; four cores, all but one idle as much of the time as a test says;
-// a core held and let go in name only: a machine whose cores are as busy as
-// a test wants them.
+// helpers; four cores, the reader's never idle and the others idle as much
+// of the time as a test says; a core held and let go in name only: a machine
+// whose cores are as busy as a test wants them.
 class FakeCoreTime {
  public:
   struct Steps {
@@ -32,11 +32,11 @@ class FakeCoreTime {
     othersWaited_ = others.waited;
     othersIdle_ = othersIdle;
     reader_ = std::this_thread::get_id();
-    held_ = false;
+    heldOn_ = -1;
   }
 
   // What ReadAheadHelpers asks.
-  static ReadAheadHelpers::Cores cores() { return {now, idle, hold, letGo}; }
+  static ReadAheadHelpers::Cores cores() { return {now, idle, coreNow, hold, letGo}; }
   static ThreadCoreTime now() {
     thread_local ThreadCoreTime total;
     const bool reader = std::this_thread::get_id() == reader_.load();
@@ -46,15 +46,22 @@ class FakeCoreTime {
   }
   // Each look 10 ms on.
   static CoresIdle idle() {
-    static CoresIdle total{0, 0, 4};
+    static CoresIdle total{0, {0, 1, 2, 3}, {0, 0, 0, 0}};
     total.at += 10'000'000;
-    total.idle += static_cast<std::int64_t>(othersIdle_.load() * 3 * 10'000'000);
+    for (int core = 0; core < 4; ++core) {
+      if (core != coreNow()) total.idle[core] += static_cast<std::int64_t>(othersIdle_.load() * 10'000'000);
+    }
     return total;
   }
-  static bool hold() { return held_ = true; }
-  static void letGo() { held_ = false; }
-  // Whether the reader keeps to its core.
-  static bool held() { return held_; }
+  // The reader runs on core 0 but where it holds another.
+  static int coreNow() { return heldOn_ >= 0 ? heldOn_.load() : 0; }
+  static bool hold(int core) {
+    heldOn_ = core;
+    return true;
+  }
+  static void letGo() { heldOn_ = -1; }
+  // The core the reader keeps to, or -1.
+  static int heldOn() { return heldOn_; }
 
  private:
   static inline std::atomic<std::int64_t> readerRan_ = 0;
@@ -63,7 +70,7 @@ class FakeCoreTime {
   static inline std::atomic<std::int64_t> othersWaited_ = 0;
   static inline std::atomic<double> othersIdle_ = 1;
   static inline std::atomic<std::thread::id> reader_;
-  static inline std::atomic<bool> held_ = false;
+  static inline std::atomic<int> heldOn_ = -1;
 };
 
 }  // namespace talvenmark::support
