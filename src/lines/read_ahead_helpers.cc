@@ -50,7 +50,7 @@ bool ReadAheadHelpers::lookAtFile() {
   const ThreadCoreTime reader = cores_.coreTime();
   const std::int64_t ran = reader.ran - readerAtStart_.ran + helpersRan_.load(std::memory_order_relaxed);
   const std::int64_t waited = reader.waited - readerAtStart_.waited + helpersWaited_.load(std::memory_order_relaxed);
-  nextLook_ = ran + waited < shortestTelling ? nextLook_ + 1 : std::min(2 * nextLook_, nextLook_ + lookEveryMost);
+  nextLook_ = std::min(2 * nextLook_, nextLook_ + lookEveryMost);
   if (!busy(ran, waited)) return true;
   stopped_ = true;
   rest();

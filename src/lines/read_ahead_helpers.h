@@ -57,14 +57,14 @@ class ReadAheadHelpers {
   // (docs/PERFORMANCE.md). Less than this of the threads' time tells nothing
   // either way.
   static constexpr std::int64_t shortestTelling = 1'000'000;  // ns
-  // The reader looks at the threads' time before every block of a file from
-  // the first on, until their time tells, then after twice as many blocks as
-  // it has taken, up to every lookEveryMost blocks.
+  // The reader looks at the threads' time before the first block of a file
+  // after the one it starts with, then before each block twice as far on,
+  // up to every lookEveryMost blocks.
   static constexpr std::size_t firstLook = 1;
   static constexpr std::size_t lookEveryMost = 128;
   // A helper adds its time to the file's after its first block and then
-  // after every so many: a look costs a few microseconds, a block some 20.
-  static constexpr int helperLookEvery = 16;
+  // after every so many: a look costs some microseconds, a block some 20.
+  static constexpr int helperLookEvery = 64;
   // Once helpers lost, the files read alone while the other cores stood
   // idle before they are tried again: twice as many after every try that
   // lost too, up to the most.
