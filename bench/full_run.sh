@@ -7,29 +7,32 @@
 # to twice as long to read where the cache holds them as the generator wrote
 # them, in small pages, so a floor timed on another layout means nothing.
 #
-# The run and the floor are timed in turn, pair by pair, on one core, on two
-# and on all the cores this script may use (taskset), so that a machine whose
-# speed drifts moves both alike; each ratio is printed as min, median and max
-# over the pairs, with the run's CPU seconds and peak memory. Then inputs
-# that must not be slow paths, timed on one core: a board of 100 users,
-# 100,000 ordinary records, 100,000 records of empty lines, and files of
-# nothing but CR or NUL.
+# On the machine as it is, the run and the floor are timed in turn, pair by
+# pair, on one core, on two and on all the cores this script may use
+# (taskset), so that a machine whose speed drifts moves both alike; each
+# ratio is printed as min, median and max over the pairs, with the run's CPU
+# seconds and peak memory. Then the same run on all the cores against the
+# run on the first of them, pair by pair, on the machine as it is and with
+# other work of the script's own: every core but the first half busy (5 ms
+# of work, 5 ms of sleep, as a host's processes come and go), and every core
+# busy all the time; time and CPU, min, median and max of each ratio. Then
+# inputs that must not be slow paths, timed on one core: a board of 100
+# users, 100,000 ordinary records, 100,000 records of empty lines, and files
+# of nothing but CR or NUL.
 #
 # usage: bench/full_run.sh <build directory>
 # RUNS (default 9) sets the pairs; USERS (default 1000000) the size; CORES
-# (default "2,3") the two cores, the first of them the one core. BUSY=1 adds
-# a run on four cores that are each kept busy by an endless shell loop,
-# against the same run on one of them.
+# (default: the first two cores this script may use) the two cores, the
+# first of them the one core. LOADED=0 leaves out the runs beside other work.
 set -euo pipefail
 
 build=$(cd "${1:?usage: full_run.sh <build directory>}" && pwd)
 runs=${RUNS:-9}
 users=${USERS:-1000000}
-cores=${CORES:-2,3}
-oneCore=${cores%%,*}
 stats="$build/talvenmark-stats"
 generate="$build/talvenmark-generate-users"
 measure="$build/talvenmark-measure"
+busy="$build/talvenmark-busy"
 seed=1
 switches=(/1 /2 /3 /4 /5 /6 /7 /8 /9 /10 /11)
 
@@ -44,6 +47,20 @@ case "$buildType" in
 esac
 command -v taskset >/dev/null 2>&1 || { echo "full_run.sh: needs taskset (util-linux)" >&2; exit 2; }
 allCores=$(taskset -pc $$ | sed 's/.*: //')
+# The cores of a list such as "0,2,6-14", one a line.
+eachCore() {
+  local part
+  for part in ${1//,/ }; do
+    if [[ $part == *-* ]]; then seq "${part%-*}" "${part#*-}"; else echo "$part"; fi
+  done
+}
+mapfile -t ourCores < <(eachCore "$allCores")
+if [ "${#ourCores[@]}" -lt 2 ]; then
+  echo "full_run.sh: needs at least two cores; this script may use $allCores" >&2
+  exit 2
+fi
+cores=${CORES:-${ourCores[0]},${ourCores[1]}}
+oneCore=${cores%%,*}
 
 # "min median max" of the numbers on standard input.
 spread() {
@@ -66,6 +83,15 @@ timed() {
 readBack() {
   dd if="$1" iflag=nocache count=0 status=none 2>/dev/null || true
   cat "$1" >/dev/null
+}
+
+# The time and CPU ratios of the runs in the file `$2` to those in `$3`, pair
+# by pair, min median max, and how many of the first took longer, as `$1`.
+byOne() {
+  paste -d' ' "$2" "$3" >ratio.pairs
+  echo "$1, pair by pair: time $(awk '{ print $1 / $4 }' ratio.pairs | spread)," \
+    "CPU $(awk '{ print $2 / $5 }' ratio.pairs | spread); slower: $(awk '$1 > $4' ratio.pairs | wc -l) of $runs"
+  rm -f ratio.pairs
 }
 
 floor="for i in 1 2 3 4 5 6 7 8 9 10 11; do cat data/USER.DAT >/dev/null; done"
@@ -114,13 +140,61 @@ for bytes in 264 414; do
       "$(awk '{ print $1 / $4 }' "$kind.pairs" | spread)" "$(cut -d' ' -f2 "$kind.pairs" | spread)" \
       "$(awk '{ print $3 / 1024 }' "$kind.pairs" | spread)"
   done
-  paste -d' ' two-full.times one-full.times | awk '{ print $1 / $4 }' >two-by-one.ratios
-  paste -d' ' two-full.times one-full.times | awk '{ print $2 / $5 }' >two-by-one.cpu
-  echo "two cores / one core, pair by pair: time $(spread <two-by-one.ratios), CPU $(spread <two-by-one.cpu);" \
-    "pairs where two cores lost: $(awk '$1 > 1' two-by-one.ratios | wc -l) of $runs"
-  rm -f ./*.times ./*.pairs ./*.ratios ./*.cpu
+  byOne "two cores / one core" two-full.times one-full.times
+  byOne "all cores / one core" all-full.times one-full.times
+  rm -f ./*.times ./*.pairs
   cd - >/dev/null
 done
+
+if [ "${LOADED:-1}" = 1 ]; then
+  # Other work of the script's own beside the run: every core but the first
+  # half busy, then every core busy all the time. The run on all the cores
+  # against the run on the first, in turn; the work stops with each case,
+  # and with the script.
+  loads=()
+  stopLoads() {
+    if [ "${#loads[@]}" -gt 0 ]; then kill "${loads[@]}" 2>/dev/null || true; fi
+    wait "${loads[@]}" 2>/dev/null || true
+    loads=()
+  }
+  trap stopLoads EXIT
+  startLoads() {
+    local work=$1 rest=$2 core
+    shift 2
+    for core in "$@"; do
+      taskset -c "$core" "$busy" "$work" "$rest" &
+      loads+=($!)
+    done
+  }
+  for bytes in 264 414; do
+    cd "$(makeBoard "$bytes" "$users")"
+    readBack data/USER.DAT
+    echo
+    echo "$users users in $bytes-byte records beside other work, all cores ($allCores) against the first ($oneCore):"
+    for load in half all; do
+      if [ "$load" = half ]; then
+        startLoads 5 5 "${ourCores[@]:1}"
+        what="every core but the first half busy"
+      else
+        startLoads 1000 0 "${ourCores[@]}"
+        what="every core busy"
+      fi
+      rm -f ./*.times
+      timed "$allCores" warmup.times "$stats" "${switches[@]}"
+      timed "$oneCore" warmup.times "$stats" "${switches[@]}"
+      for ((i = 0; i < runs; i++)); do
+        timed "$allCores" all.times "$stats" "${switches[@]}"
+        timed "$oneCore" one.times "$stats" "${switches[@]}"
+      done
+      stopLoads
+      echo "$what: all cores $(cut -d' ' -f1 all.times | spread) s, CPU $(cut -d' ' -f2 all.times | spread) s;" \
+        "the first $(cut -d' ' -f1 one.times | spread) s, CPU $(cut -d' ' -f2 one.times | spread) s"
+      byOne "$what, all cores / one" all.times one.times
+      rm -f ./*.times ./*.pairs
+    done
+    cd - >/dev/null
+  done
+fi
 
 # Inputs of every shape, each read once by one top-ten section on one core:
 # the cost of a line and of a byte.
@@ -156,34 +230,5 @@ head -c 26400000 /dev/zero >"$small/data/USER.DAT"
 shape "26.4 MB of NULs" 1
 rm -f "$small/data/USER.DAT"
 
-if [ "${BUSY:-0}" = 1 ]; then
-  # Four cores each kept busy by a shell loop: the run on all four against
-  # the run on one of them, in turn; the loops stop with the script.
-  busyCores=${BUSY_CORES:-4,5,6,7}
-  busyOne=${busyCores%%,*}
-  loops=()
-  for core in ${busyCores//,/ }; do
-    taskset -c "$core" sh -c 'while :; do :; done' &
-    loops+=($!)
-  done
-  trap 'kill "${loops[@]}" 2>/dev/null || true' EXIT
-  board="$build/bench/264-$users"
-  cd "$board"
-  readBack data/USER.DAT
-  rm -f ./*.times
-  for ((i = 0; i < runs; i++)); do
-    timed "$busyCores" busy-all.times "$stats" "${switches[@]}"
-    timed "$busyOne" busy-one.times "$stats" "${switches[@]}"
-  done
-  paste -d' ' busy-all.times busy-one.times >busy.pairs
-  echo
-  echo "$users users, 264-byte records, cores $busyCores each busy with a shell loop: min median max"
-  echo "run on all four: $(cut -d' ' -f1 busy.pairs | spread) s, CPU $(cut -d' ' -f2 busy.pairs | spread) s"
-  echo "run on one:      $(cut -d' ' -f4 busy.pairs | spread) s, CPU $(cut -d' ' -f5 busy.pairs | spread) s"
-  echo "four / one, pair by pair: time $(awk '{ print $1 / $4 }' busy.pairs | spread)," \
-    "CPU $(awk '{ print $2 / $5 }' busy.pairs | spread)"
-  rm -f ./*.times ./*.pairs
-  cd - >/dev/null
-fi
 echo
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

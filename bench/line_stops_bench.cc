@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "lines/line_stops.h"
+#include "lines/read_ahead_helpers.h"
 #include "support/user_base_generator.h"
 
 namespace talvenmark {
 namespace {
 
-constexpr std::size_t blockSize = 256 * 1024;
+constexpr std::size_t blockSize = ReadAheadHelpers::blockSize;
 
 std::string recordBlock(support::UserRecordLayout layout) {
   support::UserBaseGenerator generator(1, layout);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/date.h"
@@ -55,10 +56,12 @@ TEST(HostileInput, NoControlCharacterOfTheUserBaseSurvives) {
 }
 
 TEST(HostileInput, AUserBaseOfNothingButLineEndsOrNulsStaysInLittleMemory) {
-  // Every byte a stop of the line reader: the memory it takes to mark them
-  // must not grow with their number. A base of empty records is a good run
-  // (the charts are left out: their counts would all be 0); NULs are one
-  // empty line, and so a record cut short.
+  // Every byte a stop of the line reader: the memory it takes to mark them,
+  // and where helpers take records ahead, their results, must not grow with
+  // their number. A base of empty records is a good run (the charts are left
+  // out: their counts would all be 0); NULs are one empty line, and so a
+  // record cut short. The helpers read ahead however busy the rest of the
+  // suite keeps the machine.
   struct Case {
     std::string what;
     char byte;
@@ -68,14 +71,24 @@ TEST(HostileInput, AUserBaseOfNothingButLineEndsOrNulsStaysInLittleMemory) {
       {"all CR", '\r', 14 * 3'000'000, 0},
       {"all NUL", '\0', 40'000'000, 1},
   };
+  const bool helpers = std::thread::hardware_concurrency() > 1;
   for (const Case& c : cases) {
     support::Board board;
     writeFile(board.file("data/USER.DAT"), std::string(c.size, c.byte));
-    support::ProgramRun run = board.run({"/1", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10"});
+    const std::string reads = board.file("helper reads");
+    support::ProgramRun run =
+        support::RunningProgram(
+            board.path(), support::withQuietCores(
+                              reads, support::programCommand({"/1", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10"})))
+            .wait();
     EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizers' own memory says nothing of the program's
     EXPECT_LT(run.peakResidentKilobytes, 8 * 1024) << c.what;
 #endif
+    // A block of 256 KiB a section, at the least, read by helpers.
+    if (helpers) {
+      EXPECT_GE(std::stol(readFile(reads)), 9) << c.what << ": the helpers read next to nothing";
+    }
   }
 }
 

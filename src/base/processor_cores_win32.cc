@@ -16,4 +16,10 @@ int processorCores() {
   return 1;
 }
 
+// Nothing is read ahead on Windows (base/read_at.h), so no reader rests.
+CoresIdle idleOfTheseCores() { return {}; }
+int coreOfThisThread() { return -1; }
+bool holdThisThreadOn(int) { return false; }
+void letThisThreadGo() {}
+
 }  // namespace talvenmark

@@ -64,7 +64,7 @@ class LineGroups {
 // count they know.
 // - A result is kept per slot of the helpers' ring and taken on the reading
 //   thread, in file order, in place of reading those lines.
-// - A group nobody works is read as before; so is the first group of the
+// - A group nobody works is read by the reader; so is the first group of the
 //   file, always.
 // - Work on a helper touches nothing the reading thread uses.
 class LineGroupWork {

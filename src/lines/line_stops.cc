@@ -372,6 +372,59 @@ std::size_t firstLineTrap(const char* bytes, std::size_t size, bool afterBytes, 
   return size;
 }
 
+std::int64_t countLineEnds(const char* bytes, std::size_t size, const std::uint64_t* stops, std::size_t trap,
+                           std::size_t stopCount, LineEdge before, LineEdge& after) {
+  // Every stop is a line end but the NULs and the CRs that belong to their
+  // lines, which are found by the rule from each trap on, the stops in
+  // between being plain line ends. The edge before matters only where the
+  // bytes begin with an LF after a line end, or follow an LF of the line.
+  std::int64_t notEnds = 0;
+  std::size_t at = 0;  // where the rule takes over, or the plain lines go on from
+  bool byRule = before.afterLf || (before.afterLineEnd && bytes[0] == lf);
+  bool lfLast = before.afterLf;  // by the rule: the line's last character, but NULs, is an LF
+  std::size_t run = before.afterLineEnd && bytes[0] == lf ? 1 : 0;  // where characters not yet looked at start
+  for (;;) {
+    if (!byRule) {
+      at = at == 0 ? trap : firstLineTrap(bytes, size, false, at);
+      if (at == size) break;
+      // All before is plain: an LF right before belongs to the line unless a
+      // line end stands right before it.
+      lfLast = at >= 1 && bytes[at - 1] == lf && !(at >= 2 && bytes[at - 2] == cr);
+      run = at;
+      byRule = true;
+    }
+    const std::size_t stop = nextLineStop(stops, at);
+    if (stop >= size) {
+      if (run < size) lfLast = bytes[size - 1] == lf;
+      after = {false, lfLast};
+      return static_cast<std::int64_t>(stopCount) - notEnds;
+    }
+    if (run < stop) lfLast = bytes[stop - 1] == lf;
+    at = stop + 1;
+    run = at;
+    if (bytes[stop] == ctrlZ) return -1;
+    if (bytes[stop] == nul) {
+      ++notEnds;
+    } else if (lfLast) {
+      ++notEnds;
+      lfLast = false;
+    } else {
+      // A line end, after which the plain lines go on, past its LF.
+      if (at < size && bytes[at] == lf) ++at;
+      byRule = false;
+      if (stop + 1 == size) {
+        after = {true, false};
+        return static_cast<std::int64_t>(stopCount) - notEnds;
+      }
+      if (at == size) break;
+    }
+  }
+  // Plain to the end.
+  const char last = bytes[size - 1];
+  after = {last == cr, last == lf && !(size >= 2 && bytes[size - 2] == cr)};
+  return static_cast<std::int64_t>(stopCount) - notEnds;
+}
+
 std::size_t lineStopsBefore(const std::uint64_t* stops, std::size_t to) {
 #ifdef __x86_64__
   static const bool native = nativeBits();

@@ -52,6 +52,31 @@ bool markLineStops(LineSweep sweep, char* bytes, std::size_t size, bool afterByt
 // is none. `afterBytes` as above.
 std::size_t firstLineTrap(const char* bytes, std::size_t size, bool afterBytes, std::size_t from);
 
+// What the text before a piece of text leaves at its start, where the line
+// rule needs more than the piece's own bytes.
+struct LineEdge {
+  // A CR that ended a line is the last byte before: an LF first is dropped.
+  bool afterLineEnd = false;
+  // The last character before, but NULs, is an LF of the line that goes
+  // on: a CR first, after NULs or none, belongs to it.
+  bool afterLf = false;
+};
+
+// The lines that end among the `size` marked bytes at `bytes` (at least
+// one), whose first trap is at `trap` and whose stops are `stopCount`, by
+// the full line rule, where `before` is what the text before them leaves;
+// their own edge goes into `after`. -1 where a Ctrl-Z among them ends the
+// data. The bytes are looked at by the rule only from a trap up to the next
+// plain line end.
+std::int64_t countLineEnds(const char* bytes, std::size_t size, const std::uint64_t* stops, std::size_t trap,
+                           std::size_t stopCount, LineEdge before, LineEdge& after);
+// Whether `before` may give countLineEnds another count than no edge does
+// for the bytes, and their first lines another start.
+inline bool lineEdgeMatters(const char* bytes, std::size_t size, LineEdge before) {
+  const auto stop = [](char c) { return c == '\r' || c == '\0' || c == '\x1A'; };
+  return before.afterLf || (before.afterLineEnd && bytes[0] == '\n' && (size == 1 || stop(bytes[1])));
+}
+
 // The offset up to which the lines of the `size` bytes at `bytes` (at
 // least one), whose first trap is at `trap`, end plainly: the trap, or a CR
 // that ends the bytes where that comes first, as the LF that may follow it

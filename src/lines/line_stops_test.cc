@@ -5,6 +5,7 @@
 #include <bitset>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/user_base_generator.h"
@@ -85,6 +86,92 @@ TEST(LineStops, EverySweepSetsTheStopsAndToldOfEveryTrap) {
                 << where << ", from " << from;
           }
         }
+      }
+    }
+  }
+}
+
+// The line ends of `text` by the rule, byte by byte, and the edge its end
+// leaves; ends -1 where a Ctrl-Z ends the data.
+struct RuleCount {
+  std::int64_t ends = 0;
+  LineEdge after;
+};
+RuleCount countByTheRule(std::string_view text) {
+  RuleCount count;
+  std::string line;
+  for (std::size_t at = 0; at < text.size();) {
+    const char c = text[at++];
+    count.after.afterLineEnd = false;
+    if (c == '\x1A') return {-1, {}};
+    if (c == '\0') continue;
+    if (c != '\r' || (!line.empty() && line.back() == '\n')) {
+      line.push_back(c);
+      continue;
+    }
+    ++count.ends;
+    line.clear();
+    count.after.afterLineEnd = true;
+    if (at < text.size() && text[at] == '\n') {
+      ++at;
+      count.after.afterLineEnd = false;
+    }
+  }
+  count.after.afterLf = !line.empty() && line.back() == '\n';
+  return count;
+}
+
+// countLineEnds of `piece` swept on its own, as a helper sweeps its block.
+RuleCount countSwept(std::string_view piece, LineEdge before) {
+  std::string bytes = std::string(piece) + std::string(64, '-');
+  std::vector<std::uint64_t> stops(lineStopWords(piece.size()));
+  std::vector<std::uint16_t> counts(lineStopWords(piece.size()));
+  const bool mayTrap = markLineStops(bytes.data(), piece.size(), false, {stops.data(), counts.data()});
+  const std::size_t trap = mayTrap ? firstLineTrap(bytes.data(), piece.size(), false, 0) : piece.size();
+  RuleCount count;
+  count.ends = countLineEnds(bytes.data(), piece.size(), stops.data(), trap,
+                             lineStopsBefore(stops.data(), piece.size()), before, count.after);
+  if (count.ends < 0) count.after = {};
+  return count;
+}
+
+TEST(LineStops, LineEndsCountedPieceByPieceAreTheRulesForTheWhole) {
+  // Every text cut in two at many places: the line ends of each piece, with
+  // the edge the first leaves before the second, add up to those of the
+  // whole, and the edge is the rule's; where the edge cannot matter, the
+  // second piece counts the same without it.
+  std::vector<std::string> all = texts();
+  std::uint32_t seed = 12345;
+  for (int k = 0; k < 40; ++k) {
+    std::string random;
+    for (int i = 0; i < 200; ++i) {
+      seed = seed * 1103515245 + 12345;
+      random.push_back("xx\r\n\r\n\0y"[seed >> 16 & 7]);
+    }
+    all.push_back(random);
+  }
+  for (const std::string& text : all) {
+    const RuleCount whole = countByTheRule(text);
+    for (std::size_t cut = 1; cut < text.size(); cut += cut < 140 ? 1 : 23) {
+      const std::string where = ::testing::PrintToString(text) + " cut at " + std::to_string(cut);
+      const RuleCount first = countByTheRule(std::string_view(text).substr(0, cut));
+      const RuleCount firstSwept = countSwept(std::string_view(text).substr(0, cut), {});
+      ASSERT_EQ(firstSwept.ends, first.ends) << where;
+      if (first.ends < 0) continue;
+      ASSERT_EQ(firstSwept.after.afterLineEnd, first.after.afterLineEnd) << where;
+      ASSERT_EQ(firstSwept.after.afterLf, first.after.afterLf) << where;
+      const std::string_view second = std::string_view(text).substr(cut);
+      const RuleCount secondSwept = countSwept(second, first.after);
+      ASSERT_EQ(secondSwept.ends, whole.ends < 0 ? -1 : whole.ends - first.ends) << where;
+      if (secondSwept.ends >= 0) {
+        EXPECT_EQ(secondSwept.after.afterLineEnd, whole.after.afterLineEnd) << where;
+        EXPECT_EQ(secondSwept.after.afterLf, whole.after.afterLf) << where;
+      }
+      if (!lineEdgeMatters(second.data(), second.size(), first.after)) {
+        const RuleCount withoutEdge = countSwept(second, {});
+        EXPECT_EQ(withoutEdge.ends, secondSwept.ends) << where;
+        EXPECT_EQ(withoutEdge.after.afterLineEnd, secondSwept.after.afterLineEnd) << where;
+        EXPECT_EQ(withoutEdge.after.afterLf, secondSwept.after.afterLf) << where;
       }
     }
   }

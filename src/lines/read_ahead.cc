@@ -55,9 +55,12 @@ ReadAhead::ReadAhead(ReadAheadHelpers& helpers, int fd, LineGroupWork* work, std
   helpers.start([this](int helper) { readBlocks(helper); });
 }
 
-ReadAhead::~ReadAhead() { stopHelpers(); }
+ReadAhead::~ReadAhead() {
+  stop();
+  helpers_.wait();
+}
 
-void ReadAhead::stopHelpers() {
+void ReadAhead::stop() {
   {
     MutexLock lock(mutex_);
     stopping_ = true;
@@ -66,11 +69,11 @@ void ReadAhead::stopHelpers() {
     slotFreed_[helper].notifyAll();
     lineCountPassed_[helper].notifyAll();
   }
-  helpers_.wait();
 }
 
 void ReadAhead::readBlocks(int helper) {
   const std::int64_t ring = static_cast<std::int64_t>(slots_.size());
+  int blocksRead = 0;
   for (std::int64_t block = helper;; block += helperCount_) {
     slotSpins_.spin([&] { return block < released_.load(std::memory_order_acquire) + ring; });
     {
@@ -91,6 +94,7 @@ void ReadAhead::readBlocks(int helper) {
       slot.block.store(block, std::memory_order_release);
     }
     blockRead_.notifyOne();
+    if (blocksRead++ % ReadAheadHelpers::helperLookEvery == 0) helpers_.lookAtHelper(helper);
     if (slot.error != 0 || slot.size < blockSize) return;
   }
 }
@@ -110,6 +114,9 @@ void ReadAhead::readBlock(RingSlot& slot, std::int64_t block) {
     slot.trap = mayTrap ? firstLineTrap(slot.bytes, size, false, 0) : size;
     slot.plainEnd = plainLinesEnd(slot.bytes, size, slot.trap);
     slot.plainStops = lineStopsBefore(slot.stops.bits, slot.plainEnd);
+    slot.stopCount =
+        slot.trap == size ? slot.plainStops + (slot.plainEnd < size ? 1 : 0) : lineStopsBefore(slot.stops.bits, size);
+    slot.lineEnds = countLineEnds(slot.bytes, size, slot.stops.bits, slot.trap, slot.stopCount, {}, slot.edge);
   }
   slot.size = size;
   slot.error = error;
@@ -135,14 +142,16 @@ ReadAhead::Block ReadAhead::nextBlock() {
   // helper is on records of long lines: rather than wait for the block its
   // helper is on, the reader reads the one after it itself, where no helper
   // has begun on that one, so that the two share the reading.
-  if (work_ == nullptr && slot.block.load(std::memory_order_acquire) != wanted &&
+  const bool waits = helpers_.readerWaits();
+  if (!waits && work_ == nullptr && slot.block.load(std::memory_order_acquire) != wanted &&
       slot.claimed.load(std::memory_order_acquire) == wanted) {
     RingSlot& after = slots_[static_cast<std::size_t>((wanted + 1) % ring)];
     if (claim(after, wanted + 1)) readOnReader(after, wanted + 1);
   }
   // Its helper has not started on it: the reader reads it rather than wait,
   // as on a machine whose cores are busy with other work.
-  if (!readerSpins_.spin([&] { return slot.block.load(std::memory_order_acquire) == wanted; }) && claim(slot, wanted)) {
+  if (!waits && !readerSpins_.spin([&] { return slot.block.load(std::memory_order_acquire) == wanted; }) &&
+      claim(slot, wanted)) {
     readOnReader(slot, wanted);
   }
   lock.lock();
@@ -171,39 +180,35 @@ void ReadAhead::readOnReader(RingSlot& slot, std::int64_t block) {
   slot.block.store(block, std::memory_order_release);
 }
 
-namespace {
-
-// The line ends of a swept block, or -1 where a stop may be anything else.
-// A count that comes out wrong is harmless: the reader takes worked groups
-// only where its own reading stands at the start of a group at the first
-// line of theirs, and the lines between plain line ends are the same
+// A count that comes out wrong would be harmless: the reader takes worked
+// groups only where its own reading stands at the start of a group at the
+// first line of theirs, and the lines between plain line ends are the same
 // whatever their numbers.
-// A CR at the very end ends a line too, but for the rare CR after an LF,
-// which is a trap.
-std::int64_t plainLineEnds(std::size_t size, std::size_t trap, std::size_t plainEnd, std::size_t plainStops) {
-  if (trap != size) return -1;
-  return static_cast<std::int64_t>(plainStops + (plainEnd < size ? 1 : 0));
-}
-
-}  // namespace
-
 std::int64_t ReadAhead::passLineCount(std::int64_t block, const RingSlot& slot) {
   std::int64_t linesBefore;
+  bool edgeMatters = false;
   helperSpins_.spin([&] { return countedBlock_.load(std::memory_order_acquire) == block; });
   {
     MutexLock lock(mutex_);
     while (!stopping_ && countedBlock_ != block) lineCountPassed_[block % helperCount_].wait(mutex_);
     if (stopping_) return -1;
     linesBefore = linesBefore_;
-    const bool swept = slot.error == 0 && slot.size > 0;
-    const std::int64_t ends =
-        linesBefore >= 0 && swept ? plainLineEnds(slot.size, slot.trap, slot.plainEnd, slot.plainStops) : -1;
+    std::int64_t ends = -1;
+    if (linesBefore >= 0 && slot.error == 0 && slot.size > 0) {
+      LineEdge edge = slot.edge;
+      ends = slot.lineEnds;
+      if (lineEdgeMatters(slot.bytes, slot.size, edge_)) {
+        ends = countLineEnds(slot.bytes, slot.size, slot.stops.bits, slot.trap, slot.stopCount, edge_, edge);
+        edgeMatters = true;
+      }
+      edge_ = edge;
+    }
     linesBefore_ = ends >= 0 ? linesBefore + ends : -1;
     countedBlock_.store(block + 1, std::memory_order_release);
   }
   // Only the helper of the next block waits for it.
   lineCountPassed_[(block + 1) % helperCount_].notifyOne();
-  return linesBefore;
+  return edgeMatters ? -1 : linesBefore;
 }
 
 void ReadAhead::workGroups(std::size_t slotIndex, std::int64_t linesBefore) {

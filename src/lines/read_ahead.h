@@ -10,32 +10,23 @@
 #include "base/thread_annotations.h"
 #include "lines/line_group_work.h"
 #include "lines/line_stops.h"
+#include "lines/read_ahead_helpers.h"
 #include "lines/spin_budget.h"
 
 namespace talvenmark {
 
-class ReadAheadHelpers;
-
-// Reads the blocks of a regular file and sweeps them for their line stops on
-// the helper threads, ahead of the one reader that takes them in file order,
-// so that the copy out of the page cache and the sweep for line ends run
-// beside the reader's own work instead of before it.
-// - The helpers take the blocks in turn, each at its own offset, into a
-//   ring of slots: a block is read once the block that had its slot is given
-//   back, so memory stays the same whatever the size of the file.
-// - The first block shorter than a whole one ends the file.
-// - A block whose helper has not begun on it when the reader wants it, the
-//   reader reads itself rather than wait. Where the helpers only read and
-//   sweep, a reader that finds the helper of its block still on it reads the
-//   block after it itself, if no helper has begun on that one: on records of
-//   long lines one helper reads more slowly than the reader works, and the
-//   two then share the reading.
-// - Given work on groups of lines, the helpers pass on from block to block
-//   how many lines end before each, as long as every stop so far is a plain
-//   line end, and work the whole groups of each block they can tell apart.
+// Reads the blocks of a regular file on helper threads, ahead of the one
+// reader that takes them in file order, and sweeps each for its line stops.
+// - Memory stays the same whatever the file: the blocks go round a ring.
+// - The reader never waits for a block no helper has begun on: it reads that
+//   one itself, and, where helpers only read, the one after a block still
+//   being read.
+// - Given work on groups of lines, the helpers pass the line count on from
+//   block to block by the full line rule and work each block's whole groups.
+// - A block shorter than a whole one, or a failed read, ends the file.
 class ReadAhead {
  public:
-  static constexpr std::size_t blockSize = 256 * 1024;
+  static constexpr std::size_t blockSize = ReadAheadHelpers::blockSize;
 
   struct Block {
     char* bytes = nullptr;
@@ -67,6 +58,10 @@ class ReadAhead {
   // it has been read. After the last block, and after a failed read, the
   // block taken last is kept and an empty one is given.
   Block nextBlock() EXCLUDES(mutex_);
+  // Tells the helpers to read no further block, without waiting for those
+  // on one to end it, as on busy cores that may take a while; no block may
+  // be taken after. They are waited for as this ends.
+  void stop() EXCLUDES(mutex_);
 
  private:
   // A place in the ring: a block's bytes and stops, written by its helper
@@ -83,6 +78,10 @@ class ReadAhead {
     // the very end, whose LF may be in the next block; the stops before.
     std::size_t plainEnd = 0;
     std::size_t plainStops = 0;
+    // Its stops, and its line ends and edge where no edge comes before it.
+    std::size_t stopCount = 0;
+    std::int64_t lineEnds = -1;
+    LineEdge edge;
     std::size_t groups = 0;
     std::size_t groupsStart = 0;
     std::size_t groupsEnd = 0;
@@ -99,12 +98,12 @@ class ReadAhead {
   // gives the block as read.
   void readOnReader(RingSlot& slot, std::int64_t block) EXCLUDES(mutex_);
   // Waits until the lines that end before `block` are known, passes on those
-  // before the next block, and returns them: -1 where they are not known.
+  // before the next block, and returns them: -1 where they are not known, or
+  // where the block's first lines do not start where its stops say.
   std::int64_t passLineCount(std::int64_t block, const RingSlot& slot) EXCLUDES(mutex_);
   // Works the whole groups of the block in `slot`, which starts after
   // `linesBefore` lines.
   void workGroups(std::size_t slot, std::int64_t linesBefore);
-  void stopHelpers() EXCLUDES(mutex_);
 
   ReadAheadHelpers& helpers_;
   const int fd_;
@@ -124,12 +123,14 @@ class ReadAhead {
   bool holding_ GUARDED_BY(mutex_) = false;
   bool ended_ GUARDED_BY(mutex_) = false;
   bool stopping_ GUARDED_BY(mutex_) = false;
-  // The line count passed from block to block: countedBlock_ is the next
-  // block whose helper may take it; -1 lines once it is not known.
-  // One for each helper, as the count goes to one helper at a time.
+  // The line count passed from block to block, with the edge the blocks
+  // before leave: countedBlock_ is the next block whose helper may take it;
+  // -1 lines once it is not known. One for each helper, as the count goes
+  // to one helper at a time.
   std::unique_ptr<Condition[]> lineCountPassed_;
   std::atomic<std::int64_t> countedBlock_ = 0;
   std::int64_t linesBefore_ GUARDED_BY(mutex_) = 0;
+  LineEdge edge_ GUARDED_BY(mutex_);
   // How long the reader spins for its next block, and a helper for the
   // line count and for a slot, before they sleep.
   SpinBudget readerSpins_;

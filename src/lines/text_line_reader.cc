@@ -19,7 +19,7 @@ namespace talvenmark {
 
 namespace {
 
-constexpr std::size_t blockSize = 256 * 1024;
+constexpr std::size_t blockSize = ReadAheadHelpers::blockSize;
 constexpr std::size_t partSize = 16 * 1024;  // a whole number of words of 64 bytes
 constexpr char nul = 0;
 constexpr char cr = 13;
@@ -50,13 +50,27 @@ TextLineReader::TextLineReader(std::string path, ReadAheadHelpers* helpers, Line
       work_ = nullptr;
     }
   }
+  readAlone();
+  part_ = next_ = end_ = blockEnd_ = trapAt_ = block_;
+}
+
+void TextLineReader::readAlone() {
   // Room to fill up the last word of 64 bytes of a block, and to look at
   // the byte after a line end anywhere in it.
   buffer_ = std::make_unique<char[]>(blockSize + 64);
   stopBits_ = std::make_unique_for_overwrite<std::uint64_t[]>(lineStopWords(partSize));
   stopCounts_ = std::make_unique_for_overwrite<std::uint16_t[]>(lineStopWords(partSize));
   block_ = buffer_.get();
-  part_ = next_ = end_ = blockEnd_ = trapAt_ = block_;
+}
+
+void TextLineReader::readAloneFrom(std::size_t offset) {
+  // The helpers stop once they are done with the blocks they are on, beside
+  // the reader; the line being read, if any, is in line_ already.
+  readAhead_->stop();
+  stoppedReadAhead_ = std::move(readAhead_);
+  work_ = nullptr;
+  if (::lseek(file_.get(), static_cast<off_t>(offset), SEEK_SET) < 0) failFromErrno("cannot read", path_);
+  readAlone();
 }
 
 // The read-ahead goes first, as its members come after the file: the
@@ -64,6 +78,7 @@ TextLineReader::TextLineReader(std::string path, ReadAheadHelpers* helpers, Line
 // only once they have.
 TextLineReader::~TextLineReader() {
   readAhead_.reset();
+  stoppedReadAhead_.reset();
   if (watched_ != nullptr) watched_->endFile();
 }
 
@@ -76,6 +91,7 @@ bool TextLineReader::fill() {
     return true;
   }
   groupsStart_ = nullptr;
+  if (readAhead_ && !watched_->keepOn(blocksTaken_)) readAloneFrom(blocksTaken_ * blockSize);
   if (readAhead_) {
     failIfInterrupted();
     const ReadAhead::Block block = readAhead_->nextBlock();
@@ -84,6 +100,7 @@ bool TextLineReader::fill() {
       failFromErrno("cannot read", path_);
     }
     if (block.size == 0) return false;
+    ++blocksTaken_;
     block_ = block.bytes;
     blockEnd_ = block_ + block.size;
     startPart(block.bytes, block.size, block.stops, block.trap);
@@ -157,6 +174,7 @@ void TextLineReader::checkLineLength() {
 std::string_view TextLineReader::readLineSlowly() {
   if (atEndOfData()) failReading("input past end of file");
 
+  ++linesReadSlowly_;
   line_.clear();
   for (;;) {
     if (!fill()) break;

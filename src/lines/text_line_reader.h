@@ -25,17 +25,10 @@ class ReadAheadHelpers;
 // - Ctrl-Z ends the data for good, whatever follows it in the file;
 // - the end of the file ends a last line that has no CR;
 // - a line holds at most 32,767 characters.
-// Reading when no character is left is a Failure.
-//
-// The file is read in large blocks and only the line being read is kept, so
-// memory does not grow with the file. Every byte of the user base passes
-// through here once per section, eleven times in a full run: each part of a
-// block is swept once for where a CR, NUL or Ctrl-Z stands, a bit for each
-// byte, and whether any of those stops may be anything but a plain line end.
-// Lines are counted by the bits; a line that ends in a plain CR is handed out
-// where it stands, and lines nobody looks at are stepped over without looking
-// at their characters again. A regular file of several blocks is read and
-// swept ahead on helper threads where the machine has cores to spare.
+// Reading when no character is left is a Failure. Only the line being read
+// is kept, so memory stays the same whatever the file. A regular file of
+// several blocks may be read ahead on helper threads; the lines that come
+// out, and the Failure, never depend on who read them.
 class TextLineReader {
  public:
   static constexpr std::size_t maxLineLength = 32767;
@@ -113,6 +106,10 @@ class TextLineReader {
   // the reading of them.
   void takeWorkedGroups() { takeGroups(); }
 
+  // Test probe: the lines read so far the slow way, gathered by the full
+  // rule, as those past a trap or across two blocks are.
+  std::size_t linesReadSlowly() const { return linesReadSlowly_; }
+
  private:
   static constexpr char lf = 10;
   static constexpr char ctrlZ = 26;
@@ -147,6 +144,10 @@ class TextLineReader {
   void takeGroups();
   // Makes sure a byte is available at next_; false at the end of the file.
   bool fill();
+  // Makes the buffers the reader reads blocks into by itself.
+  void readAlone();
+  // Stops the helpers and reads on alone, from `offset` of the file.
+  void readAloneFrom(std::size_t offset);
   // Sweeps the `size` bytes at part_ for their stops, and makes them the
   // part lines are read from.
   void markPart(std::size_t size);
@@ -166,6 +167,9 @@ class TextLineReader {
   // Reads the blocks from file_ when helpers do, and goes before it;
   // otherwise the reader reads them into buffer_ and sweeps them itself.
   std::unique_ptr<ReadAhead> readAhead_;
+  std::size_t blocksTaken_ = 0;  // from readAhead_
+  // The read-ahead whose helpers were told to stop, until they have.
+  std::unique_ptr<ReadAhead> stoppedReadAhead_;
   std::unique_ptr<char[]> buffer_;
   // The stops of the part the reader sweeps itself.
   std::unique_ptr<std::uint64_t[]> stopBits_;
@@ -189,6 +193,7 @@ class TextLineReader {
   // The group of lines read last, which the records read after it are like.
   LineGroupShape shape_;
   std::string line_;
+  std::size_t linesReadSlowly_ = 0;
   // The lines readLines keeps while it reads the ones after them.
   std::array<std::string, maxGroupLines> kept_;
   // The groups worked for the block: where their first line starts and where

@@ -294,35 +294,40 @@ struct AtEdge {
 };
 std::string userBaseWithEdges(std::initializer_list<AtEdge> edges) {
   std::string bytes = support::generatedUserBase(12000, 3);
-  for (const AtEdge& edge : edges) bytes.replace(edge.block * 256 * 1024 - edge.back, edge.bytes.size(), edge.bytes);
+  for (const AtEdge& edge : edges)
+    bytes.replace(edge.block * ReadAhead::blockSize - edge.back, edge.bytes.size(), edge.bytes);
   return bytes;
 }
 
 TEST(TextLineReader, WorkedGroupsAreTheLinesReadingWouldGive) {
+  // Helpers that are sure to read every block on quiet cores.
+  using support::FakeCoreTime;
   std::string tooLong = support::generatedUserBase(6000, 5);
   tooLong.insert(tooLong.find("\r\n", 1'200'000) + 2, std::string(32768, 'x') + "\r\n");
   struct Case {
     std::string what;
     std::string bytes;
-    // At least this share of the groups is worked ahead: where the helpers
-    // keep count to the end, all but those that span two blocks.
+    // At least this share of the groups is worked ahead: all but those that
+    // span two blocks, and those of a block whose first lines the helpers
+    // cannot tell by its stops.
     double workedShare;
   } cases[] = {
       {"plain user base", support::generatedUserBase(6000, 9), 0.95},
       // The helpers count on past these: a CR ending a block and its LF
       // starting the next, a CR and another CR, a CR after anything but an
-      // LF, at the edges of the first blocks; a NUL in block 9 of 12 stops
-      // the count.
+      // LF, at the edges of the first blocks, and a NUL starting block 9 of
+      // 12, which only that block's groups are not worked for.
       {"line ends at block edges",
-       userBaseWithEdges({{1, 1, "\r\n"}, {2, 1, "\r\r"}, {3, 2, "x\r\n"}, {9, 0, std::string_view("\0", 1)}}), 0.7},
-      // These the helpers must not count as line ends, in block 4 of 12: a
+       userBaseWithEdges({{1, 1, "\r\n"}, {2, 1, "\r\r"}, {3, 2, "x\r\n"}, {9, 0, std::string_view("\0", 1)}}), 0.85},
+      // And these, which they must not count as line ends, in block 4 of 12: a
       // CR after an LF ending a block, and a CR starting a block after an
       // LF ending the one before, both of which belong to their lines.
-      {"CR after an LF ending a block", userBaseWithEdges({{4, 2, "\n\r\n"}}), 0.3},
-      {"CR after an LF across blocks", userBaseWithEdges({{4, 1, "\n\r"}}), 0.3},
+      {"CR after an LF ending a block", userBaseWithEdges({{4, 2, "\n\r\n"}}), 0.85},
+      {"CR after an LF across blocks", userBaseWithEdges({{4, 1, "\n\r"}}), 0.85},
       {"special bytes everywhere", userBaseFullOfSpecialBytes(), 0},
       {"a line too long", tooLong, 0},
   };
+  FakeCoreTime::set({10'000'000, 0}, {10'000'000, 0});
   for (const Case& c : cases) {
     TempDir dir;
     support::writeFile(dir.file("text"), c.bytes);
@@ -334,31 +339,19 @@ TEST(TextLineReader, WorkedGroupsAreTheLinesReadingWouldGive) {
       for (std::size_t groupLines : {14u, 3u}) {
         const std::string where =
             c.what + ", helpers " + std::to_string(helpers) + ", groups of " + std::to_string(groupLines);
-        // Where nothing reads ahead, the reader reads every group itself,
-        // and so it does those of a block it read rather than wait for it:
-        // a block holds its share of the groups, give or take a tenth. A
-        // machine busy enough leaves the helpers less: read again.
+        const GroupedRead read = readInGroups(dir.file("text"), helpers, groupLines, {FakeCoreTime::cores(), true});
+        if (longLine != lines.end()) {
+          // Every line before the long one, then the failure.
+          EXPECT_TRUE(read.failed) << where;
+          EXPECT_TRUE(std::equal(read.lines.begin(), read.lines.end(), lines.begin(), longLine)) << where;
+        } else {
+          EXPECT_FALSE(read.failed) << where;
+          EXPECT_EQ(read.lines, lines) << where;
+        }
+        // Where nothing reads ahead, the reader reads every group itself.
         const double share = readsAtRunSideBySide() ? c.workedShare : 0;
         const std::size_t wholeGroups = lines.size() / groupLines;
-        const std::size_t fileBlocks = c.bytes.size() / ReadAhead::blockSize + 1;
-        const double groups = static_cast<double>(wholeGroups);
-        const double blocks = static_cast<double>(fileBlocks);
-        double worked = 0;
-        double wanted = 0;
-        for (int attempt = 0; attempt < 10 && (attempt == 0 || worked < wanted); ++attempt) {
-          const GroupedRead read = readInGroups(dir.file("text"), helpers, groupLines);
-          if (longLine != lines.end()) {
-            // Every line before the long one, then the failure.
-            EXPECT_TRUE(read.failed) << where;
-            EXPECT_TRUE(std::equal(read.lines.begin(), read.lines.end(), lines.begin(), longLine)) << where;
-          } else {
-            EXPECT_FALSE(read.failed) << where;
-            EXPECT_EQ(read.lines, lines) << where;
-          }
-          worked = static_cast<double>(read.workedGroups);
-          wanted = share * groups - static_cast<double>(read.blocksReadByReader) * 1.1 * groups / blocks;
-        }
-        EXPECT_GE(worked, wanted) << where;
+        EXPECT_GE(static_cast<double>(read.workedGroups), share * static_cast<double>(wholeGroups)) << where;
       }
     }
   }
@@ -367,8 +360,10 @@ TEST(TextLineReader, WorkedGroupsAreTheLinesReadingWouldGive) {
 TEST(TextLineReader, ABlockNotWorkedGivesItsOwnLinesWhereItsSlotHeldWorkedOnes) {
   // Blocks of 256 KiB of lines of 32 bytes, lettered by block, so that every
   // block has its line ends where the blocks before it had theirs; a NUL in
-  // the first line of block 6 ends the helpers' count there, and the blocks
-  // from there on take the slots of blocks they worked.
+  // the first line of block 6 leaves that block to the reader, which takes
+  // the slot of a block the helpers worked. Helpers that are sure to read
+  // every block on quiet cores.
+  using support::FakeCoreTime;
   std::string bytes;
   for (int block = 0; block < 10; ++block) {
     for (std::size_t line = 0; line < ReadAhead::blockSize / 32; ++line) {
@@ -379,58 +374,111 @@ TEST(TextLineReader, ABlockNotWorkedGivesItsOwnLinesWhereItsSlotHeldWorkedOnes) 
   TempDir dir;
   support::writeFile(dir.file("text"), bytes);
   const std::vector<std::string> lines = byTheRule(bytes);
+  FakeCoreTime::set({10'000'000, 0}, {10'000'000, 0});
   for (int helpers : {1, 2, 3}) {
-    // On a machine busy enough, the reader reads every block itself rather
-    // than wait for the helpers: read again until some are worked.
-    std::size_t workedGroups = 0;
-    for (int attempt = 0; attempt < 20 && workedGroups == 0; ++attempt) {
-      const GroupedRead read = readInGroups(dir.file("text"), helpers, 16);
-      EXPECT_FALSE(read.failed) << "helpers " << helpers;
-      EXPECT_TRUE(read.lines == lines) << "helpers " << helpers;
-      workedGroups = read.workedGroups;
-      if (!readsAtRunSideBySide()) break;
-    }
+    const GroupedRead read = readInGroups(dir.file("text"), helpers, 16, {FakeCoreTime::cores(), true});
+    EXPECT_FALSE(read.failed) << "helpers " << helpers;
+    EXPECT_TRUE(read.lines == lines) << "helpers " << helpers;
     if (readsAtRunSideBySide()) {
-      EXPECT_GT(workedGroups, 0u) << "helpers " << helpers;
+      // All but the groups of block 6 and those across two blocks.
+      EXPECT_GE(read.workedGroups, lines.size() / 16 * 8 / 10) << "helpers " << helpers;
     }
   }
 }
 
-TEST(TextLineReader, AFileWhoseThreadsWaitedForCoresLeavesTheNextToTheReaderAlone) {
+// A generated user base of 12 blocks with `bytes` put at the end of a line
+// that reaches up to the edge of each of `blocks`, padded so that `cut`
+// bytes of them and the line's end stand before the edge.
+std::string userBaseWithAtEdges(std::initializer_list<std::size_t> blocks, std::string_view bytes, std::size_t cut) {
+  std::string text = support::generatedUserBase(12000, 3);
+  for (std::size_t block : blocks) {
+    const std::size_t at = block * ReadAhead::blockSize - cut;
+    const std::size_t lineEnd = text.rfind("\r\n", at);
+    text.insert(lineEnd, std::string(at - lineEnd, 'x') + std::string(bytes));
+  }
+  return text;
+}
+
+TEST(TextLineReader, NearlyAllRecordsComeInWorkedGroupsWhereHelpersRead) {
+  // Records of 14 lines read by three helpers that are sure to run on quiet
+  // cores: the records that lie whole in a block come worked, but for the
+  // block where a stray byte stands, whatever stands at the blocks' edges;
+  // and the reader reads the slow way only the lines across two blocks and
+  // those with a stray byte, read ahead or alone.
+  using support::FakeCoreTime;
+  struct Case {
+    std::string what;
+    std::string bytes;
+    std::size_t strayBlocks;
+  } cases[] = {
+      {"plain", support::generatedUserBase(12000, 3), 0},
+      {"blocks ending between CR and LF", userBaseWithAtEdges({2, 5, 7, 10}, "", 1), 0},
+      {"blocks ending in a CR LF", userBaseWithAtEdges({3, 6}, "", 2), 0},
+      // In the middle of block 3, and of a part of 16 KiB where the reader
+      // reads alone.
+      {"a NUL in a line", userBaseWithAtEdges({4}, std::string_view("ab\0cd", 5), 100'000), 1},
+      {"a CR after an LF in a line", userBaseWithAtEdges({4}, "ab\n\rcd", 100'000), 1},
+      {"a block ending in an LF of a line, the next starting with a CR", userBaseWithAtEdges({4}, "ab\n\rcd", 3), 1},
+      // An empty line more, in a record of 15.
+      {"a block ending in a CR, the next starting with an LF and a CR", userBaseWithAtEdges({4}, "\r\n", 1), 1},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    support::writeFile(dir.file("USER.DAT"), c.bytes);
+    const std::vector<std::string> lines = byTheRule(c.bytes);
+    const std::size_t records = lines.size() / 14;
+    const std::size_t blocks = c.bytes.size() / ReadAhead::blockSize + 1;
+    const std::size_t recordsInABlock = ReadAhead::blockSize / 250 + 1;
+    FakeCoreTime::set({10'000'000, 0}, {10'000'000, 0});
+    for (int helpers : {0, 3}) {
+      const std::string where = c.what + ", helpers " + std::to_string(helpers);
+      const GroupedRead read = readInGroups(dir.file("USER.DAT"), helpers, 14, {FakeCoreTime::cores(), true});
+      EXPECT_FALSE(read.failed) << where;
+      EXPECT_TRUE(read.lines == lines) << where;
+      // A line across two parts of 16 KiB where the reader reads alone, across
+      // two blocks where it is read ahead, and a line with a stray byte and
+      // those it runs into.
+      const bool ahead = helpers > 0 && readsAtRunSideBySide();
+      const std::size_t parts = ahead ? blocks : c.bytes.size() / (16 * 1024) + 1;
+      EXPECT_LE(read.linesReadSlowly, parts + 4 * c.strayBlocks) << where;
+      if (!ahead) continue;
+      EXPECT_EQ(read.blocksReadByReader, 0u) << where;
+      EXPECT_GE(read.workedGroups, records - 2 * blocks - c.strayBlocks * recordsInABlock) << where;
+    }
+  }
+}
+
+TEST(TextLineReader, AFileWhoseThreadsWaitForCoresIsReadOnAloneFromItsFirstLook) {
   if (!readsAtRunSideBySide()) GTEST_SKIP() << "nothing is read ahead here";
   using support::FakeCoreTime;
   constexpr std::int64_t ms = 1'000'000;
-  const FakeCoreTime::Steps quiet{10 * ms, 0};
-  const FakeCoreTime::Steps busy{10 * ms, 10 * ms};
-  // More blocks than the helpers' ring holds, so that they are still at
-  // work on the file where a reader gives up on it early.
+  // Lines of 32 bytes over 40 blocks, read in groups by three helpers that
+  // the reader waits for; on cores busy from the start the reader stops them
+  // at its first look and reads on alone, the same lines.
   std::string bytes;
-  while (bytes.size() < 13 * ReadAhead::blockSize) bytes += "a line of its own\r\n";
+  while (bytes.size() < 40 * ReadAhead::blockSize) bytes += "thirty bytes of a line of text\r\n";
   TempDir dir;
-  support::writeFile(dir.file("small"), "one line\r\n");
   support::writeFile(dir.file("text"), bytes);
   const std::vector<std::string> lines = byTheRule(bytes);
-  ThreadPool threads(3);
-  ReadAheadHelpers helpers(threads, 2 * ReadAhead::blockSize, 1, FakeCoreTime::now);
-  const auto read = [&](const std::string& name, std::size_t most = SIZE_MAX) {
-    TextLineReader reader(dir.file(name), &helpers);
-    std::vector<std::string> read;
-    while (read.size() < most && !reader.atEnd()) read.emplace_back(reader.readLine());
-    return read;
+  const double groups = static_cast<double>(lines.size() / 16);
+  const double firstLook = static_cast<double>(ReadAheadHelpers::firstLook);
+  struct Case {
+    const char* what;
+    FakeCoreTime::Steps steps;
+    double fewestWorked;
+    double mostWorked;
+  } cases[] = {
+      {"quiet", {10 * ms, 0}, 0.9, 1},
+      {"busy", {10 * ms, 10 * ms}, 0, (firstLook + 1) / 40},
   };
-
-  // A file too small to read ahead tells nothing.
-  FakeCoreTime::set(busy, busy);
-  EXPECT_EQ(read("small"), std::vector<std::string>{"one line"});
-  EXPECT_EQ(helpers.count(), 3);
-  // The helpers' time counts once they are done with the file, also where
-  // the reader stops before its end.
-  FakeCoreTime::set(quiet, busy);
-  EXPECT_EQ(read("text", 2), std::vector<std::string>(lines.begin(), lines.begin() + 2));
-  EXPECT_EQ(helpers.count(), 0);
-  // Read alone, as the helpers would have made it busy again.
-  EXPECT_TRUE(read("text") == lines);
-  EXPECT_EQ(helpers.count(), 3);
+  for (const Case& c : cases) {
+    FakeCoreTime::set(c.steps, c.steps);
+    const GroupedRead read = readInGroups(dir.file("text"), 3, 16, {FakeCoreTime::cores(), true});
+    EXPECT_FALSE(read.failed) << c.what;
+    EXPECT_TRUE(read.lines == lines) << c.what;
+    EXPECT_GE(static_cast<double>(read.workedGroups), c.fewestWorked * groups) << c.what;
+    EXPECT_LE(static_cast<double>(read.workedGroups), c.mostWorked * groups) << c.what;
+  }
 }
 
 TEST(TextLineReader, EndTestConsumesNothing) {

@@ -93,27 +93,17 @@ class RecordWork final : public LineGroupWork {
   std::vector<SlotResult> results_;
 };
 
-// The record walk, the same for every section, which states once what it
-// does with a record:
-// - `lines`, the lines of a record it looks at;
-// - `take(record, result)`, what it takes from one record (RecordLines)
-//   into a Result, which may already hold what records before it gave;
-// - `join(result)`, how a Result joins the section's own, in file order.
-// The walk opens the user base, and while another record follows reads its
-// fourteen lines and takes it; what records gave is joined in file order,
-// every record's before a later one's. The end is tested only before a
-// record: a record cut short is a Failure at its first missing line, and is
-// not taken. A Failure ends the walk once every record taken before it is
-// joined, and so is a Failure in `take`, once what it put in its Result is.
-//
-// `take` may run on other threads than the walk's, several at once, each
-// into a Result of its own: it must read nothing but the record and what
-// stays the same during the walk, and write nothing but the Result. `join`
-// runs on the walk's thread. A Result is default-constructed, and emptied
-// by its clear() before it takes a record that comes after the ones joined;
-// where it has reserveRecords(records), it is told how many records it is
-// about to take at most (a container's own reserve is not called: most
-// Results keep something of a few records only).
+// The record walk of a section: the `lines` of a record it looks at,
+// `take(record, result)`, what one record (RecordLines) gives into a Result,
+// and `join(result)`, how a Result joins the section's own.
+// - Records are joined in file order. A record cut short is a Failure at its
+//   first missing line and is not taken; a Failure, also one of `take`, ends
+//   the walk once everything taken before it is joined.
+// - `take` may run on helper threads, several at once, each into a Result of
+//   its own: it reads nothing but the record and what stays the same during
+//   the walk. `join` runs on the walk's thread.
+// - A Result is default-constructed and emptied by clear(); where it has
+//   reserveRecords(records), it is told the most records it is about to take.
 template <typename Result, typename Take, typename Join>
 void walkUserBase(const UserBase& userBase, UserLines lines, const Take& take, Join&& join) {
   RecordWork<Result, Take, std::remove_reference_t<Join>> work(lines, take, join);

@@ -46,17 +46,27 @@ struct GroupedRead {
   std::vector<std::string> lines;
   std::size_t workedGroups = 0;
   std::size_t blocksReadByReader = 0;  // whose groups nobody worked
+  std::size_t linesReadSlowly = 0;
   bool failed = false;
+};
+
+// How the helpers of a grouped read see the machine's cores, and whether
+// the reader waits for every block they are to read, so that they surely
+// do.
+struct HelpersAsIf {
+  ReadAheadHelpers::Cores cores = {};
+  bool readerWaits = false;
 };
 
 // Every line of the file at `path` in groups of `groupLines`, read ahead by
 // `helpers`, however few: at the start of each group the reader is asked for
 // groups worked ahead, the rest is read.
-inline GroupedRead readInGroups(const std::string& path, int helpers, std::size_t groupLines) {
+inline GroupedRead readInGroups(const std::string& path, int helpers, std::size_t groupLines, HelpersAsIf asIf = {}) {
   GroupRecorder recorder(groupLines);
   GroupedRead result;
   ThreadPool threads(helpers);
-  ReadAheadHelpers readAhead(threads, 0, 1);
+  ReadAheadHelpers readAhead(threads, 0, 1, asIf.cores);
+  if (asIf.readerWaits) readAhead.makeReaderWait();
   try {
     TextLineReader reader(path, &readAhead, &recorder);
     while (!reader.atEnd()) {
@@ -70,6 +80,7 @@ inline GroupedRead readInGroups(const std::string& path, int helpers, std::size_
         result.lines.emplace_back(reader.readLine());
       }
     }
+    result.linesReadSlowly = reader.linesReadSlowly();
   } catch (const Failure&) {
     result.failed = true;
   }

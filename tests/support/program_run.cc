@@ -153,6 +153,10 @@ std::vector<std::string> withRefusedCalls(const std::string& refusals, const std
   return withPreloaded(TALVENMARK_REFUSING_CALLS, {"TALVENMARK_REFUSE=" + refusals}, command);
 }
 
+std::vector<std::string> withQuietCores(const std::string& helperReads, const std::vector<std::string>& command) {
+  return withPreloaded(TALVENMARK_QUIET_CORES, {"TALVENMARK_HELPER_READS=" + helperReads}, command);
+}
+
 std::vector<std::string> onTheDate(const std::string& date, const std::vector<std::string>& command) {
   // faketime sets the preload itself; the sanitizers' runtime is told
   // beforehand to let it come first. The clock runs on from noon, so a run

@@ -86,6 +86,11 @@ std::vector<std::string> withPreloaded(const std::string& library, const std::ve
 // tests/support/refusing_calls.cc read them.
 std::vector<std::string> withRefusedCalls(const std::string& refusals, const std::vector<std::string>& command);
 
+// `command` whose threads never see that they waited for a core, so that it
+// reads ahead on helpers however busy the machine; at its end the file
+// `helperReads` holds how many reads its helpers made.
+std::vector<std::string> withQuietCores(const std::string& helperReads, const std::vector<std::string>& command);
+
 // `command` run on a clock that starts at noon of `date` ("YYYY-MM-DD").
 std::vector<std::string> onTheDate(const std::string& date, const std::vector<std::string>& command);
 
