@@ -4,10 +4,10 @@
 #include <iostream>
 #include <string>
 
-#include "base/cpu_time_limit.h"
-#include "base/date.h"
-#include "base/interruption.h"
-#include "base/standard_descriptors.h"
+#include "base/system/cpu_time_limit.h"
+#include "base/system/date.h"
+#include "base/system/interruption.h"
+#include "base/system/standard_descriptors.h"
 #include "console/console_factory.h"
 #include "console/plain_console.h"
 #include "run/check.h"

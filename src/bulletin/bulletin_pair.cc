@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "base/interruption.h"
-#include "base/path_name.h"
 #include "base/shown_path.h"
+#include "base/system/interruption.h"
+#include "base/system/path_name.h"
 
 namespace talvenmark {
 

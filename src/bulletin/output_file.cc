@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "base/failure.h"
-#include "base/path_name.h"
-#include "base/system_file.h"
+#include "base/system/path_name.h"
+#include "base/system/system_file.h"
 
 namespace talvenmark {
 

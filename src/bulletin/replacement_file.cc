@@ -5,9 +5,9 @@
 #include <exception>
 
 #include "base/failure.h"
-#include "base/interruption.h"
-#include "base/signals_held.h"
-#include "base/system_file.h"
+#include "base/system/interruption.h"
+#include "base/system/signals_held.h"
+#include "base/system/system_file.h"
 
 namespace talvenmark {
 

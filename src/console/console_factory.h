@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "base/terminal_output.h"
+#include "base/system/terminal_output.h"
 #include "console/console.h"
 
 namespace talvenmark {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "base/processor_cores.h"
-#include "base/thread_core_time.h"
+#include "base/system/processor_cores.h"
+#include "base/system/thread_core_time.h"
 
 namespace talvenmark {
 

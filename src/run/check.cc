@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/account.h"
-#include "base/path_name.h"
 #include "base/shown_path.h"
+#include "base/system/account.h"
+#include "base/system/path_name.h"
 #include "bulletin/bulletin_pair.h"
 #include "bulletin/output_file.h"
 #include "console/console.h"

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/date.h"
-#include "base/path_name.h"
 #include "base/shown_path.h"
+#include "base/system/date.h"
+#include "base/system/path_name.h"
 #include "base/thread_pool.h"
 #include "bulletin/bulletin_header.h"
 #include "bulletin/bulletin_pair.h"

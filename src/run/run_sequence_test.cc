@@ -8,8 +8,8 @@
 #include <optional>
 #include <sstream>
 
-#include "base/date.h"
-#include "base/path_name.h"
+#include "base/system/date.h"
+#include "base/system/path_name.h"
 #include "run/command_tail.h"
 #include "run/run_warnings.h"
 #include "support/recording_console.h"

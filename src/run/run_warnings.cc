@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <ostream>
 
-#include "base/path_name.h"
 #include "base/shown_path.h"
+#include "base/system/path_name.h"
 #include "run/command_tail.h"
 #include "run/section_table.h"
 #include "run/standalone_option.h"

@@ -1,0 +1,16 @@
+#include "base/system/read_at.h"
+
+#include <cerrno>
+
+namespace talvenmark {
+
+// A file opened the plain way takes one read at a time there, so reading it
+// ahead on helpers only adds their cost: nothing reads at an offset.
+std::size_t readAt(int, char*, std::size_t, std::int64_t, int& error) {
+  error = ENOSYS;
+  return 0;
+}
+
+bool readsAtRunSideBySide() { return false; }
+
+}  // namespace talvenmark

@@ -1,0 +1,7 @@
+#include "base/system/standard_descriptors.h"
+
+namespace talvenmark {
+
+bool openClosedStandardDescriptors() { return true; }
+
+}  // namespace talvenmark

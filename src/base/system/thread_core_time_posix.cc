@@ -1,0 +1,36 @@
+#include "base/system/thread_core_time.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdint>
+#include <system_error>
+
+#include "base/system/descriptor.h"
+#include "base/system/system_file.h"
+
+namespace talvenmark {
+
+ThreadCoreTime coreTimeOfThisThread() {
+  // Opened for every look: nothing is kept for the thread, which would need
+  // a destructor at its end (docs/PERFORMANCE.md, memory).
+  const Descriptor figures(::open("/proc/thread-self/schedstat", O_RDONLY | systemFileFlags));
+  ThreadCoreTime time;
+  if (!figures.valid()) return time;
+  // "ran waited timeslices", in decimal.
+  char text[96];
+  const ssize_t got = ::pread(figures.get(), text, sizeof text, 0);
+  if (got <= 0) return time;
+  const char* const end = text + got;
+  std::int64_t ran = 0;
+  std::int64_t waited = 0;
+  const auto first = std::from_chars(text, end, ran);
+  if (first.ec != std::errc() || first.ptr == end || *first.ptr != ' ') return time;
+  if (std::from_chars(first.ptr + 1, end, waited).ec != std::errc()) return time;
+  time.ran = ran;
+  time.waited = waited;
+  return time;
+}
+
+}  // namespace talvenmark

@@ -1,0 +1,8 @@
+#include "base/system/thread_core_time.h"
+
+namespace talvenmark {
+
+// Nothing is read ahead on Windows (base/system/read_at.h), so nothing asks.
+ThreadCoreTime coreTimeOfThisThread() { return {}; }
+
+}  // namespace talvenmark

@@ -1,0 +1,7 @@
+#include "base/system/thread_preemptions.h"
+
+namespace talvenmark {
+
+long preemptionsOfThisThread() { return 0; }
+
+}  // namespace talvenmark
