@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "base/failure.h"
+#include "base/system/file.h"
 #include "base/system/path_name.h"
-#include "base/system/system_file.h"
 
 namespace talvenmark {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/system/descriptor.h"
 #include "base/system/directory.h"
+#include "base/system/file.h"
 
 namespace talvenmark {
 

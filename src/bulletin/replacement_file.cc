@@ -5,9 +5,9 @@
 #include <exception>
 
 #include "base/failure.h"
+#include "base/system/file.h"
 #include "base/system/interruption.h"
 #include "base/system/signals_held.h"
-#include "base/system/system_file.h"
 
 namespace talvenmark {
 

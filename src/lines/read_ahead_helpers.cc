@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/system/file.h"
 #include "base/system/page_memory.h"
 #include "base/system/processor_cores.h"
-#include "base/system/read_at.h"
 #include "base/thread_pool.h"
 
 namespace talvenmark {

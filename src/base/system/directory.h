@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/system/descriptor.h"
+#include "base/system/file.h"
 
 namespace talvenmark {
 

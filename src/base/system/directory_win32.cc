@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "base/failure.h"
+#include "base/system/file.h"
 #include "base/system/interruption.h"
-#include "base/system/system_file.h"
 
 namespace talvenmark {
 

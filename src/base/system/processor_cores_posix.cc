@@ -9,8 +9,7 @@
 #include <cstring>
 #include <thread>
 
-#include "base/system/descriptor.h"
-#include "base/system/system_file.h"
+#include "base/system/file.h"
 
 namespace talvenmark {
 

@@ -16,7 +16,7 @@ int processorCores() {
   return 1;
 }
 
-// Nothing is read ahead on Windows (base/system/read_at.h), so no reader rests.
+// Nothing is read ahead on Windows (base/system/file.h), so no reader rests.
 CoresIdle idleOfTheseCores() { return {}; }
 int coreOfThisThread() { return -1; }
 bool holdThisThreadOn(int) { return false; }

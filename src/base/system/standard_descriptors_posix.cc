@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "base/system/descriptor.h"
+#include "base/system/file.h"
 
 namespace talvenmark {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/system/descriptor.h"
+#include "base/system/file.h"
 
 namespace talvenmark {
 

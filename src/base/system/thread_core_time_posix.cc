@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <system_error>
 
-#include "base/system/descriptor.h"
-#include "base/system/system_file.h"
+#include "base/system/file.h"
 
 namespace talvenmark {
 

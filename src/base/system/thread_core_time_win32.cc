@@ -2,7 +2,7 @@
 
 namespace talvenmark {
 
-// Nothing is read ahead on Windows (base/system/read_at.h), so nothing asks.
+// Nothing is read ahead on Windows (base/system/file.h), so nothing asks.
 ThreadCoreTime coreTimeOfThisThread() { return {}; }
 
 }  // namespace talvenmark

@@ -1,10 +1,14 @@
-#include "base/system/read_at.h"
+#include "base/system/file.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace talvenmark {
+
+const int systemFileFlags = O_CLOEXEC;
+
+int syncToDisk(int fd) { return ::fsync(fd); }
 
 std::size_t readAt(int fd, char* bytes, std::size_t size, std::int64_t offset, int& error) {
   std::size_t done = 0;

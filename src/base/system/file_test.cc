@@ -1,4 +1,4 @@
-#include "base/system/system_file.h"
+#include "base/system/file.h"
 
 #include <gtest/gtest.h>
 
