@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "base/failure.h"
+#include "base/system/directory.h"
 #include "base/system/file.h"
-#include "base/system/path_name.h"
 
 namespace talvenmark {
 

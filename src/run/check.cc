@@ -10,7 +10,7 @@
 
 #include "base/shown_path.h"
 #include "base/system/account.h"
-#include "base/system/path_name.h"
+#include "base/system/directory.h"
 #include "bulletin/bulletin_pair.h"
 #include "bulletin/output_file.h"
 #include "console/console.h"

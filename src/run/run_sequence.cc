@@ -10,7 +10,7 @@
 
 #include "base/shown_path.h"
 #include "base/system/date.h"
-#include "base/system/path_name.h"
+#include "base/system/directory.h"
 #include "base/thread_pool.h"
 #include "bulletin/bulletin_header.h"
 #include "bulletin/bulletin_pair.h"

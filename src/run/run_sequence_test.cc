@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "base/system/date.h"
-#include "base/system/path_name.h"
+#include "base/system/directory.h"
 #include "run/command_tail.h"
 #include "run/run_warnings.h"
 #include "support/recording_console.h"

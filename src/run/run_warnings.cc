@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "base/shown_path.h"
-#include "base/system/path_name.h"
+#include "base/system/directory.h"
 #include "run/command_tail.h"
 #include "run/section_table.h"
 #include "run/standalone_option.h"

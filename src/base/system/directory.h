@@ -4,11 +4,24 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/system/file.h"
 
 namespace talvenmark {
+
+// A path parted where its last name begins: the directory, spelt with its
+// last separator as Directory takes it ("text/" of "text/STATS", "" of
+// "STATS"), and the name after it ("" of "text/"). On POSIX the separator is
+// "/"; on Windows "\" and "/" are, and so is the ":" of a drive (C:STATS
+// names STATS in the current directory of drive C).
+struct PathParts {
+  std::string directory;
+  std::string name;
+};
+
+PathParts splitPath(std::string_view path);
 
 // What a name in a directory stands for, told by its own entry: a symbolic
 // link is a link, wherever it points.

@@ -406,4 +406,9 @@ std::string Directory::spelling(const std::string& name) const { return name; }
 
 void removeEntryAtOnce(int directory, const char* spelling) { ::unlinkat(directory, spelling, 0); }
 
+PathParts splitPath(std::string_view path) {
+  const std::size_t start = path.find_last_of('/') + 1;  // 0 where there is none
+  return {std::string(path.substr(0, start)), std::string(path.substr(start))};
+}
+
 }  // namespace talvenmark

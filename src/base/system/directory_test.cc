@@ -36,5 +36,23 @@ TEST(Directory, ALockFileIsHeldByOneAtATimeAndWaitedForNoLongerThanTold) {
   EXPECT_EQ(directory.lockFile(".STATS.lock", Entry(), 0600, 0ms).state(), State::held);
 }
 
+TEST(SplitPath, PartsAPathAfterItsLastSlash) {
+  struct Case {
+    std::string path;
+    std::string directory;
+    std::string name;
+  } cases[] = {
+      {"text/STATS", "text/", "STATS"},           {"STATS", "", "STATS"}, {"/STATS", "/", "STATS"},
+      {"/bbs/text/STATS", "/bbs/text/", "STATS"}, {"text/", "text/", ""}, {"", "", ""},
+      {"../STATS.1", "../", "STATS.1"},
+  };
+  for (const auto& c : cases) {
+    const PathParts parts = splitPath(c.path);
+    EXPECT_EQ(parts.directory, c.directory) << c.path;
+    EXPECT_EQ(parts.name, c.name) << c.path;
+    EXPECT_EQ(parts.directory + parts.name, c.path);
+  }
+}
+
 }  // namespace
 }  // namespace talvenmark

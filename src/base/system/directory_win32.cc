@@ -259,4 +259,9 @@ std::string Directory::spelling(const std::string& name) const { return path_ + 
 
 void removeEntryAtOnce(int, const char* spelling) { DeleteFileA(spelling); }
 
+PathParts splitPath(std::string_view path) {
+  const std::size_t start = path.find_last_of("/\\:") + 1;  // 0 where there is none
+  return {std::string(path.substr(0, start)), std::string(path.substr(start))};
+}
+
 }  // namespace talvenmark

@@ -1,4 +1,4 @@
-#include "base/system/path_name.h"
+#include "base/system/directory.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace talvenmark {
 namespace {
 
-TEST(PathName, PartsAPathAfterABackslashOrADrive) {
+TEST(SplitPath, PartsAPathAfterABackslashOrADrive) {
   struct Case {
     std::string path;
     std::string directory;
