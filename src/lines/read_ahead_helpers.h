@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "base/system/processor_cores.h"
-#include "base/system/thread_core_time.h"
+#include "base/system/thread.h"
 
 namespace talvenmark {
 

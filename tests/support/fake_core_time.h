@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "base/system/processor_cores.h"
-#include "base/system/thread_core_time.h"
+#include "base/system/thread.h"
 #include "lines/read_ahead_helpers.h"
 
 namespace talvenmark::support {

@@ -1,4 +1,4 @@
-#include "base/system/thread_core_time.h"
+#include "base/system/thread.h"
 
 #include <gtest/gtest.h>
 

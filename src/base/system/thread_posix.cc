@@ -1,6 +1,7 @@
-#include "base/system/thread_core_time.h"
+#include "base/system/thread.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -30,6 +31,14 @@ ThreadCoreTime coreTimeOfThisThread() {
   time.ran = ran;
   time.waited = waited;
   return time;
+}
+
+long preemptionsOfThisThread() {
+#ifdef RUSAGE_THREAD
+  rusage usage{};
+  if (::getrusage(RUSAGE_THREAD, &usage) == 0) return usage.ru_nivcsw;
+#endif
+  return 0;
 }
 
 }  // namespace talvenmark
