@@ -6,7 +6,7 @@
 
 #include "base/system/cpu_time_limit.h"
 #include "base/system/date.h"
-#include "base/system/interruption.h"
+#include "base/system/signals.h"
 #include "base/system/standard_descriptors.h"
 #include "console/console_factory.h"
 #include "console/plain_console.h"

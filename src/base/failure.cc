@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/shown_path.h"
-#include "base/system/interruption.h"
+#include "base/system/signals.h"
 
 namespace talvenmark {
 

@@ -8,7 +8,7 @@
 #include "base/failure.h"
 #include "base/shown_path.h"
 #include "base/system/directory.h"
-#include "base/system/interruption.h"
+#include "base/system/signals.h"
 
 namespace talvenmark {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/system/directory.h"
-#include "base/system/temporary_file_list.h"
+#include "base/system/signals.h"
 #include "bulletin/output_file.h"
 
 namespace talvenmark {

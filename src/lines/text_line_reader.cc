@@ -9,7 +9,7 @@
 
 #include "base/failure.h"
 #include "base/system/file.h"
-#include "base/system/interruption.h"
+#include "base/system/signals.h"
 #include "lines/line_group_work.h"
 #include "lines/line_stops.h"
 #include "lines/read_ahead.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "base/shown_path.h"
-#include "base/system/interruption.h"
+#include "base/system/signals.h"
 #include "lines/text_line_reader.h"
 #include "userbase/user_record.h"
 

@@ -20,7 +20,7 @@
 #endif
 
 #include "base/failure.h"
-#include "base/system/interruption.h"
+#include "base/system/signals.h"
 
 namespace talvenmark {
 

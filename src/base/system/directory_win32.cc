@@ -10,7 +10,7 @@
 
 #include "base/failure.h"
 #include "base/system/file.h"
-#include "base/system/interruption.h"
+#include "base/system/signals.h"
 
 namespace talvenmark {
 

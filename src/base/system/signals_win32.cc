@@ -1,4 +1,4 @@
-#include "base/system/interruption.h"
+#include "base/system/signals.h"
 
 #include <csignal>
 
@@ -33,5 +33,11 @@ void failIfInterrupted() {
 const char* interruptionNoted() { return arrived != 0 ? signalText(arrived) : nullptr; }
 
 void writeOnTheWayOut(std::string_view) {}
+
+struct SignalsHeld::Before {};
+
+SignalsHeld::SignalsHeld(bool) {}
+
+SignalsHeld::~SignalsHeld() = default;
 
 }  // namespace talvenmark

@@ -1,4 +1,4 @@
-#include "base/system/temporary_file_list.h"
+#include "base/system/signals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,7 @@
-#include "base/system/interruption.h"
+#include "base/system/signals.h"
 
-#include <gtest/gtest.h>
-
-#ifndef _WIN32
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,14 +12,11 @@
 
 #include "base/failure.h"
 #include "base/system/directory.h"
-#include "base/system/temporary_file_list.h"
 #include "support/temp_dir.h"
-#endif
 
 namespace talvenmark {
 namespace {
 
-#ifndef _WIN32
 // The handlers are the process's, so each case runs in a child of its own,
 // which takes the signals and lists a half-written bulletin before `body`.
 // What it returns is the child's exit status, or minus the signal that
@@ -116,7 +111,6 @@ TEST(Interruption, WhatIsWrittenOnTheWayOutEndsAtItsLimit) {
   EXPECT_EQ(end, -SIGABRT);
   EXPECT_EQ(support::readFile(written), handed.substr(0, wayOutLimit));
 }
-#endif
 
 }  // namespace
 }  // namespace talvenmark

@@ -1,10 +1,9 @@
-#include "base/system/temporary_file_list.h"
+#include "base/system/signals.h"
 
 #include <atomic>
 #include <cstring>
 
 #include "base/system/directory.h"
-#include "base/system/signals_held.h"
 
 namespace talvenmark {
 

@@ -1,4 +1,4 @@
-#include "base/system/interruption.h"
+#include "base/system/signals.h"
 
 #include <unistd.h>
 
@@ -9,7 +9,6 @@
 #include <string>
 
 #include "base/failure.h"
-#include "base/system/temporary_file_list.h"
 
 namespace talvenmark {
 
@@ -137,5 +136,20 @@ void writeOnTheWayOut(std::string_view bytes) {
   std::memcpy(wayOut, bytes.data(), length);
   wayOutLength.store(length, std::memory_order_release);
 }
+
+struct SignalsHeld::Before {
+  sigset_t mask;
+};
+
+SignalsHeld::SignalsHeld(bool faults) : before_(std::make_unique<Before>()) {
+  sigset_t held;
+  sigfillset(&held);
+  if (!faults) {
+    for (int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&held, fault);
+  }
+  pthread_sigmask(SIG_SETMASK, &held, &before_->mask);
+}
+
+SignalsHeld::~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_->mask, nullptr); }
 
 }  // namespace talvenmark
