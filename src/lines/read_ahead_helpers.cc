@@ -4,8 +4,7 @@
 #include <utility>
 
 #include "base/system/file.h"
-#include "base/system/page_memory.h"
-#include "base/system/processor_cores.h"
+#include "base/system/process.h"
 #include "base/thread_pool.h"
 
 namespace talvenmark {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "base/system/processor_cores.h"
+#include "base/system/process.h"
 #include "base/system/thread.h"
 
 namespace talvenmark {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/shown_path.h"
-#include "base/system/account.h"
 #include "base/system/directory.h"
+#include "base/system/process.h"
 #include "bulletin/bulletin_pair.h"
 #include "bulletin/output_file.h"
 #include "console/console.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "base/system/processor_cores.h"
+#include "base/system/process.h"
 #include "base/system/thread.h"
 #include "lines/read_ahead_helpers.h"
 

@@ -1,13 +1,22 @@
-#include "base/system/processor_cores.h"
+#include "base/system/process.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "base/system/file.h"
 
@@ -97,5 +106,70 @@ int coreOfThisThread() { return -1; }
 bool holdThisThreadOn(int) { return false; }
 void letThisThreadGo() {}
 #endif
+
+PageMemory::PageMemory(std::size_t size) : size_(size) {
+  void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (pages == MAP_FAILED) throw std::system_error(errno, std::generic_category(), "mmap");
+  bytes_ = static_cast<char*>(pages);
+}
+
+PageMemory::~PageMemory() { ::munmap(bytes_, size_); }
+
+void lowerSoftCpuLimitBelowHard() {
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_CPU, &limit) != 0) return;
+  if (limit.rlim_max == RLIM_INFINITY || limit.rlim_cur != limit.rlim_max || limit.rlim_max < 2) return;
+  limit.rlim_cur = limit.rlim_max - 1;
+  ::setrlimit(RLIMIT_CPU, &limit);
+}
+
+bool openClosedStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is this one: those below it are open.
+    Descriptor opened(::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY));
+    if (opened.get() == fd) {
+      opened.release();  // standard input, output or error from here on
+      continue;
+    }
+    if (opened.valid()) errno = EBADF;
+    return false;
+  }
+  return true;
+}
+
+TerminalOutput readyTerminalOutput() {
+  TerminalOutput output;
+  output.isTerminal = isatty(STDOUT_FILENO) == 1;
+  output.term = std::getenv("TERM");
+  winsize window{};
+  if (output.isTerminal && ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0) {
+    output.size = {window.ws_col, window.ws_row};
+  }
+  return output;
+}
+
+namespace {
+
+Account accountOf(uid_t id) {
+  std::vector<char> buffer(16 * 1024);
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  const bool named = ::getpwuid_r(id, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr;
+  return {named ? std::string(found->pw_name) : "uid " + std::to_string(id), id == 0};
+}
+
+}  // namespace
+
+Account effectiveAccount() { return accountOf(::geteuid()); }
+
+bool ownerOf(const std::string& path, Account& owner) {
+  struct stat entry;
+  if (::lstat(path.empty() ? "." : path.c_str(), &entry) != 0) return false;
+  owner = accountOf(entry.st_uid);
+  return true;
+}
+
+std::string_view manualReference() { return "man talvenmark-stats"; }
 
 }  // namespace talvenmark

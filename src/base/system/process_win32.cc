@@ -1,10 +1,42 @@
-#include "base/system/terminal_output.h"
+#include "base/system/process.h"
 
 #include <windows.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
+#include <system_error>
 
 namespace talvenmark {
+
+int processorCores() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+    return std::popcount(static_cast<std::uint64_t>(process));
+  }
+  return 1;
+}
+
+// Nothing is read ahead on Windows (base/system/file.h), so no reader rests.
+CoresIdle idleOfTheseCores() { return {}; }
+int coreOfThisThread() { return -1; }
+bool holdThisThreadOn(int) { return false; }
+void letThisThreadGo() {}
+
+PageMemory::PageMemory(std::size_t size) : size_(size) {
+  void* pages = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (pages == nullptr) {
+    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "VirtualAlloc");
+  }
+  bytes_ = static_cast<char*>(pages);
+}
+
+PageMemory::~PageMemory() { VirtualFree(bytes_, 0, MEM_RELEASE); }
+
+void lowerSoftCpuLimitBelowHard() {}
+
+bool openClosedStandardDescriptors() { return true; }
 
 namespace {
 
@@ -54,5 +86,16 @@ TerminalOutput readyTerminalOutput() {
   }
   return output;
 }
+
+Account effectiveAccount() {
+  char name[256 + 1];
+  DWORD size = sizeof name;
+  return {GetUserNameA(name, &size) ? std::string(name) : std::string("this account"), false};
+}
+
+bool ownerOf(const std::string&, Account&) { return false; }
+
+// Windows has no man; the zip's manual is a text any editor opens.
+std::string_view manualReference() { return "talvenmark-stats.txt"; }
 
 }  // namespace talvenmark
