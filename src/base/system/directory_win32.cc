@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "base/failure.h"
 #include "base/system/file.h"
@@ -48,6 +49,19 @@ EntryKind kindOf(DWORD attributes) {
 // that is not.
 bool isNothingThere(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
+// The Failure of `action` on `path` whose reason is the system's text for
+// `error`, a code of the Windows API, whose calls leave errno alone.
+[[noreturn]] void failFromWindowsError(DWORD error, std::string action, std::string path) {
+  char text[512];
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                                sizeof text, nullptr);
+  // The system's sentences end in a full stop and CR LF; the stderr line has
+  // its own end.
+  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == '.')) --length;
+  std::string reason = length > 0 ? std::string(text, length) : "Windows error " + std::to_string(error);
+  throw Failure(std::move(action), std::move(path), std::move(reason));
+}
+
 }  // namespace
 
 // Windows opens no directory: one that is not there, or a file in its
@@ -78,10 +92,7 @@ bool Directory::refusedByLibrary() const {
 }
 
 void Directory::fail(std::string action, std::string path) const {
-  if (lastErrorIsWindows_) {
-    SetLastError(lastError_);
-    failFromLastError(std::move(action), std::move(path));
-  }
+  if (lastErrorIsWindows_) failFromWindowsError(static_cast<DWORD>(lastError_), std::move(action), std::move(path));
   errno = static_cast<int>(lastError_);
   failFromErrno(std::move(action), std::move(path));
 }
