@@ -121,12 +121,12 @@ void ReadAheadHelpers::chooseCore(std::int64_t ran, std::int64_t waited, const C
       idlest = now.cores[core];
     }
   }
+  const bool coreOfItsOwn = 16 * waited <= ran;
+  const bool idleElsewhere = idlest >= 0 && 2 * mostIdle >= now.at - before.at;
   int keep = -1;
-  if (16 * waited <= ran) {
-    keep = heldCore_ >= 0 ? heldCore_ : cores_.coreNow();
-  } else if (idlest >= 0 && 2 * mostIdle >= now.at - before.at) {
+  if (!coreOfItsOwn && idleElsewhere) {
     keep = idlest;
-  } else if (4 * waited <= 5 * ran) {
+  } else if (coreOfItsOwn || 4 * waited <= 5 * ran) {
     keep = heldCore_ >= 0 ? heldCore_ : cores_.coreNow();
   }
   if (keep == heldCore_) return;

@@ -460,7 +460,8 @@ TEST(TextLineReader, AFileWhoseThreadsWaitForCoresIsReadOnAloneFromItsFirstLook)
   TempDir dir;
   support::writeFile(dir.file("text"), bytes);
   const std::vector<std::string> lines = byTheRule(bytes);
-  const double groups = static_cast<double>(lines.size() / 16);
+  const std::size_t wholeGroups = lines.size() / 16;
+  const double groups = static_cast<double>(wholeGroups);
   const double firstLook = static_cast<double>(ReadAheadHelpers::firstLook);
   struct Case {
     const char* what;
