@@ -12,7 +12,7 @@ namespace talvenmark {
 
 struct SectionContext;
 
-// One of the eight top-ten lists: where its count stands in the user record
+// One of the top-ten lists: where its count stands in the user record
 // and how its part of the bulletins reads.
 struct TopTenSection {
   int consoleColour;  // on black
