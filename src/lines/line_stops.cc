@@ -208,46 +208,77 @@ bool linesWithin(const char* bytes, const std::uint64_t* stops, std::size_t from
   return true;
 }
 
-// Reads a group as `shape` says it is, where it is: the stops it names are
-// there, with the numbers and the LFs after them it names.
-template <typename Bits>
-bool readLineGroupByShape(const char* bytes, const std::uint64_t* stopBits, const std::uint16_t* stopCounts,
-                          std::size_t from, std::size_t limit, std::string_view* lines, std::size_t longest,
-                          const LineGroupShape& shape) {
-  if (from + shape.span >= limit || shape.span > longest) return false;
-  auto stopsBefore = [&](std::size_t at) {
-    return static_cast<unsigned>(stopCounts[at / 64]) +
-           static_cast<unsigned>(Bits::count(stopBits[at / 64] & ~(allBits << (at % 64))));
-  };
-  const unsigned before = stopsBefore(from);
-  // Nonzero where the group is unlike the shape.
+// The stops of the 64 bytes from bit `shift` (below 64) of the word `low`
+// on into the word after it, `high`, bit i for the byte at offset i.
+std::uint64_t stopsFrom(std::uint64_t low, std::uint64_t high, unsigned shift) {
+  return (low >> shift) | (high << 1 << (63 - shift));
+}
+
+// Whether the stops from bit `shift` of the words at `here` on are those of
+// `shape`, a word at a time, on any machine.
+struct PortableCompare {
+  static bool like(const std::uint64_t* here, unsigned shift, const LineGroupShape& shape) {
+    std::uint64_t unlike = 0;
+    for (int word = 0; word < shape.words; ++word)
+      unlike |= (stopsFrom(here[word], here[word + 1], shift) ^ shape.stops[word]) & shape.masks[word];
+    return unlike == 0;
+  }
+};
+
+#ifdef __x86_64__
+// Two words at a time by SSE2, which every x86-64 has: a shift of two words
+// by the same count is one instruction, where one of a word into the next
+// is several.
+struct Sse2Compare {
+  static __m128i load(const std::uint64_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+  static bool like(const std::uint64_t* here, unsigned shift, const LineGroupShape& shape) {
+    // A shift by 64 gives 0, as the word after adds nothing where the
+    // stops start with a word.
+    const __m128i right = _mm_cvtsi32_si128(static_cast<int>(shift));
+    const __m128i left = _mm_cvtsi32_si128(static_cast<int>(64 - shift));
+    __m128i unlike = _mm_setzero_si128();
+    for (int word = 0; word < shape.words; word += 2) {
+      const __m128i stops =
+          _mm_or_si128(_mm_srl_epi64(load(here + word), right), _mm_sll_epi64(load(here + word + 1), left));
+      unlike =
+          _mm_or_si128(unlike, _mm_and_si128(_mm_xor_si128(stops, load(shape.stops + word)), load(shape.masks + word)));
+    }
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(unlike, _mm_setzero_si128())) == 0xFFFF;
+  }
+};
+#endif
+
+// Reads a group as `shape` says it is, where it is: its stops are the
+// shape's, and so are the LFs after those that start a line.
+template <typename Compare>
+bool readLineGroupByShape(const char* bytes, const std::uint64_t* stopBits, std::size_t from, std::size_t limit,
+                          std::string_view* lines, LineGroupShape& shape) {
+  if (from + shape.span >= limit || !Compare::like(stopBits + from / 64, static_cast<unsigned>(from % 64), shape))
+    return false;
   unsigned unlike = 0;
-  for (int test = 0; test < shape.tests; ++test) {
-    const std::size_t at = from + shape.at[test];
-    unlike |= static_cast<unsigned>(~stopBits[at / 64] >> (at % 64)) & 1;
-    unlike |= (stopsBefore(at) - before - shape.number[test]) & 0xFFFF;
-    unlike |= static_cast<unsigned>(bytes[at + 1] == lf) ^ static_cast<unsigned>(shape.lfAfter[test]);
+  for (int test = 0; test < shape.lfTests; ++test) {
+    unlike |=
+        static_cast<unsigned>(bytes[from + shape.lfAt[test] + 1] == lf) ^ static_cast<unsigned>(shape.lfAfter[test]);
   }
   if (unlike != 0) return false;
   for (std::uint32_t wanted = shape.wanted; wanted != 0; wanted &= wanted - 1) {
     const int line = __builtin_ctz(wanted);
     lines[line] = std::string_view(bytes + from + shape.start[line], shape.length[line]);
   }
+  ++shape.readByShape;
   return true;
 }
 
 // Reads a group by searching for its stops.
 template <typename Bits>
-__attribute__((noinline)) std::size_t readLineGroupBySearch(const char* bytes, const std::uint64_t* stopBits,
-                                                            std::size_t from, std::size_t limit, int count,
-                                                            std::uint32_t wanted, std::string_view* lines,
-                                                            std::size_t longest, LineGroupShape* shape) {
+__attribute__((noinline)) std::size_t searchLineGroup(const char* bytes, const std::uint64_t* stopBits,
+                                                      std::size_t from, std::size_t limit, int count,
+                                                      std::uint32_t wanted, std::string_view* lines,
+                                                      std::size_t longest, LineGroupShape* shape) {
   std::size_t word = from / 64;
   std::uint64_t bits = stopBits[word] & (allBits << (from % 64));
   // The n-th stop (from 1) after those taken, taken.
-  int taken = 0;
   auto take = [&](int n) {
-    taken += n;
     for (int here = Bits::count(bits); n > here; here = Bits::count(bits)) {
       n -= here;
       bits = stopBits[++word];
@@ -256,18 +287,17 @@ __attribute__((noinline)) std::size_t readLineGroupBySearch(const char* bytes, c
     bits &= ~(stop ^ (stop - 1));
     return word * 64 + static_cast<std::size_t>(__builtin_ctzll(stop));
   };
-  // The stops taken, for the shape.
+  // The group read, for the shape, which a group that is not whole leaves
+  // as it was.
   LineGroupShape seen;
-  auto after = [&](std::size_t stop) {
-    const bool lfAfter = bytes[stop + 1] == lf;
-    if (seen.tests < 2 * LineGroupShape::mostLines + 1) {
-      seen.at[seen.tests] = static_cast<std::uint16_t>(stop - from);
-      seen.number[seen.tests] = static_cast<std::uint16_t>(taken - 1);
-      seen.lfAfter[seen.tests] = lfAfter;
-      ++seen.tests;
-    }
-    return stop + (lfAfter ? 2 : 1);
+  // The stop before `start`, whose LF tells where a line wanted or the next
+  // group starts.
+  auto lfTest = [&](std::size_t stop) {
+    seen.lfAt[seen.lfTests] = static_cast<std::uint16_t>(stop - from);
+    seen.lfAfter[seen.lfTests] = bytes[stop + 1] == lf;
+    ++seen.lfTests;
   };
+  auto after = [&](std::size_t stop) { return stop + (bytes[stop + 1] == lf ? 2 : 1); };
   // Where the first line not yet ended starts, and how many have ended.
   std::size_t start = from;
   int ended = 0;
@@ -279,13 +309,12 @@ __attribute__((noinline)) std::size_t readLineGroupBySearch(const char* bytes, c
       if (stop >= limit) return npos;
       start = after(stop);
     }
+    if (line > 0) lfTest(stop);
     stop = take(1);
     if (stop >= limit) return npos;
     lines[line] = std::string_view(bytes + start, stop - start);
-    if (line < LineGroupShape::mostLines) {
-      seen.start[line] = static_cast<std::uint16_t>(start - from);
-      seen.length[line] = static_cast<std::uint16_t>(stop - start);
-    }
+    seen.start[line] = static_cast<std::uint16_t>(start - from);
+    seen.length[line] = static_cast<std::uint16_t>(stop - start);
     start = after(stop);
     ended = line + 1;
   }
@@ -296,26 +325,25 @@ __attribute__((noinline)) std::size_t readLineGroupBySearch(const char* bytes, c
   }
   // No line is longer than all of them together.
   if (stop - from > longest && !linesWithin(bytes, stopBits, from, count, longest)) return npos;
-  if (shape != nullptr && count <= LineGroupShape::mostLines && stop - from <= longest && start - from <= 0xFFFF) {
-    seen.count = count;
+  const std::size_t span = stop - from;
+  if (shape != nullptr && count <= LineGroupShape::mostLines && span <= longest &&
+      span < 64 * LineGroupShape::mostWords) {
+    lfTest(stop);
     seen.wanted = wanted;
-    seen.span = static_cast<std::uint16_t>(stop - from);
+    seen.span = static_cast<std::uint16_t>(span);
     seen.next = static_cast<std::uint16_t>(start - from);
+    // The words of the stops, and an even number of masks for them.
+    seen.words = static_cast<int>(span / 64) + 1;
+    const std::uint64_t* here = stopBits + from / 64;
+    for (int word = 0; word < (seen.words + 1) / 2 * 2; ++word) {
+      seen.masks[word] = word < seen.words - 1 ? allBits : word == seen.words - 1 ? allBits >> (63 - span % 64) : 0;
+      seen.stops[word] = stopsFrom(here[word], here[word + 1], static_cast<unsigned>(from % 64)) & seen.masks[word];
+    }
+    seen.count = count;
+    seen.readByShape = shape->readByShape;
     *shape = seen;
   }
   return start;
-}
-
-template <typename Bits>
-std::size_t readLineGroupWith(const char* bytes, const std::uint64_t* stopBits, const std::uint16_t* stopCounts,
-                              std::size_t from, std::size_t limit, int count, std::uint32_t wanted,
-                              std::string_view* lines, std::size_t longest, LineGroupShape* shape) {
-  if (count < 32) wanted &= (std::uint32_t{1} << count) - 1;
-  if (shape != nullptr && shape->count == count && shape->wanted == wanted &&
-      readLineGroupByShape<Bits>(bytes, stopBits, stopCounts, from, limit, lines, longest, *shape)) {
-    return from + shape->next;
-  }
-  return readLineGroupBySearch<Bits>(bytes, stopBits, from, limit, count, wanted, lines, longest, shape);
 }
 
 template <typename Bits>
@@ -344,6 +372,7 @@ bool markLineStops(LineSweep sweep, char* bytes, std::size_t size, bool afterByt
   if (size % 64 != 0) std::memset(bytes + size, cr, 64 - size % 64);
   const bool may = markWords(sweep, bytes, words, afterBytes && bytes[-1] == lf, stops);
   stops.bits[words] = allBits;
+  stops.bits[words + 1] = allBits;
   return may;
 }
 
@@ -435,21 +464,29 @@ std::size_t lineStopsBefore(const std::uint64_t* stops, std::size_t to) {
 
 std::size_t readLineGroup(const char* bytes, LineStops stops, std::size_t from, std::size_t limit, int count,
                           std::uint32_t wanted, std::string_view* lines, std::size_t longest, LineGroupShape* shape) {
+  if (count < 32) wanted &= (std::uint32_t{1} << count) - 1;
 #ifdef __x86_64__
-  static const bool native = nativeBits();
-  if (native) {
-    return readLineGroupWith<NativeBits>(bytes, stops.bits, stops.counts, from, limit, count, wanted, lines, longest,
-                                         shape);
+  if (shape != nullptr && shape->count == count && shape->wanted == wanted &&
+      readLineGroupByShape<Sse2Compare>(bytes, stops.bits, from, limit, lines, *shape)) {
+    return from + shape->next;
   }
-#endif
+  static const bool native = nativeBits();
+  if (native) return searchLineGroup<NativeBits>(bytes, stops.bits, from, limit, count, wanted, lines, longest, shape);
+  return searchLineGroup<PortableBits>(bytes, stops.bits, from, limit, count, wanted, lines, longest, shape);
+#else
   return readLineGroupPortably(bytes, stops, from, limit, count, wanted, lines, longest, shape);
+#endif
 }
 
 std::size_t readLineGroupPortably(const char* bytes, LineStops stops, std::size_t from, std::size_t limit, int count,
                                   std::uint32_t wanted, std::string_view* lines, std::size_t longest,
                                   LineGroupShape* shape) {
-  return readLineGroupWith<PortableBits>(bytes, stops.bits, stops.counts, from, limit, count, wanted, lines, longest,
-                                         shape);
+  if (count < 32) wanted &= (std::uint32_t{1} << count) - 1;
+  if (shape != nullptr && shape->count == count && shape->wanted == wanted &&
+      readLineGroupByShape<PortableCompare>(bytes, stops.bits, from, limit, lines, *shape)) {
+    return from + shape->next;
+  }
+  return searchLineGroup<PortableBits>(bytes, stops.bits, from, limit, count, wanted, lines, longest, shape);
 }
 
 }  // namespace talvenmark

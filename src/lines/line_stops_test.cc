@@ -233,29 +233,62 @@ TEST(LineStops, GroupsOfLinesAreTheLinesOneByOne) {
   }
 }
 
+// Six lines of the lengths `lengths`, each ended by a CR and an LF but
+// where `lf` has a 0.
+std::string sixLines(std::initializer_list<std::size_t> lengths, std::string_view lf = "111111") {
+  std::string group;
+  int line = 0;
+  for (std::size_t length : lengths) {
+    group += std::string(length, static_cast<char>('a' + line));
+    group += lf[static_cast<std::size_t>(line++)] == '1' ? "\r\n" : "\r";
+  }
+  return group;
+}
+
 TEST(LineStops, AGroupIsReadByTheShapeOfTheOneBeforeOnlyWhereItHasIt) {
-  // Records of one shape, and among them records unlike them in one way
-  // each: a line a character longer or shorter, a line end more in a line
-  // not looked at, a CR without its LF, two lines swapped in length.
-  const std::string record = "name\r\nb\r\nc\r\nd\r\ne\r\n1 2 3\r\n";
+  // Groups of one shape over several words, 64 of them in a row starting
+  // at every offset in a word, then each group unlike them in one way
+  // between two like them: a line a character longer or shorter, the last
+  // among them; two lines swapped in length; an empty first line, a stop
+  // right after the group before; a CR without its LF, with the line
+  // after it a character longer, which leaves the stops where they were,
+  // or at the end, which moves the next group; an LF where the last stop
+  // was; and a group beyond the longest shape.
+  const std::string like = sixLines({30, 70, 5, 90, 40, 60});  // 307 bytes, so a group starts one byte further on
   const std::string unlike[] = {
-      "name!\r\nb\r\nc\r\nd\r\ne\r\n1 2 3\r\n", "name\r\nb\r\nc\r\nd\r\ne\r\n1 2 34\r\n",
-      "name\r\nb\rc\r\nd\r\ne\r\n1 2 3\r\n",    "nam\r\nbb\r\nc\r\nd\r\ne\r\n1 2 3\r\n",
-      "name\r\nb\r\nc\r\nd\r\ne\r1 2 3\r\n",    "name\r\nb\r\nc\r\nd\r\ne\r\n1 2 3\r\r\n",
-      "name\r\nb\r\ncd\r\n\r\ne\r\n1 2 3\r\n",  "name\rb\r\nc\r\nd\r\ne\r\n1 2 3\r\n",
+      sixLines({31, 70, 5, 90, 40, 60}),
+      sixLines({29, 70, 5, 90, 40, 60}),
+      sixLines({30, 70, 5, 90, 40, 61}),
+      sixLines({30, 70, 5, 90, 40, 59}),
+      sixLines({30, 70, 5, 40, 90, 60}),
+      sixLines({0, 70, 5, 90, 40, 60}),
+      sixLines({30, 71, 5, 90, 40, 60}, "011111"),
+      sixLines({30, 70, 6, 90, 40, 60}, "101111"),
+      sixLines({30, 70, 5, 91, 40, 60}, "110111"),
+      sixLines({30, 70, 5, 90, 41, 60}, "111011"),
+      sixLines({30, 70, 5, 90, 40, 61}, "111101"),
+      sixLines({30, 70, 5, 90, 40, 60}, "111110"),
+      sixLines({30, 70, 5, 90, 40, 1200}),
+      // The last line going on past an LF where the group before ended.
+      like.substr(0, like.size() - 2) + "g\nh\r\n",
   };
   std::string text;
-  for (int k = 0; k < 40; ++k) text += k % 4 == 3 ? unlike[k / 4 % std::size(unlike)] : record;
+  std::size_t likeAfterLike = 0;
+  for (int k = 0; k < 64; ++k, ++likeAfterLike) text += like;
+  for (const std::string& group : unlike) {
+    text += group + like + like;
+    likeAfterLike += 1;
+  }
   std::string bytes = text + std::string(64, '-');
   std::vector<std::uint64_t> stops(lineStopWords(text.size()));
   std::vector<std::uint16_t> counts(lineStopWords(text.size()));
   markLineStops(bytes.data(), text.size(), false, {stops.data(), counts.data()});
   for (auto read : {readLineGroup, readLineGroupPortably}) {
-    for (std::uint32_t wanted : {0x21u, 0x1u, 0x20u, 0x0u, 0x3Fu, 0x12u}) {
+    for (std::uint32_t wanted : {0x21u, 0x1u, 0x20u, 0x0u, 0x3Fu, 0x12u, 0x10u}) {
       LineGroupShape shape;
       std::size_t alone = 0;
       std::size_t byShape = 0;
-      for (int group = 0; group < 40; ++group) {
+      for (int group = 0; alone < text.size(); ++group) {
         std::string_view lines[6];
         std::string_view linesAlone[6];
         const std::size_t nextAlone = read(bytes.data(), {stops.data(), counts.data()}, alone, text.size(), 6, wanted,
@@ -265,10 +298,11 @@ TEST(LineStops, AGroupIsReadByTheShapeOfTheOneBeforeOnlyWhereItHasIt) {
         ASSERT_EQ(byShape, nextAlone) << "group " << group << ", wanted " << wanted;
         for (int line = 0; line < 6; ++line) {
           if ((wanted >> line & 1) == 0) continue;
-          EXPECT_EQ(lines[line], linesAlone[line]) << "group " << group << ", line " << line;
+          EXPECT_EQ(lines[line], linesAlone[line]) << "group " << group << ", line " << line << ", wanted " << wanted;
         }
         alone = nextAlone;
       }
+      EXPECT_GE(shape.readByShape, likeAfterLike - 1) << "wanted " << wanted;
     }
   }
 }

@@ -72,7 +72,8 @@ class TextLineReader {
   void skipLines(int count) {
     while (count > 0) {
       const int run = count < maxSkipRun ? count : maxSkipRun;
-      if (readLinesHere(run, 0, nullptr)) {
+      // Without the shape: the records read around a run keep theirs.
+      if (readLinesHere(run, 0, nullptr, nullptr)) {
         count -= run;
       } else {
         readLine();
@@ -96,7 +97,7 @@ class TextLineReader {
   // into lines[i], which has room for `count`, where bit i of `wanted` is
   // set. The views stay valid until the next call on this reader.
   void readLines(int count, std::uint32_t wanted, std::string_view* lines) {
-    if (!readLinesHere(count, wanted, lines)) readLinesSlowly(count, wanted, lines);
+    if (!readLinesHere(count, wanted, lines, &shape_)) readLinesSlowly(count, wanted, lines);
   }
 
   // Whether the next line starts a run of groups the helpers have worked.
@@ -109,6 +110,8 @@ class TextLineReader {
   // Test probe: the lines read so far the slow way, gathered by the full
   // rule, as those past a trap or across two blocks are.
   std::size_t linesReadSlowly() const { return linesReadSlowly_; }
+  // Test probe: the groups of lines read by the shape of the group before.
+  std::size_t groupsReadByShape() const { return shape_.readByShape; }
 
  private:
   static constexpr char lf = 10;
@@ -119,12 +122,13 @@ class TextLineReader {
   static constexpr int maxSkipRun = 64;
 
   // Reads `count` lines as readLines does where they all end in plain line
-  // ends before trapAt_, none too long; false, and nothing read, otherwise.
-  bool readLinesHere(int count, std::uint32_t wanted, std::string_view* lines) {
+  // ends before trapAt_, none too long, by `shape` where they are like it;
+  // false, and nothing read, otherwise.
+  bool readLinesHere(int count, std::uint32_t wanted, std::string_view* lines, LineGroupShape* shape) {
     if (endOfData_ || next_ >= trapAt_) return false;
     const std::size_t next =
         readLineGroup(part_, stops_, static_cast<std::size_t>(next_ - part_), static_cast<std::size_t>(trapAt_ - part_),
-                      count, wanted, lines, maxLineLength, &shape_);
+                      count, wanted, lines, maxLineLength, shape);
     if (next == std::string_view::npos) return false;
     next_ = part_ + next;
     return true;

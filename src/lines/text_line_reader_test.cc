@@ -284,6 +284,37 @@ TEST(TextLineReader, LinesReadTogetherAreTheLinesReadingWouldGive) {
   }
 }
 
+TEST(TextLineReader, RecordsShapedLikeTheOneBeforeAreReadByTheirShape) {
+  // A reader alone, as on one core, on thousands of records of either
+  // layout: all but the first and those that reach over a part are read by
+  // the shape of the one before, and give the rule's lines.
+  for (auto layout : {support::UserRecordLayout::bytes264, support::UserRecordLayout::bytes414}) {
+    TempDir dir;
+    support::writeGeneratedUserBase(dir.file("USER.DAT"), 4000, 7, layout);
+    const std::string bytes = support::readFile(dir.file("USER.DAT"));
+    const std::vector<std::string> lines = byTheRule(bytes);
+    const std::size_t parts = bytes.size() / (16 * 1024) + 1;
+    for (std::uint32_t wanted : {0x41u, 0x20u, 0x200u, 0x3FFFu}) {
+      TextLineReader reader(dir.file("USER.DAT"));
+      std::size_t records = 0;
+      bool same = true;
+      while (!reader.atEnd()) {
+        std::string_view group[14];
+        reader.readLines(14, wanted, group);
+        for (int line = 0; line < 14; ++line) {
+          if ((wanted >> line & 1) != 0) same = same && group[line] == lines[records * 14 + line];
+        }
+        ++records;
+      }
+      const std::string where =
+          "wanted " + std::to_string(wanted) + ", layout " + std::to_string(static_cast<int>(layout));
+      EXPECT_EQ(records, 4000u) << where;
+      EXPECT_TRUE(same) << where;
+      EXPECT_GE(reader.groupsReadByShape(), records - parts) << where;
+    }
+  }
+}
+
 // A generated user base of 3 MiB with `bytes` put in place at each of the
 // `edges`, given as the block of 256 KiB they end and how far they reach
 // back into it.
