@@ -64,16 +64,12 @@ WordBytes wordBytes(const char* word) {
 bool markWordsPlainly(const char* bytes, std::size_t first, std::size_t end, bool lfBefore, LineStops stops) {
   std::uint64_t may = 0;
   std::uint64_t lfCarry = lfBefore ? 1 : 0;
-  std::uint16_t count = stops.counts[first];
   for (std::size_t word = first; word < end; ++word) {
     const WordBytes bits = wordBytes(bytes + word * 64);
     stops.bits[word] = bits.crs | bits.odd;
-    stops.counts[word] = count;
-    count = static_cast<std::uint16_t>(count + __builtin_popcountll(stops.bits[word]));
     may |= bits.odd | (bits.crs & ((bits.lfs << 1) | lfCarry));
     lfCarry = bits.lfs >> 63;
   }
-  stops.counts[end] = count;
   return may != 0;
 }
 
@@ -82,8 +78,7 @@ bool markWordsPlainly(const char* bytes, std::size_t first, std::size_t end, boo
 // before each byte is read from memory, and the test for a trap is made on
 // 32 or 64 bytes at once, of which only whether any byte passed it is taken
 // out.
-__attribute__((target("avx2,popcnt"))) bool markWordsAvx2(const char* bytes, std::size_t words, LineStops stops) {
-  std::uint16_t count = stops.counts[1];
+__attribute__((target("avx2"))) bool markWordsAvx2(const char* bytes, std::size_t words, LineStops stops) {
   // A byte stops a line where it equals its entry by its low four bits:
   // NUL at 0, Ctrl-Z at 10, CR at 13. A byte from 128 up looks up 0.
   const __m256i stopTable = _mm256_setr_epi8(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, ctrlZ, -1, -1, cr, -1, -1,  //
@@ -104,16 +99,12 @@ __attribute__((target("avx2,popcnt"))) bool markWordsAvx2(const char* bytes, std
       bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(hits))) << (half * 32);
     }
     stops.bits[word] = bits;
-    stops.counts[word] = count;
-    count = static_cast<std::uint16_t>(count + __builtin_popcountll(bits));
   }
-  stops.counts[words] = count;
   return !_mm256_testz_si256(traps, traps);
 }
 
-__attribute__((target("avx512f,avx512bw,popcnt"))) bool markWordsAvx512(const char* bytes, std::size_t words,
-                                                                        LineStops stops) {
-  std::uint16_t count = stops.counts[1];
+__attribute__((target("avx512f,avx512bw"))) bool markWordsAvx512(const char* bytes, std::size_t words,
+                                                                 LineStops stops) {
   const __m512i stopTable = _mm512_maskz_broadcast_i32x4(
       0xFFFF, _mm_setr_epi8(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, ctrlZ, -1, -1, cr, -1, -1));
   const __m512i crs = _mm512_set1_epi8(cr);
@@ -130,10 +121,7 @@ __attribute__((target("avx512f,avx512bw,popcnt"))) bool markWordsAvx512(const ch
         _mm512_or_si512(_mm512_xor_si512(chunk, crs), _mm512_subs_epu8(ones, _mm512_xor_si512(before, lfs)));
     traps = _mm512_or_si512(traps, _mm512_maskz_mov_epi8(hits, odd));
     stops.bits[word] = hits;
-    stops.counts[word] = count;
-    count = static_cast<std::uint16_t>(count + __builtin_popcountll(hits));
   }
-  stops.counts[words] = count;
   return _mm512_test_epi8_mask(traps, traps) != 0;
 }
 
@@ -147,7 +135,6 @@ LineSweep sweepForThisMachine() { return LineSweep::plain; }
 #endif
 
 bool markWords(LineSweep sweep, const char* bytes, std::size_t words, bool lfBefore, LineStops stops) {
-  stops.counts[0] = 0;
   // The first word plainly, whichever the sweep: the byte before it is not
   // in memory.
   const bool may = markWordsPlainly(bytes, 0, 1, lfBefore, stops);

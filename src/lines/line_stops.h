@@ -22,13 +22,10 @@ namespace talvenmark {
 // goes, and one more that a compare of two words at once may read.
 constexpr std::size_t lineStopWords(std::size_t size) { return (size + 63) / 64 + 2; }
 
-// The stops of a piece of text: its words of bits, and for each word the
-// stops in the words before it, counted in 16 bits, so that the stops
-// between two places fewer than 65536 bytes apart are a difference of two
-// counts and a few bits. Each has room for lineStopWords of the text.
+// The stops of a piece of text: its words of bits, with room for
+// lineStopWords of the text.
 struct LineStops {
   std::uint64_t* bits = nullptr;
-  std::uint16_t* counts = nullptr;
 };
 
 // Sets the stops of the `size` bytes at `bytes` (at least one) into `stops`.

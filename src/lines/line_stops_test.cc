@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -67,19 +66,15 @@ TEST(LineStops, EverySweepSetsTheStopsAndToldOfEveryTrap) {
         for (LineSweep sweep : sweeps) {
           if (!canSweepLines(sweep)) continue;
           std::vector<std::uint64_t> stops(lineStopWords(size), 0);
-          std::vector<std::uint16_t> counts(lineStopWords(size), 0);
-          const bool mayTrap = markLineStops(sweep, at, size, afterBytes, {stops.data(), counts.data()});
+          const bool mayTrap = markLineStops(sweep, at, size, afterBytes, {stops.data()});
           const std::string where = ::testing::PrintToString(text) + " from " + std::to_string(start) + ", sweep " +
                                     std::to_string(static_cast<int>(sweep));
           for (std::size_t i = 0; i < size; ++i) {
             const bool stop = at[i] == '\r' || at[i] == '\0' || at[i] == '\x1A';
             ASSERT_EQ((stops[i / 64] >> (i % 64) & 1) != 0, stop) << where << ", byte " << i;
           }
+          EXPECT_EQ(stops[stops.size() - 2], ~std::uint64_t{0}) << where;
           EXPECT_EQ(stops.back(), ~std::uint64_t{0}) << where;
-          for (std::size_t word = 0, before = 0; word + 1 < stops.size();
-               before += std::bitset<64>(stops[word++]).count()) {
-            ASSERT_EQ(counts[word], before) << where << ", word " << word;
-          }
           EXPECT_TRUE(mayTrap || trap == size) << where;
           for (std::size_t from = 0; from <= size; from += 7) {
             EXPECT_EQ(firstLineTrap(at, size, afterBytes, from), firstTrapByTheRule(at, size, afterBytes, from))
@@ -125,8 +120,7 @@ RuleCount countByTheRule(std::string_view text) {
 RuleCount countSwept(std::string_view piece, LineEdge before) {
   std::string bytes = std::string(piece) + std::string(64, '-');
   std::vector<std::uint64_t> stops(lineStopWords(piece.size()));
-  std::vector<std::uint16_t> counts(lineStopWords(piece.size()));
-  const bool mayTrap = markLineStops(bytes.data(), piece.size(), false, {stops.data(), counts.data()});
+  const bool mayTrap = markLineStops(bytes.data(), piece.size(), false, {stops.data()});
   const std::size_t trap = mayTrap ? firstLineTrap(bytes.data(), piece.size(), false, 0) : piece.size();
   RuleCount count;
   count.ends = countLineEnds(bytes.data(), piece.size(), stops.data(), trap,
@@ -188,8 +182,7 @@ TEST(LineStops, GroupsOfLinesAreTheLinesOneByOne) {
   }
   std::string bytes = text + std::string(64, '-');
   std::vector<std::uint64_t> stops(lineStopWords(text.size()));
-  std::vector<std::uint16_t> counts(lineStopWords(text.size()));
-  markLineStops(bytes.data(), text.size(), false, {stops.data(), counts.data()});
+  markLineStops(bytes.data(), text.size(), false, {stops.data()});
   std::vector<std::size_t> starts = {0};  // where each line starts, one by one
   while (starts.back() < text.size()) {
     const std::size_t stop = nextLineStop(stops.data(), starts.back());
@@ -206,8 +199,8 @@ TEST(LineStops, GroupsOfLinesAreTheLinesOneByOne) {
             for (std::size_t limit :
                  {text.size(), last < lines ? lineEnd(last) + 1 : 0, last < lines ? lineEnd(last) : 0}) {
               std::string_view group[64];
-              const std::size_t next = read(bytes.data(), {stops.data(), counts.data()}, starts[first], limit, count,
-                                            wanted, group, longest, nullptr);
+              const std::size_t next =
+                  read(bytes.data(), {stops.data()}, starts[first], limit, count, wanted, group, longest, nullptr);
               bool whole = last < lines && lineEnd(last) < limit;
               for (std::size_t line = first; whole && line <= last; ++line)
                 whole = lineEnd(line) - starts[line] <= longest;
@@ -281,8 +274,7 @@ TEST(LineStops, AGroupIsReadByTheShapeOfTheOneBeforeOnlyWhereItHasIt) {
   }
   std::string bytes = text + std::string(64, '-');
   std::vector<std::uint64_t> stops(lineStopWords(text.size()));
-  std::vector<std::uint16_t> counts(lineStopWords(text.size()));
-  markLineStops(bytes.data(), text.size(), false, {stops.data(), counts.data()});
+  markLineStops(bytes.data(), text.size(), false, {stops.data()});
   for (auto read : {readLineGroup, readLineGroupPortably}) {
     for (std::uint32_t wanted : {0x21u, 0x1u, 0x20u, 0x0u, 0x3Fu, 0x12u, 0x10u}) {
       LineGroupShape shape;
@@ -291,10 +283,9 @@ TEST(LineStops, AGroupIsReadByTheShapeOfTheOneBeforeOnlyWhereItHasIt) {
       for (int group = 0; alone < text.size(); ++group) {
         std::string_view lines[6];
         std::string_view linesAlone[6];
-        const std::size_t nextAlone = read(bytes.data(), {stops.data(), counts.data()}, alone, text.size(), 6, wanted,
-                                           linesAlone, 32767, nullptr);
-        byShape =
-            read(bytes.data(), {stops.data(), counts.data()}, byShape, text.size(), 6, wanted, lines, 32767, &shape);
+        const std::size_t nextAlone =
+            read(bytes.data(), {stops.data()}, alone, text.size(), 6, wanted, linesAlone, 32767, nullptr);
+        byShape = read(bytes.data(), {stops.data()}, byShape, text.size(), 6, wanted, lines, 32767, &shape);
         ASSERT_EQ(byShape, nextAlone) << "group " << group << ", wanted " << wanted;
         for (int line = 0; line < 6; ++line) {
           if ((wanted >> line & 1) == 0) continue;

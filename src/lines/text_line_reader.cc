@@ -59,7 +59,6 @@ void TextLineReader::readAlone() {
   // the byte after a line end anywhere in it.
   buffer_ = std::make_unique<char[]>(blockSize + 64);
   stopBits_ = std::make_unique_for_overwrite<std::uint64_t[]>(lineStopWords(partSize));
-  stopCounts_ = std::make_unique_for_overwrite<std::uint16_t[]>(lineStopWords(partSize));
   block_ = buffer_.get();
 }
 
@@ -127,7 +126,7 @@ bool TextLineReader::fill() {
 
 void TextLineReader::markPart(std::size_t size) {
   const bool afterBytes = part_ > block_;
-  const LineStops stops{stopBits_.get(), stopCounts_.get()};
+  const LineStops stops{stopBits_.get()};
   const bool mayTrap = markLineStops(block_ + (part_ - block_), size, afterBytes, stops);
   startPart(part_, size, stops, mayTrap ? firstLineTrap(part_, size, afterBytes, 0) : size);
 }

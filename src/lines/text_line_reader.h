@@ -177,7 +177,6 @@ class TextLineReader {
   std::unique_ptr<char[]> buffer_;
   // The stops of the part the reader sweeps itself.
   std::unique_ptr<std::uint64_t[]> stopBits_;
-  std::unique_ptr<std::uint16_t[]> stopCounts_;
   // The block being read, where the reader sweeps the parts of it that it
   // reads by itself.
   char* block_ = nullptr;
