@@ -58,7 +58,7 @@ class TextLineReader {
     if (!endOfData_ && next_ < trapAt_) {
       // next_ starts a line here, and no trap lies before trapAt_.
       const char* start = next_;
-      const char* end = part_ + nextLineStop(stops_.bits, static_cast<std::size_t>(next_ - part_));
+      const char* end = block_ + nextLineStop(stops_.bits, static_cast<std::size_t>(next_ - block_));
       if (end < trapAt_ && static_cast<std::size_t>(end - start) <= maxLineLength) {
         next_ = end + (end[1] == lf ? 2 : 1);
         return std::string_view(start, static_cast<std::size_t>(end - start));
@@ -127,16 +127,16 @@ class TextLineReader {
   bool readLinesHere(int count, std::uint32_t wanted, std::string_view* lines, LineGroupShape* shape) {
     if (endOfData_ || next_ >= trapAt_) return false;
     const std::size_t next =
-        readLineGroup(part_, stops_, static_cast<std::size_t>(next_ - part_), static_cast<std::size_t>(trapAt_ - part_),
-                      count, wanted, lines, maxLineLength, shape);
+        readLineGroup(block_, stops_, static_cast<std::size_t>(next_ - block_),
+                      static_cast<std::size_t>(trapAt_ - block_), count, wanted, lines, maxLineLength, shape);
     if (next == std::string_view::npos) return false;
-    next_ = part_ + next;
+    next_ = block_ + next;
     return true;
   }
 
-  // Where the fast paths stop from `at` on in the part: at its first trap
+  // Where the fast paths stop from `at` on in the block: at its first trap
   // there, where an LF ends a line too at `at` itself, and at a CR that
-  // ends the part, as the LF that may follow it is not in the part.
+  // ends the block, as the LF that may follow it is not in the block.
   const char* trapFrom(const char* at) const;
 
   std::string_view readLineSlowly();
@@ -152,12 +152,12 @@ class TextLineReader {
   void readAlone();
   // Stops the helpers and reads on alone, from `offset` of the file.
   void readAloneFrom(std::size_t offset);
-  // Sweeps the `size` bytes at part_ for their stops, and makes them the
-  // part lines are read from.
-  void markPart(std::size_t size);
-  // Makes the part lines are read from the `size` bytes at `bytes`, whose
+  // Sweeps the `size` bytes read into buffer_ for their stops, and makes
+  // them the block lines are read from.
+  void markBlock(std::size_t size);
+  // Makes the block lines are read from the `size` bytes at `bytes`, whose
   // stops are known, the first trap at `trap` (an offset).
-  void startPart(const char* bytes, std::size_t size, LineStops stops, std::size_t trap);
+  void startBlock(const char* bytes, std::size_t size, LineStops stops, std::size_t trap);
   // The first CR, NUL or Ctrl-Z at or after next_, or end_.
   const char* nextSpecial() const;
   // The byte at next_ is Ctrl-Z or the file is exhausted: the data are over.
@@ -175,20 +175,16 @@ class TextLineReader {
   // The read-ahead whose helpers were told to stop, until they have.
   std::unique_ptr<ReadAhead> stoppedReadAhead_;
   std::unique_ptr<char[]> buffer_;
-  // The stops of the part the reader sweeps itself.
+  // The stops of a block the reader sweeps itself.
   std::unique_ptr<std::uint64_t[]> stopBits_;
-  // The block being read, where the reader sweeps the parts of it that it
-  // reads by itself.
-  char* block_ = nullptr;
-  // A block is swept and read a part at a time, so that a part's bytes and
-  // stops are still at hand in the cache when its lines are read; a block
-  // read ahead is one part, its stops swept by a helper. stops_ counts from
-  // part_; end_ is the end of the part.
-  const char* part_ = nullptr;
+  // The block lines are read from, swept whole by the reader or by a
+  // helper: a line that reaches past it is gathered the slow way, and
+  // smaller blocks would make more of them than their bytes at hand in the
+  // cache save. stops_ counts from block_; end_ is the end of the block.
+  const char* block_ = nullptr;
   LineStops stops_;
   const char* next_ = nullptr;
   const char* end_ = nullptr;
-  const char* blockEnd_ = nullptr;
   // Where the fast paths stop from next_ on (trapFrom); next_ reaches it
   // only by the slow path.
   const char* trapAt_ = nullptr;

@@ -286,14 +286,14 @@ TEST(TextLineReader, LinesReadTogetherAreTheLinesReadingWouldGive) {
 
 TEST(TextLineReader, RecordsShapedLikeTheOneBeforeAreReadByTheirShape) {
   // A reader alone, as on one core, on thousands of records of either
-  // layout: all but the first and those that reach over a part are read by
-  // the shape of the one before, and give the rule's lines.
+  // layout: all but the first and those that reach over a block are read
+  // by the shape of the one before, and give the rule's lines.
   for (auto layout : {support::UserRecordLayout::bytes264, support::UserRecordLayout::bytes414}) {
     TempDir dir;
     support::writeGeneratedUserBase(dir.file("USER.DAT"), 4000, 7, layout);
     const std::string bytes = support::readFile(dir.file("USER.DAT"));
     const std::vector<std::string> lines = byTheRule(bytes);
-    const std::size_t parts = bytes.size() / (16 * 1024) + 1;
+    const std::size_t blocks = bytes.size() / ReadAhead::blockSize + 1;
     for (std::uint32_t wanted : {0x41u, 0x20u, 0x200u, 0x3FFFu}) {
       TextLineReader reader(dir.file("USER.DAT"));
       std::size_t records = 0;
@@ -310,7 +310,7 @@ TEST(TextLineReader, RecordsShapedLikeTheOneBeforeAreReadByTheirShape) {
           "wanted " + std::to_string(wanted) + ", layout " + std::to_string(static_cast<int>(layout));
       EXPECT_EQ(records, 4000u) << where;
       EXPECT_TRUE(same) << where;
-      EXPECT_GE(reader.groupsReadByShape(), records - parts) << where;
+      EXPECT_GE(reader.groupsReadByShape(), records - blocks) << where;
     }
   }
 }
@@ -445,8 +445,7 @@ TEST(TextLineReader, NearlyAllRecordsComeInWorkedGroupsWhereHelpersRead) {
       {"plain", support::generatedUserBase(12000, 3), 0},
       {"blocks ending between CR and LF", userBaseWithAtEdges({2, 5, 7, 10}, "", 1), 0},
       {"blocks ending in a CR LF", userBaseWithAtEdges({3, 6}, "", 2), 0},
-      // In the middle of block 3, and of a part of 16 KiB where the reader
-      // reads alone.
+      // In the middle of block 3.
       {"a NUL in a line", userBaseWithAtEdges({4}, std::string_view("ab\0cd", 5), 100'000), 1},
       {"a CR after an LF in a line", userBaseWithAtEdges({4}, "ab\n\rcd", 100'000), 1},
       {"a block ending in an LF of a line, the next starting with a CR", userBaseWithAtEdges({4}, "ab\n\rcd", 3), 1},
@@ -466,12 +465,10 @@ TEST(TextLineReader, NearlyAllRecordsComeInWorkedGroupsWhereHelpersRead) {
       const GroupedRead read = readInGroups(dir.file("USER.DAT"), helpers, 14, {FakeCoreTime::cores(), true});
       EXPECT_FALSE(read.failed) << where;
       EXPECT_TRUE(read.lines == lines) << where;
-      // A line across two parts of 16 KiB where the reader reads alone, across
-      // two blocks where it is read ahead, and a line with a stray byte and
-      // those it runs into.
+      // A line across two blocks, and a line with a stray byte and those it
+      // runs into.
       const bool ahead = helpers > 0 && readsAtRunSideBySide();
-      const std::size_t parts = ahead ? blocks : c.bytes.size() / (16 * 1024) + 1;
-      EXPECT_LE(read.linesReadSlowly, parts + 4 * c.strayBlocks) << where;
+      EXPECT_LE(read.linesReadSlowly, blocks + 4 * c.strayBlocks) << where;
       if (!ahead) continue;
       EXPECT_EQ(read.blocksReadByReader, 0u) << where;
       EXPECT_GE(read.workedGroups, records - 2 * blocks - c.strayBlocks * recordsInABlock) << where;
