@@ -61,13 +61,15 @@ WordBytes wordBytes(const char* word) {
 // Words `first` to `end` - 1 of `bytes`: their stops, and whether a stop
 // may be a trap, which is where it is no CR or stands right after an LF.
 // `lfBefore`: the byte before word `first` is an LF.
-bool markWordsPlainly(const char* bytes, std::size_t first, std::size_t end, bool lfBefore, LineStops stops) {
+// Only the bytes of `told` in each word may tell of a trap.
+bool markWordsPlainly(const char* bytes, std::size_t first, std::size_t end, bool lfBefore, LineStops stops,
+                      std::uint64_t told = allBits) {
   std::uint64_t may = 0;
   std::uint64_t lfCarry = lfBefore ? 1 : 0;
   for (std::size_t word = first; word < end; ++word) {
     const WordBytes bits = wordBytes(bytes + word * 64);
     stops.bits[word] = bits.crs | bits.odd;
-    may |= bits.odd | (bits.crs & ((bits.lfs << 1) | lfCarry));
+    may |= (bits.odd | (bits.crs & ((bits.lfs << 1) | lfCarry))) & told;
     lfCarry = bits.lfs >> 63;
   }
   return may != 0;
@@ -353,11 +355,18 @@ bool canSweepLines(LineSweep sweep) {
 }
 
 bool markLineStops(LineSweep sweep, char* bytes, std::size_t size, bool afterBytes, LineStops stops) {
+  const std::size_t whole = size / 64;
   const std::size_t words = (size + 63) / 64;
-  // Only the end of the text lies inside a word: filled up with line ends,
-  // which are plain but where they follow an LF.
-  if (size % 64 != 0) std::memset(bytes + size, cr, 64 - size % 64);
-  const bool may = markWords(sweep, bytes, words, afterBytes && bytes[-1] == lf, stops);
+  const bool lfBefore = afterBytes && bytes[-1] == lf;
+  bool may = whole > 0 && markWords(sweep, bytes, whole, lfBefore, stops);
+  if (whole < words) {
+    // Only the end of the text lies inside a word: filled up with line
+    // ends, which tell of no trap, also where they follow an LF.
+    std::memset(bytes + size, cr, 64 - size % 64);
+    may = markWordsPlainly(bytes, whole, words, whole > 0 ? bytes[whole * 64 - 1] == lf : lfBefore, stops,
+                           allBits >> (64 - size % 64)) ||
+          may;
+  }
   stops.bits[words] = allBits;
   stops.bits[words + 1] = allBits;
   return may;

@@ -86,6 +86,23 @@ TEST(LineStops, EverySweepSetsTheStopsAndToldOfEveryTrap) {
   }
 }
 
+TEST(LineStops, PlainLinesEndingInsideAWordTellOfNoTrap) {
+  // The bytes that fill up the last word follow the last LF: a text of
+  // plain CR LF lines, of every length around a few words, may hold no trap
+  // by any sweep, so that its end is read the fast way.
+  const std::string text = support::generatedUserBase(2, 1);
+  for (std::size_t end = text.find("\r\n", 130) + 2; end < text.size(); end = text.find("\r\n", end) + 2) {
+    for (LineSweep sweep : sweeps) {
+      if (!canSweepLines(sweep)) continue;
+      std::string bytes = text.substr(0, end) + std::string(64, '-');
+      std::vector<std::uint64_t> stops(lineStopWords(end));
+      EXPECT_FALSE(markLineStops(sweep, bytes.data(), end, false, {stops.data()}))
+          << "end " << end << ", sweep " << static_cast<int>(sweep);
+    }
+    if (end > 400) break;
+  }
+}
+
 // The line ends of `text` by the rule, byte by byte, and the edge its end
 // leaves; ends -1 where a Ctrl-Z ends the data.
 struct RuleCount {
