@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "base/thread_pool.h"
@@ -60,7 +61,7 @@ long peakResidentKilobytes() {
 void BM_WalkUserBase(benchmark::State& state) {
   GeneratedUserBase userBase(static_cast<long>(state.range(0)));
   ThreadPool threads(ReadAheadHelpers::forThisMachine());
-  const UserBase walked(userBase.path(), threads);
+  const UserBase walked(userBase.path(), std::make_unique<ReadAheadHelpers>(threads));
   const long residentBefore = peakResidentKilobytes();
   for (auto _ : state) benchmark::DoNotOptimize(walkCharacters(walked, UserLines::all()));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * userBase.size()));
@@ -74,7 +75,7 @@ BENCHMARK(BM_WalkUserBase)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond
 void BM_WalkUserBaseForOneLine(benchmark::State& state) {
   GeneratedUserBase userBase(static_cast<long>(state.range(0)));
   ThreadPool threads(ReadAheadHelpers::forThisMachine());
-  const UserBase walked(userBase.path(), threads);
+  const UserBase walked(userBase.path(), std::make_unique<ReadAheadHelpers>(threads));
   for (auto _ : state) benchmark::DoNotOptimize(walkCharacters(walked, {genderField.line}));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * userBase.size()));
 }

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "base/date.h"
+#include "base/system/date.h"
 #include "run/command_tail.h"
 #include "run/run_sequence.h"
 #include "run/section_table.h"

@@ -4,10 +4,9 @@
 #include <iostream>
 #include <string>
 
-#include "base/cpu_time_limit.h"
-#include "base/date.h"
-#include "base/interruption.h"
-#include "base/standard_descriptors.h"
+#include "base/system/date.h"
+#include "base/system/process.h"
+#include "base/system/signals.h"
 #include "console/console_factory.h"
 #include "console/plain_console.h"
 #include "run/check.h"

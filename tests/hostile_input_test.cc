@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/date.h"
+#include "base/system/date.h"
 #include "console/code_page_437.h"
 #include "support/board.h"
 #include "support/bulletin_bytes.h"

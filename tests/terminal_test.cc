@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/date.h"
+#include "base/system/date.h"
 #include "run/help_text.h"
 #include "support/board.h"
 #include "support/hostile_user_base.h"

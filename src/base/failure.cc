@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "base/interruption.h"
 #include "base/shown_path.h"
+#include "base/system/signals.h"
 
 namespace talvenmark {
 

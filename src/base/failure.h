@@ -31,9 +31,4 @@ class Failure : public std::runtime_error {
 // whose reason is errno's text.
 [[noreturn]] void failFromErrno(std::string action, std::string path);
 
-// Throws the Failure of `action` on `path` whose reason is the text of
-// GetLastError(), for the calls of the Windows API, which leave errno alone.
-// Windows only: failure_win32.cc defines it.
-[[noreturn]] void failFromLastError(std::string action, std::string path);
-
 }  // namespace talvenmark

@@ -3,7 +3,7 @@
 #include <system_error>
 #include <utility>
 
-#include "base/signals_held.h"
+#include "base/system/signals.h"
 
 namespace talvenmark {
 

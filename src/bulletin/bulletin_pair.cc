@@ -6,18 +6,15 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "base/interruption.h"
-#include "base/path_name.h"
 #include "base/shown_path.h"
+#include "base/system/directory.h"
+#include "base/system/signals.h"
 
 namespace talvenmark {
 
 namespace {
 
-std::string directoryOf(const std::string& bulletinBase) { return bulletinBase.substr(0, nameStart(bulletinBase)); }
-
-PairTargets checkTargets(const Directory& directory, const std::string& bulletinBase) {
-  const std::string name = bulletinBase.substr(nameStart(bulletinBase));
+PairTargets checkTargets(const Directory& directory, const std::string& name, const std::string& bulletinBase) {
   return {ReplacementFile::checkTarget(directory, name + ".ANS", bulletinBase + ".ANS"),
           ReplacementFile::checkTarget(directory, name + ".ASC", bulletinBase + ".ASC")};
 }
@@ -47,20 +44,20 @@ std::string stderrPath(const Directory& directory, const std::string& name) {
 }  // namespace
 
 PairTargets checkBulletinPair(const std::string& bulletinBase) {
-  const Directory directory(directoryOf(bulletinBase));
-  PairTargets targets = checkTargets(directory, bulletinBase);
-  const std::string baseName = bulletinBase.substr(nameStart(bulletinBase));
+  const auto [directoryPath, baseName] = splitPath(bulletinBase);
+  const Directory directory(directoryPath);
+  PairTargets targets = checkTargets(directory, baseName, bulletinBase);
   targets.lockPath = ReplacementLock::path(directory, baseName);
   targets.lock = ReplacementLock::check(directory, baseName, targets.lockWarning);
   return targets;
 }
 
 BulletinPair::BulletinPair(const std::string& bulletinBase, std::ostream& notes, std::chrono::milliseconds lockPatience)
-    : baseName_(bulletinBase.substr(nameStart(bulletinBase))),
+    : baseName_(splitPath(bulletinBase).name),
       notes_(notes),
       lockPatience_(lockPatience),
-      directory_(directoryOf(bulletinBase)) {
-  const PairTargets targets = checkTargets(directory_, bulletinBase);
+      directory_(splitPath(bulletinBase).directory) {
+  const PairTargets targets = checkTargets(directory_, baseName_, bulletinBase);
   for (const auto& [kind, extension] : {std::pair{targets.ansi, ".ANS"}, std::pair{targets.plain, ".ASC"}}) {
     if (kind != EntryKind::link) continue;
     const std::string shown = shownPathOnStandardError(bulletinBase + extension);

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/directory.h"
+#include "base/system/directory.h"
 #include "bulletin/output_file.h"
 #include "bulletin/replacement_file.h"
 #include "bulletin/replacement_lock.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "base/failure.h"
-#include "base/path_name.h"
-#include "base/system_file.h"
+#include "base/system/directory.h"
+#include "base/system/file.h"
 
 namespace talvenmark {
 
@@ -44,9 +44,8 @@ void failWhereNoFileCanBe(const Entry& found, std::string action, std::string pa
 }
 
 OutputFile OutputFile::overwrite(std::string path) {
-  const std::size_t start = nameStart(path);
-  const Directory directory(path.substr(0, start));
-  const std::string name = path.substr(start);
+  const auto [directoryPath, name] = splitPath(path);
+  const Directory directory(directoryPath);
   if (planOverwrite(directory, name, path) == Overwriting::inPlace) {
     Entry found;
     Descriptor fd = directory.openToOverwrite(name, found);
@@ -64,8 +63,8 @@ OutputFile OutputFile::overwrite(std::string path) {
 }
 
 void OutputFile::checkOverwrite(const std::string& path) {
-  const std::size_t start = nameStart(path);
-  planOverwrite(Directory(path.substr(0, start)), path.substr(start), path);
+  const auto [directoryPath, name] = splitPath(path);
+  planOverwrite(Directory(directoryPath), name, path);
 }
 
 OutputFile::OutputFile(std::string path, Descriptor fd) : path_(std::move(path)), fd_(std::move(fd)) {

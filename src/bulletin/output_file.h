@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/descriptor.h"
-#include "base/directory.h"
+#include "base/system/directory.h"
+#include "base/system/file.h"
 
 namespace talvenmark {
 

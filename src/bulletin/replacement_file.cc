@@ -5,9 +5,8 @@
 #include <exception>
 
 #include "base/failure.h"
-#include "base/interruption.h"
-#include "base/signals_held.h"
-#include "base/system_file.h"
+#include "base/system/file.h"
+#include "base/system/signals.h"
 
 namespace talvenmark {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "base/directory.h"
-#include "base/temporary_file_list.h"
+#include "base/system/directory.h"
+#include "base/system/signals.h"
 #include "bulletin/output_file.h"
 
 namespace talvenmark {

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "base/directory.h"
+#include "base/system/directory.h"
 
 namespace talvenmark {
 

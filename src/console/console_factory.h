@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "base/terminal_output.h"
+#include "base/system/process.h"
 #include "console/console.h"
 
 namespace talvenmark {

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <utility>
 
-#include "base/interruption.h"
+#include "base/system/signals.h"
 #include "console/code_page_437.h"
 
 namespace talvenmark {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/read_at.h"
+#include "base/system/file.h"
 #include "lines/line_stops.h"
 #include "lines/read_ahead_helpers.h"
 

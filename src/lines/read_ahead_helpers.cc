@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "base/page_memory.h"
-#include "base/processor_cores.h"
-#include "base/read_at.h"
+#include "base/system/file.h"
+#include "base/system/process.h"
 #include "base/thread_pool.h"
 
 namespace talvenmark {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "base/processor_cores.h"
-#include "base/thread_core_time.h"
+#include "base/system/process.h"
+#include "base/system/thread.h"
 
 namespace talvenmark {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/read_at.h"
+#include "base/system/file.h"
 #include "base/thread_pool.h"
 #include "support/fake_core_time.h"
 

@@ -1,4 +1,4 @@
-// Nothing reads ahead on Windows (base/read_at.h).
+// Nothing reads ahead on Windows (base/system/file.h).
 #include "lines/read_ahead.h"
 
 #include <fcntl.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "base/descriptor.h"
+#include "base/system/file.h"
 #include "base/thread_pool.h"
 #include "lines/line_stops.h"
 #include "lines/read_ahead_helpers.h"

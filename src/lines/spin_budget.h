@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "base/thread_preemptions.h"
+#include "base/system/thread.h"
 
 namespace talvenmark {
 

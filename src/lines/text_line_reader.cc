@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include "base/failure.h"
-#include "base/interruption.h"
-#include "base/system_file.h"
+#include "base/system/file.h"
+#include "base/system/signals.h"
 #include "lines/line_group_work.h"
 #include "lines/line_stops.h"
 #include "lines/read_ahead.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/descriptor.h"
+#include "base/system/file.h"
 #include "lines/line_stops.h"
 
 namespace talvenmark {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "base/read_at.h"
+#include "base/system/file.h"
 #include "base/thread_pool.h"
 #include "lines/read_ahead.h"
 #include "lines/read_ahead_helpers.h"

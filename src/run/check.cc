@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/account.h"
-#include "base/path_name.h"
 #include "base/shown_path.h"
+#include "base/system/directory.h"
+#include "base/system/process.h"
 #include "bulletin/bulletin_pair.h"
 #include "bulletin/output_file.h"
 #include "console/console.h"
@@ -121,7 +121,7 @@ UserRecords walkAndExplain(Console& console, const std::string& path) {
 // bulletins or their directory belong to another account, the line that
 // names it and the command that checks as it.
 std::optional<std::string> otherOwnerLine(const std::string& bulletinBase, const CommandTail& tail, bool everySection) {
-  const std::string directory = bulletinBase.substr(0, nameStart(bulletinBase));
+  const std::string directory = splitPath(bulletinBase).directory;
   const struct {
     std::string path;
     std::string_view what;
@@ -159,7 +159,7 @@ int runCheck(Console& console, std::ostream& diagnostics, const CommandTail& giv
 
     // The checks that opening the pair makes, and nothing that it writes.
     const PairTargets targets = checkBulletinPair(config.bulletinBase);
-    const std::string directory = config.bulletinBase.substr(0, nameStart(config.bulletinBase));
+    const std::string directory = splitPath(config.bulletinBase).directory;
     console.writeLine("bulletin directory: " + (directory.empty() ? "the current one" : shownPath(directory)) +
                       "; a run may write in it");
     console.writeLine(bulletinLine(config.bulletinBase + ".ANS", targets.ansi));

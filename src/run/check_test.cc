@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "base/account.h"
+#include "base/system/process.h"
 #include "run/command_tail.h"
 #include "support/recording_console.h"
 #include "support/sections.h"

@@ -1,6 +1,6 @@
 #include "run/help_text.h"
 
-#include "base/manual_reference.h"
+#include "base/system/process.h"
 #include "run/section_table.h"
 
 namespace talvenmark {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/manual_reference.h"
+#include "base/system/process.h"
 #include "run/section_table.h"
 
 namespace talvenmark {

@@ -1,15 +1,16 @@
 #include "run/run_sequence.h"
 
 #include <exception>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "base/date.h"
-#include "base/path_name.h"
 #include "base/shown_path.h"
+#include "base/system/date.h"
+#include "base/system/directory.h"
 #include "base/thread_pool.h"
 #include "bulletin/bulletin_header.h"
 #include "bulletin/bulletin_pair.h"
@@ -33,9 +34,8 @@ namespace {
 // The line below the frame after a good run: the bulletins by their full path
 // once, then the plain one by its name alone, as it sits beside the other.
 std::string bulletinsWrittenLine(const std::string& bulletinBase) {
-  const std::string base = shownPath(bulletinBase);
-  const std::string name = base.substr(nameStart(base));
-  return "talvenmark-stats: wrote " + base + ".ANS and " + name + ".ASC";
+  return "talvenmark-stats: wrote " + shownPath(bulletinBase) + ".ANS and " + shownPath(splitPath(bulletinBase).name) +
+         ".ASC";
 }
 
 // What a good run leaves for the operator once the console is restored.
@@ -61,7 +61,7 @@ RunEnd runSections(const CommandTail& tail, Console& console, const Date& today)
   if (ranksUsers(tail)) OutputFile::checkOverwrite(std::string(rankingFilePath));
 
   ThreadPool readAheadThreads(ReadAheadHelpers::forThisMachine());
-  const UserBase userBase(config.userBasePath, readAheadThreads);
+  const UserBase userBase(config.userBasePath, std::make_unique<ReadAheadHelpers>(readAheadThreads));
   SectionContext context{console, bulletins, userBase, today};
   bool ownColoursAtEnd = false;
   for (const SectionSwitch& section : sectionTable) {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <sstream>
 
-#include "base/date.h"
-#include "base/path_name.h"
+#include "base/system/date.h"
+#include "base/system/directory.h"
 #include "run/command_tail.h"
 #include "run/run_warnings.h"
 #include "support/recording_console.h"
@@ -198,7 +198,7 @@ TEST_F(RunSequenceTest, BelowTheFrameNamesTheBulletinsWritten) {
       {(std::filesystem::current_path() / "text/STATS").string(),
        "talvenmark-stats: wrote " + (std::filesystem::current_path() / "text/STATS").string() + ".ANS and STATS.ASC"},
   };
-  if (nameStart("text\\STATS") != 0) {
+  if (!splitPath("text\\STATS").directory.empty()) {
     // "\\" separates names on Windows, which allows no control byte in one.
     cases.push_back({"text\\STATS", "talvenmark-stats: wrote text\\STATS.ANS and STATS.ASC"});
   } else {

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <ostream>
 
-#include "base/path_name.h"
 #include "base/shown_path.h"
+#include "base/system/directory.h"
 #include "run/command_tail.h"
 #include "run/section_table.h"
 #include "run/standalone_option.h"
@@ -43,7 +43,7 @@ std::vector<std::string> commandLineWarnings(const CommandTail& tail) {
 
 std::optional<std::string> bulletinBaseWarning(const std::string& bulletinBase) {
   const std::string shown = shownPathOnStandardError(bulletinBase);
-  const std::string_view name = std::string_view(bulletinBase).substr(nameStart(bulletinBase));
+  const std::string name = splitPath(bulletinBase).name;
   std::error_code unknown;
   std::string what;
   if (bulletinBase.ends_with(' ')) {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "base/date.h"
+#include "base/system/date.h"
 #include "bulletin/section_trailer.h"
 #include "support/screens.h"
 #include "support/section_fixture.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/date.h"
+#include "base/system/date.h"
 
 namespace talvenmark {
 

@@ -6,9 +6,6 @@ namespace talvenmark {
 
 UserBase::UserBase(std::string path) : path_(std::move(path)) {}
 
-UserBase::UserBase(std::string path, ThreadPool& threads)
-    : path_(std::move(path)), helpers_(std::make_unique<ReadAheadHelpers>(threads)) {}
-
 UserBase::UserBase(std::string path, std::unique_ptr<ReadAheadHelpers> helpers)
     : path_(std::move(path)), helpers_(std::move(helpers)) {}
 

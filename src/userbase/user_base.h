@@ -6,7 +6,6 @@
 namespace talvenmark {
 
 class ReadAheadHelpers;
-class ThreadPool;
 
 // The host's USER.DAT as one run reads it, once for every section: where it
 // lies, and what reads it ahead where there are threads for it, kept from
@@ -15,8 +14,6 @@ class UserBase {
  public:
   // Read by the walking thread alone.
   explicit UserBase(std::string path);
-  // Read ahead on `threads`, which must outlive this, where they are any.
-  UserBase(std::string path, ThreadPool& threads);
   // Read ahead by `helpers`, as they say.
   UserBase(std::string path, std::unique_ptr<ReadAheadHelpers> helpers);
   ~UserBase();

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string_view>
 
-#include "base/interruption.h"
 #include "base/shown_path.h"
+#include "base/system/signals.h"
 #include "lines/text_line_reader.h"
 #include "userbase/user_record.h"
 

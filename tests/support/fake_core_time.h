@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <thread>
 
-#include "base/processor_cores.h"
-#include "base/thread_core_time.h"
+#include "base/system/process.h"
+#include "base/system/thread.h"
 #include "lines/read_ahead_helpers.h"
 
 namespace talvenmark::support {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "base/date.h"
+#include "base/system/date.h"
 
 namespace talvenmark::support {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "base/date.h"
+#include "base/system/date.h"
 #include "support/bulletin_text.h"
 #include "support/recording_console.h"
 #include "support/temp_dir.h"

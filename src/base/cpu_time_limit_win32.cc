@@ -1,7 +1,0 @@
-#include "base/cpu_time_limit.h"
-
-namespace talvenmark {
-
-void lowerSoftCpuLimitBelowHard() {}
-
-}  // namespace talvenmark

@@ -1,7 +1,0 @@
-#include "base/manual_reference.h"
-
-namespace talvenmark {
-
-std::string_view manualReference() { return "man talvenmark-stats"; }
-
-}  // namespace talvenmark

@@ -1,7 +1,0 @@
-#include "base/standard_descriptors.h"
-
-namespace talvenmark {
-
-bool openClosedStandardDescriptors() { return true; }
-
-}  // namespace talvenmark

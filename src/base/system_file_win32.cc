@@ -1,9 +1,0 @@
-#include "base/system_file.h"
-
-namespace talvenmark {
-
-const int systemFileFlags = O_BINARY | O_NOINHERIT;
-
-int syncToDisk(int fd) { return ::_commit(fd); }
-
-}  // namespace talvenmark

@@ -1,7 +1,0 @@
-#include "base/thread_preemptions.h"
-
-namespace talvenmark {
-
-long preemptionsOfThisThread() { return 0; }
-
-}  // namespace talvenmark
