@@ -93,6 +93,7 @@ bool TextLineReader::fill() {
     if (block.size == 0) return false;
     ++blocksTaken_;
     startBlock(block.bytes, block.size, block.stops, block.trap);
+    fetched_ = block_;
     if (block.groups > 0) {
       groupsStart_ = block_ + block.groupsStart;
       groupsEnd_ = block_ + block.groupsEnd;
@@ -120,7 +121,7 @@ void TextLineReader::markBlock(std::size_t size) {
 
 void TextLineReader::startBlock(const char* bytes, std::size_t size, LineStops stops, std::size_t trap) {
   block_ = next_ = bytes;
-  end_ = block_ + size;
+  end_ = fetched_ = block_ + size;
   stops_ = stops;
   trapAt_ = lineEnds_ == LineEnds::atCrOrLf ? next_ : block_ + plainLinesEnd(block_, size, trap);
 }

@@ -112,6 +112,9 @@ class TextLineReader {
   std::size_t linesReadSlowly() const { return linesReadSlowly_; }
   // Test probe: the groups of lines read by the shape of the group before.
   std::size_t groupsReadByShape() const { return shape_.readByShape; }
+  // Test probe: the lines of 64 bytes of blocks read ahead that the reader
+  // asked for before it came to them.
+  std::size_t linesFetchedAhead() const { return linesFetchedAhead_; }
 
  private:
   static constexpr char lf = 10;
@@ -120,6 +123,10 @@ class TextLineReader {
   // Lines stepped over at a time, at most as many as a search of the stops
   // may look for.
   static constexpr int maxSkipRun = 64;
+
+  // How far ahead of the records it reads the reader asks for the bytes of
+  // a block a helper read (fetchAhead).
+  static constexpr std::size_t fetchDistance = 4096;
 
   // Reads `count` lines as readLines does where they all end in plain line
   // ends before trapAt_, none too long, by `shape` where they are like it;
@@ -131,7 +138,24 @@ class TextLineReader {
                       static_cast<std::size_t>(trapAt_ - block_), count, wanted, lines, maxLineLength, shape);
     if (next == std::string_view::npos) return false;
     next_ = block_ + next;
+    fetchAhead();
     return true;
+  }
+
+  // A block a helper read and swept on another core is in that core's cache
+  // or further off, and every line of 64 bytes the reader first touches
+  // waits for it. A record read by the shape of the one before touches but
+  // two or three of its lines, too few for the core to see a stream it would
+  // fetch ahead by itself: the records then wait line by line, and the
+  // reader, slower than its helper, finds the blocks it takes ever older.
+  // So it asks for every line up to fetchDistance bytes ahead.
+  void fetchAhead() {
+    if (fetched_ < next_) fetched_ = next_;
+    const char* to = end_ - next_ > static_cast<std::ptrdiff_t>(fetchDistance) ? next_ + fetchDistance : end_;
+    for (; fetched_ < to; fetched_ += 64) {
+      __builtin_prefetch(fetched_);
+      ++linesFetchedAhead_;
+    }
   }
 
   // Where the fast paths stop from `at` on in the block: at its first trap
@@ -189,6 +213,10 @@ class TextLineReader {
   // only by the slow path.
   const char* trapAt_ = nullptr;
   bool endOfData_ = false;
+  // Where fetchAhead asks for the block's bytes next: end_ for a block the
+  // reader read and swept itself, which is in its own cache.
+  const char* fetched_ = nullptr;
+  std::size_t linesFetchedAhead_ = 0;
   // The group of lines read last, which the records read after it are like.
   LineGroupShape shape_;
   std::string line_;

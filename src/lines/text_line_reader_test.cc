@@ -315,6 +315,47 @@ TEST(TextLineReader, RecordsShapedLikeTheOneBeforeAreReadByTheirShape) {
   }
 }
 
+TEST(TextLineReader, RecordsOfBlocksAHelperReadAreFetchedAheadOfTheReader) {
+  // Records read by their shape touch few of their lines: where a helper
+  // that only reads is sure to have read every block, the reader asks ahead
+  // for every line of each block but those of its first record, once; alone,
+  // for none, as it has just read and swept the block itself.
+  using support::FakeCoreTime;
+  for (auto layout : {support::UserRecordLayout::bytes264, support::UserRecordLayout::bytes414}) {
+    TempDir dir;
+    support::writeGeneratedUserBase(dir.file("USER.DAT"), 4000, 7, layout);
+    const std::size_t size = support::readFile(dir.file("USER.DAT")).size();
+    const std::size_t blocks = size / ReadAhead::blockSize + 1;
+    const std::size_t recordLines =
+        static_cast<std::size_t>(layout == support::UserRecordLayout::bytes264 ? 264 : 414) / 64 + 2;
+    for (int helpers : {0, 1, 2}) {
+      for (std::uint32_t wanted : {0x41u, 0x200u}) {
+        FakeCoreTime::set({10'000'000, 0}, {10'000'000, 0});
+        ThreadPool threads(helpers);
+        ReadAheadHelpers readAhead(threads, 0, ReadAheadHelpers::defaultFewestToWork, FakeCoreTime::cores());
+        readAhead.makeReaderWait();
+        TextLineReader reader(dir.file("USER.DAT"), &readAhead);
+        std::size_t records = 0;
+        while (!reader.atEnd()) {
+          std::string_view group[14];
+          reader.readLines(14, wanted, group);
+          ++records;
+        }
+        const std::string where = "helpers " + std::to_string(helpers) + ", wanted " + std::to_string(wanted) +
+                                  ", layout " + std::to_string(static_cast<int>(layout));
+        EXPECT_EQ(records, 4000u) << where;
+        if (helpers == 0 || !readsAtRunSideBySide()) {
+          EXPECT_EQ(reader.linesFetchedAhead(), 0u) << where;
+          continue;
+        }
+        EXPECT_EQ(readAhead.blocksReadByReader(), 0u) << where;
+        EXPECT_GE(reader.linesFetchedAhead(), size / 64 - blocks * recordLines) << where;
+        EXPECT_LE(reader.linesFetchedAhead(), size / 64 + blocks) << where;
+      }
+    }
+  }
+}
+
 // A generated user base of 3 MiB with `bytes` put in place at each of the
 // `edges`, given as the block of 256 KiB they end and how far they reach
 // back into it.
