@@ -93,7 +93,7 @@ bool TextLineReader::fill() {
     if (block.size == 0) return false;
     ++blocksTaken_;
     startBlock(block.bytes, block.size, block.stops, block.trap);
-    fetched_ = block_;
+    fetched_ = fetchFrom_ = block_;
     if (block.groups > 0) {
       groupsStart_ = block_ + block.groupsStart;
       groupsEnd_ = block_ + block.groupsEnd;
@@ -122,8 +122,20 @@ void TextLineReader::markBlock(std::size_t size) {
 void TextLineReader::startBlock(const char* bytes, std::size_t size, LineStops stops, std::size_t trap) {
   block_ = next_ = bytes;
   end_ = fetched_ = block_ + size;
+  // The room after the block makes this a place in it.
+  fetchFrom_ = end_ + 1;
   stops_ = stops;
   trapAt_ = lineEnds_ == LineEnds::atCrOrLf ? next_ : block_ + plainLinesEnd(block_, size, trap);
+}
+
+void TextLineReader::fetchAhead() {
+  if (fetched_ < next_) fetched_ = next_;
+  const char* to = end_ - next_ > static_cast<std::ptrdiff_t>(fetchDistance) ? next_ + fetchDistance : end_;
+  for (; fetched_ < to; fetched_ += 64) {
+    __builtin_prefetch(fetched_);
+    ++linesFetchedAhead_;
+  }
+  fetchFrom_ = to < end_ ? to - fetchDistance / 2 : end_ + 1;
 }
 
 const char* TextLineReader::trapFrom(const char* at) const {

@@ -138,7 +138,7 @@ class TextLineReader {
                       static_cast<std::size_t>(trapAt_ - block_), count, wanted, lines, maxLineLength, shape);
     if (next == std::string_view::npos) return false;
     next_ = block_ + next;
-    fetchAhead();
+    if (next_ >= fetchFrom_) fetchAhead();
     return true;
   }
 
@@ -148,15 +148,9 @@ class TextLineReader {
   // two or three of its lines, too few for the core to see a stream it would
   // fetch ahead by itself: the records then wait line by line, and the
   // reader, slower than its helper, finds the blocks it takes ever older.
-  // So it asks for every line up to fetchDistance bytes ahead.
-  void fetchAhead() {
-    if (fetched_ < next_) fetched_ = next_;
-    const char* to = end_ - next_ > static_cast<std::ptrdiff_t>(fetchDistance) ? next_ + fetchDistance : end_;
-    for (; fetched_ < to; fetched_ += 64) {
-      __builtin_prefetch(fetched_);
-      ++linesFetchedAhead_;
-    }
-  }
+  // So it asks for every line up to fetchDistance bytes ahead, half of them
+  // at a time.
+  void fetchAhead();
 
   // Where the fast paths stop from `at` on in the block: at its first trap
   // there, where an LF ends a line too at `at` itself, and at a CR that
@@ -213,9 +207,12 @@ class TextLineReader {
   // only by the slow path.
   const char* trapAt_ = nullptr;
   bool endOfData_ = false;
-  // Where fetchAhead asks for the block's bytes next: end_ for a block the
-  // reader read and swept itself, which is in its own cache.
+  // Where fetchAhead asks for the block's bytes next, and next_ from which
+  // on it is to: past any next_ for a block the reader read and swept
+  // itself, which is in its own cache, and once the block's last line has
+  // been asked for.
   const char* fetched_ = nullptr;
+  const char* fetchFrom_ = nullptr;
   std::size_t linesFetchedAhead_ = 0;
   // The group of lines read last, which the records read after it are like.
   LineGroupShape shape_;
