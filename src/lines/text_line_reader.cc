@@ -122,7 +122,8 @@ void TextLineReader::markBlock(std::size_t size) {
 void TextLineReader::startBlock(const char* bytes, std::size_t size, LineStops stops, std::size_t trap) {
   block_ = next_ = bytes;
   end_ = fetched_ = block_ + size;
-  // The room after the block makes this a place in it.
+  // Past any next_, and still in the buffer, which has room after every
+  // block.
   fetchFrom_ = end_ + 1;
   stops_ = stops;
   trapAt_ = lineEnds_ == LineEnds::atCrOrLf ? next_ : block_ + plainLinesEnd(block_, size, trap);
