@@ -26,8 +26,7 @@ std::string recordBlock(support::UserRecordLayout layout) {
 // The stops of a block, in memory of their own.
 struct Stops {
   std::vector<std::uint64_t> bits = std::vector<std::uint64_t>(lineStopWords(blockSize));
-  std::vector<std::uint16_t> counts = std::vector<std::uint16_t>(lineStopWords(blockSize));
-  LineStops stops() { return {bits.data(), counts.data()}; }
+  LineStops stops() { return {bits.data()}; }
 };
 
 // Sweeps a block of 256 KiB of generated user records, as a helper does.

@@ -61,19 +61,17 @@ WordBytes wordBytes(const char* word) {
 // Words `first` to `end` - 1 of `bytes`: their stops, and whether a stop
 // may be a trap, which is where it is no CR or stands right after an LF.
 // `lfBefore`: the byte before word `first` is an LF.
-bool markWordsPlainly(const char* bytes, std::size_t first, std::size_t end, bool lfBefore, LineStops stops) {
+// Only the bytes of `told` in each word may tell of a trap.
+bool markWordsPlainly(const char* bytes, std::size_t first, std::size_t end, bool lfBefore, LineStops stops,
+                      std::uint64_t told = allBits) {
   std::uint64_t may = 0;
   std::uint64_t lfCarry = lfBefore ? 1 : 0;
-  std::uint16_t count = stops.counts[first];
   for (std::size_t word = first; word < end; ++word) {
     const WordBytes bits = wordBytes(bytes + word * 64);
     stops.bits[word] = bits.crs | bits.odd;
-    stops.counts[word] = count;
-    count = static_cast<std::uint16_t>(count + __builtin_popcountll(stops.bits[word]));
-    may |= bits.odd | (bits.crs & ((bits.lfs << 1) | lfCarry));
+    may |= (bits.odd | (bits.crs & ((bits.lfs << 1) | lfCarry))) & told;
     lfCarry = bits.lfs >> 63;
   }
-  stops.counts[end] = count;
   return may != 0;
 }
 
@@ -82,8 +80,7 @@ bool markWordsPlainly(const char* bytes, std::size_t first, std::size_t end, boo
 // before each byte is read from memory, and the test for a trap is made on
 // 32 or 64 bytes at once, of which only whether any byte passed it is taken
 // out.
-__attribute__((target("avx2,popcnt"))) bool markWordsAvx2(const char* bytes, std::size_t words, LineStops stops) {
-  std::uint16_t count = stops.counts[1];
+__attribute__((target("avx2"))) bool markWordsAvx2(const char* bytes, std::size_t words, LineStops stops) {
   // A byte stops a line where it equals its entry by its low four bits:
   // NUL at 0, Ctrl-Z at 10, CR at 13. A byte from 128 up looks up 0.
   const __m256i stopTable = _mm256_setr_epi8(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, ctrlZ, -1, -1, cr, -1, -1,  //
@@ -104,16 +101,12 @@ __attribute__((target("avx2,popcnt"))) bool markWordsAvx2(const char* bytes, std
       bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(hits))) << (half * 32);
     }
     stops.bits[word] = bits;
-    stops.counts[word] = count;
-    count = static_cast<std::uint16_t>(count + __builtin_popcountll(bits));
   }
-  stops.counts[words] = count;
   return !_mm256_testz_si256(traps, traps);
 }
 
-__attribute__((target("avx512f,avx512bw,popcnt"))) bool markWordsAvx512(const char* bytes, std::size_t words,
-                                                                        LineStops stops) {
-  std::uint16_t count = stops.counts[1];
+__attribute__((target("avx512f,avx512bw"))) bool markWordsAvx512(const char* bytes, std::size_t words,
+                                                                 LineStops stops) {
   const __m512i stopTable = _mm512_maskz_broadcast_i32x4(
       0xFFFF, _mm_setr_epi8(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, ctrlZ, -1, -1, cr, -1, -1));
   const __m512i crs = _mm512_set1_epi8(cr);
@@ -130,10 +123,7 @@ __attribute__((target("avx512f,avx512bw,popcnt"))) bool markWordsAvx512(const ch
         _mm512_or_si512(_mm512_xor_si512(chunk, crs), _mm512_subs_epu8(ones, _mm512_xor_si512(before, lfs)));
     traps = _mm512_or_si512(traps, _mm512_maskz_mov_epi8(hits, odd));
     stops.bits[word] = hits;
-    stops.counts[word] = count;
-    count = static_cast<std::uint16_t>(count + __builtin_popcountll(hits));
   }
-  stops.counts[words] = count;
   return _mm512_test_epi8_mask(traps, traps) != 0;
 }
 
@@ -147,7 +137,6 @@ LineSweep sweepForThisMachine() { return LineSweep::plain; }
 #endif
 
 bool markWords(LineSweep sweep, const char* bytes, std::size_t words, bool lfBefore, LineStops stops) {
-  stops.counts[0] = 0;
   // The first word plainly, whichever the sweep: the byte before it is not
   // in memory.
   const bool may = markWordsPlainly(bytes, 0, 1, lfBefore, stops);
@@ -208,46 +197,77 @@ bool linesWithin(const char* bytes, const std::uint64_t* stops, std::size_t from
   return true;
 }
 
-// Reads a group as `shape` says it is, where it is: the stops it names are
-// there, with the numbers and the LFs after them it names.
-template <typename Bits>
-bool readLineGroupByShape(const char* bytes, const std::uint64_t* stopBits, const std::uint16_t* stopCounts,
-                          std::size_t from, std::size_t limit, std::string_view* lines, std::size_t longest,
-                          const LineGroupShape& shape) {
-  if (from + shape.span >= limit || shape.span > longest) return false;
-  auto stopsBefore = [&](std::size_t at) {
-    return static_cast<unsigned>(stopCounts[at / 64]) +
-           static_cast<unsigned>(Bits::count(stopBits[at / 64] & ~(allBits << (at % 64))));
-  };
-  const unsigned before = stopsBefore(from);
-  // Nonzero where the group is unlike the shape.
+// The stops of the 64 bytes from bit `shift` (below 64) of the word `low`
+// on into the word after it, `high`, bit i for the byte at offset i.
+std::uint64_t stopsFrom(std::uint64_t low, std::uint64_t high, unsigned shift) {
+  return (low >> shift) | (high << 1 << (63 - shift));
+}
+
+// Whether the stops from bit `shift` of the words at `here` on are those of
+// `shape`, a word at a time, on any machine.
+struct PortableCompare {
+  static bool like(const std::uint64_t* here, unsigned shift, const LineGroupShape& shape) {
+    std::uint64_t unlike = 0;
+    for (int word = 0; word < shape.words; ++word)
+      unlike |= (stopsFrom(here[word], here[word + 1], shift) ^ shape.stops[word]) & shape.masks[word];
+    return unlike == 0;
+  }
+};
+
+#ifdef __x86_64__
+// Two words at a time by SSE2, which every x86-64 has: a shift of two words
+// by the same count is one instruction, where one of a word into the next
+// is several.
+struct Sse2Compare {
+  static __m128i load(const std::uint64_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+  static bool like(const std::uint64_t* here, unsigned shift, const LineGroupShape& shape) {
+    // A shift by 64 gives 0, as the word after adds nothing where the
+    // stops start with a word.
+    const __m128i right = _mm_cvtsi32_si128(static_cast<int>(shift));
+    const __m128i left = _mm_cvtsi32_si128(static_cast<int>(64 - shift));
+    __m128i unlike = _mm_setzero_si128();
+    for (int word = 0; word < shape.words; word += 2) {
+      const __m128i stops =
+          _mm_or_si128(_mm_srl_epi64(load(here + word), right), _mm_sll_epi64(load(here + word + 1), left));
+      unlike =
+          _mm_or_si128(unlike, _mm_and_si128(_mm_xor_si128(stops, load(shape.stops + word)), load(shape.masks + word)));
+    }
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(unlike, _mm_setzero_si128())) == 0xFFFF;
+  }
+};
+#endif
+
+// Reads a group as `shape` says it is, where it is: its stops are the
+// shape's, and so are the LFs after those that start a line.
+template <typename Compare>
+bool readLineGroupByShape(const char* bytes, const std::uint64_t* stopBits, std::size_t from, std::size_t limit,
+                          std::string_view* lines, LineGroupShape& shape) {
+  if (from + shape.span >= limit || !Compare::like(stopBits + from / 64, static_cast<unsigned>(from % 64), shape))
+    return false;
   unsigned unlike = 0;
-  for (int test = 0; test < shape.tests; ++test) {
-    const std::size_t at = from + shape.at[test];
-    unlike |= static_cast<unsigned>(~stopBits[at / 64] >> (at % 64)) & 1;
-    unlike |= (stopsBefore(at) - before - shape.number[test]) & 0xFFFF;
-    unlike |= static_cast<unsigned>(bytes[at + 1] == lf) ^ static_cast<unsigned>(shape.lfAfter[test]);
+  for (int test = 0; test < shape.lfTests; ++test) {
+    unlike |=
+        static_cast<unsigned>(bytes[from + shape.lfAt[test] + 1] == lf) ^ static_cast<unsigned>(shape.lfAfter[test]);
   }
   if (unlike != 0) return false;
   for (std::uint32_t wanted = shape.wanted; wanted != 0; wanted &= wanted - 1) {
     const int line = __builtin_ctz(wanted);
     lines[line] = std::string_view(bytes + from + shape.start[line], shape.length[line]);
   }
+  ++shape.readByShape;
   return true;
 }
 
 // Reads a group by searching for its stops.
 template <typename Bits>
-__attribute__((noinline)) std::size_t readLineGroupBySearch(const char* bytes, const std::uint64_t* stopBits,
-                                                            std::size_t from, std::size_t limit, int count,
-                                                            std::uint32_t wanted, std::string_view* lines,
-                                                            std::size_t longest, LineGroupShape* shape) {
+__attribute__((noinline)) std::size_t searchLineGroup(const char* bytes, const std::uint64_t* stopBits,
+                                                      std::size_t from, std::size_t limit, int count,
+                                                      std::uint32_t wanted, std::string_view* lines,
+                                                      std::size_t longest, LineGroupShape* shape) {
   std::size_t word = from / 64;
   std::uint64_t bits = stopBits[word] & (allBits << (from % 64));
   // The n-th stop (from 1) after those taken, taken.
-  int taken = 0;
   auto take = [&](int n) {
-    taken += n;
     for (int here = Bits::count(bits); n > here; here = Bits::count(bits)) {
       n -= here;
       bits = stopBits[++word];
@@ -256,18 +276,17 @@ __attribute__((noinline)) std::size_t readLineGroupBySearch(const char* bytes, c
     bits &= ~(stop ^ (stop - 1));
     return word * 64 + static_cast<std::size_t>(__builtin_ctzll(stop));
   };
-  // The stops taken, for the shape.
+  // The group read, for the shape, which a group that is not whole leaves
+  // as it was.
   LineGroupShape seen;
-  auto after = [&](std::size_t stop) {
-    const bool lfAfter = bytes[stop + 1] == lf;
-    if (seen.tests < 2 * LineGroupShape::mostLines + 1) {
-      seen.at[seen.tests] = static_cast<std::uint16_t>(stop - from);
-      seen.number[seen.tests] = static_cast<std::uint16_t>(taken - 1);
-      seen.lfAfter[seen.tests] = lfAfter;
-      ++seen.tests;
-    }
-    return stop + (lfAfter ? 2 : 1);
+  // The stop before `start`, whose LF tells where a line wanted or the next
+  // group starts.
+  auto lfTest = [&](std::size_t stop) {
+    seen.lfAt[seen.lfTests] = static_cast<std::uint16_t>(stop - from);
+    seen.lfAfter[seen.lfTests] = bytes[stop + 1] == lf;
+    ++seen.lfTests;
   };
+  auto after = [&](std::size_t stop) { return stop + (bytes[stop + 1] == lf ? 2 : 1); };
   // Where the first line not yet ended starts, and how many have ended.
   std::size_t start = from;
   int ended = 0;
@@ -279,13 +298,12 @@ __attribute__((noinline)) std::size_t readLineGroupBySearch(const char* bytes, c
       if (stop >= limit) return npos;
       start = after(stop);
     }
+    if (line > 0) lfTest(stop);
     stop = take(1);
     if (stop >= limit) return npos;
     lines[line] = std::string_view(bytes + start, stop - start);
-    if (line < LineGroupShape::mostLines) {
-      seen.start[line] = static_cast<std::uint16_t>(start - from);
-      seen.length[line] = static_cast<std::uint16_t>(stop - start);
-    }
+    seen.start[line] = static_cast<std::uint16_t>(start - from);
+    seen.length[line] = static_cast<std::uint16_t>(stop - start);
     start = after(stop);
     ended = line + 1;
   }
@@ -296,26 +314,25 @@ __attribute__((noinline)) std::size_t readLineGroupBySearch(const char* bytes, c
   }
   // No line is longer than all of them together.
   if (stop - from > longest && !linesWithin(bytes, stopBits, from, count, longest)) return npos;
-  if (shape != nullptr && count <= LineGroupShape::mostLines && stop - from <= longest && start - from <= 0xFFFF) {
-    seen.count = count;
+  const std::size_t span = stop - from;
+  if (shape != nullptr && count <= LineGroupShape::mostLines && span <= longest &&
+      span < 64 * LineGroupShape::mostWords) {
+    lfTest(stop);
     seen.wanted = wanted;
-    seen.span = static_cast<std::uint16_t>(stop - from);
+    seen.span = static_cast<std::uint16_t>(span);
     seen.next = static_cast<std::uint16_t>(start - from);
+    // The words of the stops, and an even number of masks for them.
+    seen.words = static_cast<int>(span / 64) + 1;
+    const std::uint64_t* here = stopBits + from / 64;
+    for (int word = 0; word < (seen.words + 1) / 2 * 2; ++word) {
+      seen.masks[word] = word < seen.words - 1 ? allBits : word == seen.words - 1 ? allBits >> (63 - span % 64) : 0;
+      seen.stops[word] = stopsFrom(here[word], here[word + 1], static_cast<unsigned>(from % 64)) & seen.masks[word];
+    }
+    seen.count = count;
+    seen.readByShape = shape->readByShape;
     *shape = seen;
   }
   return start;
-}
-
-template <typename Bits>
-std::size_t readLineGroupWith(const char* bytes, const std::uint64_t* stopBits, const std::uint16_t* stopCounts,
-                              std::size_t from, std::size_t limit, int count, std::uint32_t wanted,
-                              std::string_view* lines, std::size_t longest, LineGroupShape* shape) {
-  if (count < 32) wanted &= (std::uint32_t{1} << count) - 1;
-  if (shape != nullptr && shape->count == count && shape->wanted == wanted &&
-      readLineGroupByShape<Bits>(bytes, stopBits, stopCounts, from, limit, lines, longest, *shape)) {
-    return from + shape->next;
-  }
-  return readLineGroupBySearch<Bits>(bytes, stopBits, from, limit, count, wanted, lines, longest, shape);
 }
 
 template <typename Bits>
@@ -338,12 +355,20 @@ bool canSweepLines(LineSweep sweep) {
 }
 
 bool markLineStops(LineSweep sweep, char* bytes, std::size_t size, bool afterBytes, LineStops stops) {
+  const std::size_t whole = size / 64;
   const std::size_t words = (size + 63) / 64;
-  // Only the end of the text lies inside a word: filled up with line ends,
-  // which are plain but where they follow an LF.
-  if (size % 64 != 0) std::memset(bytes + size, cr, 64 - size % 64);
-  const bool may = markWords(sweep, bytes, words, afterBytes && bytes[-1] == lf, stops);
+  const bool lfBefore = afterBytes && bytes[-1] == lf;
+  bool may = whole > 0 && markWords(sweep, bytes, whole, lfBefore, stops);
+  if (whole < words) {
+    // Only the end of the text lies inside a word: filled up with line
+    // ends, which tell of no trap, also where they follow an LF.
+    std::memset(bytes + size, cr, 64 - size % 64);
+    may = markWordsPlainly(bytes, whole, words, whole > 0 ? bytes[whole * 64 - 1] == lf : lfBefore, stops,
+                           allBits >> (64 - size % 64)) ||
+          may;
+  }
   stops.bits[words] = allBits;
+  stops.bits[words + 1] = allBits;
   return may;
 }
 
@@ -435,21 +460,29 @@ std::size_t lineStopsBefore(const std::uint64_t* stops, std::size_t to) {
 
 std::size_t readLineGroup(const char* bytes, LineStops stops, std::size_t from, std::size_t limit, int count,
                           std::uint32_t wanted, std::string_view* lines, std::size_t longest, LineGroupShape* shape) {
+  if (count < 32) wanted &= (std::uint32_t{1} << count) - 1;
 #ifdef __x86_64__
-  static const bool native = nativeBits();
-  if (native) {
-    return readLineGroupWith<NativeBits>(bytes, stops.bits, stops.counts, from, limit, count, wanted, lines, longest,
-                                         shape);
+  if (shape != nullptr && shape->count == count && shape->wanted == wanted &&
+      readLineGroupByShape<Sse2Compare>(bytes, stops.bits, from, limit, lines, *shape)) {
+    return from + shape->next;
   }
-#endif
+  static const bool native = nativeBits();
+  if (native) return searchLineGroup<NativeBits>(bytes, stops.bits, from, limit, count, wanted, lines, longest, shape);
+  return searchLineGroup<PortableBits>(bytes, stops.bits, from, limit, count, wanted, lines, longest, shape);
+#else
   return readLineGroupPortably(bytes, stops, from, limit, count, wanted, lines, longest, shape);
+#endif
 }
 
 std::size_t readLineGroupPortably(const char* bytes, LineStops stops, std::size_t from, std::size_t limit, int count,
                                   std::uint32_t wanted, std::string_view* lines, std::size_t longest,
                                   LineGroupShape* shape) {
-  return readLineGroupWith<PortableBits>(bytes, stops.bits, stops.counts, from, limit, count, wanted, lines, longest,
-                                         shape);
+  if (count < 32) wanted &= (std::uint32_t{1} << count) - 1;
+  if (shape != nullptr && shape->count == count && shape->wanted == wanted &&
+      readLineGroupByShape<PortableCompare>(bytes, stops.bits, from, limit, lines, *shape)) {
+    return from + shape->next;
+  }
+  return searchLineGroup<PortableBits>(bytes, stops.bits, from, limit, count, wanted, lines, longest, shape);
 }
 
 }  // namespace talvenmark

@@ -18,17 +18,14 @@ namespace talvenmark {
 // a trap, which a reader takes by the full line rule.
 
 // The words of stops that `size` bytes need: their own, the last one filled
-// up, and one more with every bit set, past which no search for up to 64
-// stops goes.
-constexpr std::size_t lineStopWords(std::size_t size) { return (size + 63) / 64 + 1; }
+// up, one more with every bit set, past which no search for up to 64 stops
+// goes, and one more that a compare of two words at once may read.
+constexpr std::size_t lineStopWords(std::size_t size) { return (size + 63) / 64 + 2; }
 
-// The stops of a piece of text: its words of bits, and for each word the
-// stops in the words before it, counted in 16 bits, so that the stops
-// between two places fewer than 65536 bytes apart are a difference of two
-// counts and a few bits. Each has room for lineStopWords of the text.
+// The stops of a piece of text: its words of bits, with room for
+// lineStopWords of the text.
 struct LineStops {
   std::uint64_t* bits = nullptr;
-  std::uint16_t* counts = nullptr;
 };
 
 // Sets the stops of the `size` bytes at `bytes` (at least one) into `stops`.
@@ -99,21 +96,32 @@ inline std::size_t nextLineStop(const std::uint64_t* stops, std::size_t from) {
 std::size_t lineStopsBefore(const std::uint64_t* stops, std::size_t to);
 
 // What a group of lines read was like, so that the next group, where it is
-// like it, as the records of a user base are, is read by a few tests of the
-// stops instead of a search: where the stops that end or start the lines
-// wanted stand, their numbers, and whether an LF follows each.
+// like it, as the records of a user base are, is read by one compare of
+// the stops it spans instead of a search: every stop from the group's start
+// to its last one, whether an LF follows each stop a line wanted or the
+// next group starts after, and where the lines wanted stand.
 struct LineGroupShape {
   static constexpr int mostLines = 32;
+  // Groups whose stops span more words are searched for each time: their
+  // bytes take longer to read than the search.
+  static constexpr int mostWords = 16;
   int count = 0;  // 0: none known
   std::uint32_t wanted = 0;
   std::uint16_t span = 0;  // the offset of the last stop from the group's start
   std::uint16_t next = 0;  // the offset of the next group's start
-  int tests = 0;
-  std::uint16_t at[2 * mostLines + 1];
-  std::uint16_t number[2 * mostLines + 1];
-  bool lfAfter[2 * mostLines + 1];
+  int words = 0;
+  // Bit i of the stops for the byte at offset i from the group's start, to
+  // the last stop, and the bits of each word that tell: those after the
+  // last stop do not, nor those of a word past the group's.
+  alignas(16) std::uint64_t stops[mostWords];
+  alignas(16) std::uint64_t masks[mostWords];
+  int lfTests = 0;
+  std::uint16_t lfAt[mostLines + 1];  // the offsets of the stops
+  bool lfAfter[mostLines + 1];
   std::uint16_t start[mostLines];
   std::uint16_t length[mostLines];
+  // Test probe: the groups read by the shape.
+  std::size_t readByShape = 0;
 };
 
 // Reads `count` lines (1 to 64) of marked bytes from offset `from`, where a
@@ -122,8 +130,9 @@ struct LineGroupShape {
 // before ends, line i (from 0) goes into lines[i] where bit i of `wanted`
 // is set, and the offset where the line after them starts is given (past
 // the LF that follows the last CR). Otherwise nothing is given but npos,
-// and `lines` may have been written. With `shape`, a group like the one
-// read before is read by it, and the group read is kept in it.
+// and `lines` may have been written. With `shape`, kept by calls of the
+// same `longest`, a group like the one read before is read by it, and the
+// group read is kept in it.
 std::size_t readLineGroup(const char* bytes, LineStops stops, std::size_t from, std::size_t limit, int count,
                           std::uint32_t wanted, std::string_view* lines, std::size_t longest,
                           LineGroupShape* shape = nullptr);

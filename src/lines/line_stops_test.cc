@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -67,19 +66,15 @@ TEST(LineStops, EverySweepSetsTheStopsAndToldOfEveryTrap) {
         for (LineSweep sweep : sweeps) {
           if (!canSweepLines(sweep)) continue;
           std::vector<std::uint64_t> stops(lineStopWords(size), 0);
-          std::vector<std::uint16_t> counts(lineStopWords(size), 0);
-          const bool mayTrap = markLineStops(sweep, at, size, afterBytes, {stops.data(), counts.data()});
+          const bool mayTrap = markLineStops(sweep, at, size, afterBytes, {stops.data()});
           const std::string where = ::testing::PrintToString(text) + " from " + std::to_string(start) + ", sweep " +
                                     std::to_string(static_cast<int>(sweep));
           for (std::size_t i = 0; i < size; ++i) {
             const bool stop = at[i] == '\r' || at[i] == '\0' || at[i] == '\x1A';
             ASSERT_EQ((stops[i / 64] >> (i % 64) & 1) != 0, stop) << where << ", byte " << i;
           }
+          EXPECT_EQ(stops[stops.size() - 2], ~std::uint64_t{0}) << where;
           EXPECT_EQ(stops.back(), ~std::uint64_t{0}) << where;
-          for (std::size_t word = 0, before = 0; word + 1 < stops.size();
-               before += std::bitset<64>(stops[word++]).count()) {
-            ASSERT_EQ(counts[word], before) << where << ", word " << word;
-          }
           EXPECT_TRUE(mayTrap || trap == size) << where;
           for (std::size_t from = 0; from <= size; from += 7) {
             EXPECT_EQ(firstLineTrap(at, size, afterBytes, from), firstTrapByTheRule(at, size, afterBytes, from))
@@ -88,6 +83,23 @@ TEST(LineStops, EverySweepSetsTheStopsAndToldOfEveryTrap) {
         }
       }
     }
+  }
+}
+
+TEST(LineStops, PlainLinesEndingInsideAWordTellOfNoTrap) {
+  // The bytes that fill up the last word follow the last LF: a text of
+  // plain CR LF lines, of every length around a few words, may hold no trap
+  // by any sweep, so that its end is read the fast way.
+  const std::string text = support::generatedUserBase(2, 1);
+  for (std::size_t end = text.find("\r\n", 130) + 2; end < text.size(); end = text.find("\r\n", end) + 2) {
+    for (LineSweep sweep : sweeps) {
+      if (!canSweepLines(sweep)) continue;
+      std::string bytes = text.substr(0, end) + std::string(64, '-');
+      std::vector<std::uint64_t> stops(lineStopWords(end));
+      EXPECT_FALSE(markLineStops(sweep, bytes.data(), end, false, {stops.data()}))
+          << "end " << end << ", sweep " << static_cast<int>(sweep);
+    }
+    if (end > 400) break;
   }
 }
 
@@ -125,8 +137,7 @@ RuleCount countByTheRule(std::string_view text) {
 RuleCount countSwept(std::string_view piece, LineEdge before) {
   std::string bytes = std::string(piece) + std::string(64, '-');
   std::vector<std::uint64_t> stops(lineStopWords(piece.size()));
-  std::vector<std::uint16_t> counts(lineStopWords(piece.size()));
-  const bool mayTrap = markLineStops(bytes.data(), piece.size(), false, {stops.data(), counts.data()});
+  const bool mayTrap = markLineStops(bytes.data(), piece.size(), false, {stops.data()});
   const std::size_t trap = mayTrap ? firstLineTrap(bytes.data(), piece.size(), false, 0) : piece.size();
   RuleCount count;
   count.ends = countLineEnds(bytes.data(), piece.size(), stops.data(), trap,
@@ -188,8 +199,7 @@ TEST(LineStops, GroupsOfLinesAreTheLinesOneByOne) {
   }
   std::string bytes = text + std::string(64, '-');
   std::vector<std::uint64_t> stops(lineStopWords(text.size()));
-  std::vector<std::uint16_t> counts(lineStopWords(text.size()));
-  markLineStops(bytes.data(), text.size(), false, {stops.data(), counts.data()});
+  markLineStops(bytes.data(), text.size(), false, {stops.data()});
   std::vector<std::size_t> starts = {0};  // where each line starts, one by one
   while (starts.back() < text.size()) {
     const std::size_t stop = nextLineStop(stops.data(), starts.back());
@@ -206,8 +216,8 @@ TEST(LineStops, GroupsOfLinesAreTheLinesOneByOne) {
             for (std::size_t limit :
                  {text.size(), last < lines ? lineEnd(last) + 1 : 0, last < lines ? lineEnd(last) : 0}) {
               std::string_view group[64];
-              const std::size_t next = read(bytes.data(), {stops.data(), counts.data()}, starts[first], limit, count,
-                                            wanted, group, longest, nullptr);
+              const std::size_t next =
+                  read(bytes.data(), {stops.data()}, starts[first], limit, count, wanted, group, longest, nullptr);
               bool whole = last < lines && lineEnd(last) < limit;
               for (std::size_t line = first; whole && line <= last; ++line)
                 whole = lineEnd(line) - starts[line] <= longest;
@@ -233,42 +243,74 @@ TEST(LineStops, GroupsOfLinesAreTheLinesOneByOne) {
   }
 }
 
+// Six lines of the lengths `lengths`, each ended by a CR and an LF but
+// where `lf` has a 0.
+std::string sixLines(std::initializer_list<std::size_t> lengths, std::string_view lf = "111111") {
+  std::string group;
+  int line = 0;
+  for (std::size_t length : lengths) {
+    group += std::string(length, static_cast<char>('a' + line));
+    group += lf[static_cast<std::size_t>(line++)] == '1' ? "\r\n" : "\r";
+  }
+  return group;
+}
+
 TEST(LineStops, AGroupIsReadByTheShapeOfTheOneBeforeOnlyWhereItHasIt) {
-  // Records of one shape, and among them records unlike them in one way
-  // each: a line a character longer or shorter, a line end more in a line
-  // not looked at, a CR without its LF, two lines swapped in length.
-  const std::string record = "name\r\nb\r\nc\r\nd\r\ne\r\n1 2 3\r\n";
+  // Groups of one shape over several words, 64 of them in a row starting
+  // at every offset in a word, then each group unlike them in one way
+  // between two like them: a line a character longer or shorter, the last
+  // among them; two lines swapped in length; an empty first line, a stop
+  // right after the group before; a CR without its LF, with the line
+  // after it a character longer, which leaves the stops where they were,
+  // or at the end, which moves the next group; an LF where the last stop
+  // was; and a group beyond the longest shape.
+  const std::string like = sixLines({30, 70, 5, 90, 40, 60});  // 307 bytes, so a group starts one byte further on
   const std::string unlike[] = {
-      "name!\r\nb\r\nc\r\nd\r\ne\r\n1 2 3\r\n", "name\r\nb\r\nc\r\nd\r\ne\r\n1 2 34\r\n",
-      "name\r\nb\rc\r\nd\r\ne\r\n1 2 3\r\n",    "nam\r\nbb\r\nc\r\nd\r\ne\r\n1 2 3\r\n",
-      "name\r\nb\r\nc\r\nd\r\ne\r1 2 3\r\n",    "name\r\nb\r\nc\r\nd\r\ne\r\n1 2 3\r\r\n",
-      "name\r\nb\r\ncd\r\n\r\ne\r\n1 2 3\r\n",  "name\rb\r\nc\r\nd\r\ne\r\n1 2 3\r\n",
+      sixLines({31, 70, 5, 90, 40, 60}),
+      sixLines({29, 70, 5, 90, 40, 60}),
+      sixLines({30, 70, 5, 90, 40, 61}),
+      sixLines({30, 70, 5, 90, 40, 59}),
+      sixLines({30, 70, 5, 40, 90, 60}),
+      sixLines({0, 70, 5, 90, 40, 60}),
+      sixLines({30, 71, 5, 90, 40, 60}, "011111"),
+      sixLines({30, 70, 6, 90, 40, 60}, "101111"),
+      sixLines({30, 70, 5, 91, 40, 60}, "110111"),
+      sixLines({30, 70, 5, 90, 41, 60}, "111011"),
+      sixLines({30, 70, 5, 90, 40, 61}, "111101"),
+      sixLines({30, 70, 5, 90, 40, 60}, "111110"),
+      sixLines({30, 70, 5, 90, 40, 1200}),
+      // The last line going on past an LF where the group before ended.
+      like.substr(0, like.size() - 2) + "g\nh\r\n",
   };
   std::string text;
-  for (int k = 0; k < 40; ++k) text += k % 4 == 3 ? unlike[k / 4 % std::size(unlike)] : record;
+  std::size_t likeAfterLike = 0;
+  for (int k = 0; k < 64; ++k, ++likeAfterLike) text += like;
+  for (const std::string& group : unlike) {
+    text += group + like + like;
+    likeAfterLike += 1;
+  }
   std::string bytes = text + std::string(64, '-');
   std::vector<std::uint64_t> stops(lineStopWords(text.size()));
-  std::vector<std::uint16_t> counts(lineStopWords(text.size()));
-  markLineStops(bytes.data(), text.size(), false, {stops.data(), counts.data()});
+  markLineStops(bytes.data(), text.size(), false, {stops.data()});
   for (auto read : {readLineGroup, readLineGroupPortably}) {
-    for (std::uint32_t wanted : {0x21u, 0x1u, 0x20u, 0x0u, 0x3Fu, 0x12u}) {
+    for (std::uint32_t wanted : {0x21u, 0x1u, 0x20u, 0x0u, 0x3Fu, 0x12u, 0x10u}) {
       LineGroupShape shape;
       std::size_t alone = 0;
       std::size_t byShape = 0;
-      for (int group = 0; group < 40; ++group) {
+      for (int group = 0; alone < text.size(); ++group) {
         std::string_view lines[6];
         std::string_view linesAlone[6];
-        const std::size_t nextAlone = read(bytes.data(), {stops.data(), counts.data()}, alone, text.size(), 6, wanted,
-                                           linesAlone, 32767, nullptr);
-        byShape =
-            read(bytes.data(), {stops.data(), counts.data()}, byShape, text.size(), 6, wanted, lines, 32767, &shape);
+        const std::size_t nextAlone =
+            read(bytes.data(), {stops.data()}, alone, text.size(), 6, wanted, linesAlone, 32767, nullptr);
+        byShape = read(bytes.data(), {stops.data()}, byShape, text.size(), 6, wanted, lines, 32767, &shape);
         ASSERT_EQ(byShape, nextAlone) << "group " << group << ", wanted " << wanted;
         for (int line = 0; line < 6; ++line) {
           if ((wanted >> line & 1) == 0) continue;
-          EXPECT_EQ(lines[line], linesAlone[line]) << "group " << group << ", line " << line;
+          EXPECT_EQ(lines[line], linesAlone[line]) << "group " << group << ", line " << line << ", wanted " << wanted;
         }
         alone = nextAlone;
       }
+      EXPECT_GE(shape.readByShape, likeAfterLike - 1) << "wanted " << wanted;
     }
   }
 }

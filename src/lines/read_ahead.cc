@@ -13,9 +13,7 @@ namespace {
 // A slot: its block with room to fill up the last word of 64 bytes and to
 // look at the byte after any line end, then its stops.
 constexpr std::size_t slotBytes = ReadAhead::blockSize + 64;
-constexpr std::size_t slotStopBits = lineStopWords(ReadAhead::blockSize) * sizeof(std::uint64_t);
-constexpr std::size_t slotSize =
-    slotBytes + slotStopBits + (lineStopWords(ReadAhead::blockSize) * sizeof(std::uint16_t) + 7) / 8 * 8;
+constexpr std::size_t slotSize = slotBytes + lineStopWords(ReadAhead::blockSize) * sizeof(std::uint64_t);
 static_assert(slotBytes % alignof(std::uint64_t) == 0);
 
 // The most lines of a block that helpers work in groups.
@@ -48,7 +46,6 @@ ReadAhead::ReadAhead(ReadAheadHelpers& helpers, int fd, LineGroupWork* work, std
   for (RingSlot& slot : slots_) {
     slot.bytes = at;
     slot.stops.bits = reinterpret_cast<std::uint64_t*>(at + slotBytes);
-    slot.stops.counts = reinterpret_cast<std::uint16_t*>(at + slotBytes + slotStopBits);
     at += slotSize;
   }
   if (work_ != nullptr) work_->prepareSlots(slots_.size());

@@ -20,7 +20,6 @@ namespace talvenmark {
 namespace {
 
 constexpr std::size_t blockSize = ReadAheadHelpers::blockSize;
-constexpr std::size_t partSize = 16 * 1024;  // a whole number of words of 64 bytes
 constexpr char nul = 0;
 constexpr char cr = 13;
 
@@ -51,16 +50,14 @@ TextLineReader::TextLineReader(std::string path, ReadAheadHelpers* helpers, Line
     }
   }
   readAlone();
-  part_ = next_ = end_ = blockEnd_ = trapAt_ = block_;
+  block_ = next_ = end_ = trapAt_ = buffer_.get();
 }
 
 void TextLineReader::readAlone() {
   // Room to fill up the last word of 64 bytes of a block, and to look at
   // the byte after a line end anywhere in it.
   buffer_ = std::make_unique<char[]>(blockSize + 64);
-  stopBits_ = std::make_unique_for_overwrite<std::uint64_t[]>(lineStopWords(partSize));
-  stopCounts_ = std::make_unique_for_overwrite<std::uint16_t[]>(lineStopWords(partSize));
-  block_ = buffer_.get();
+  stopBits_ = std::make_unique_for_overwrite<std::uint64_t[]>(lineStopWords(blockSize));
 }
 
 void TextLineReader::readAloneFrom(std::size_t offset) {
@@ -84,12 +81,6 @@ TextLineReader::~TextLineReader() {
 
 bool TextLineReader::fill() {
   if (next_ < end_) return true;
-  if (end_ < blockEnd_) {
-    // The next part of a block read here.
-    part_ = end_;
-    markPart(std::min(partSize, static_cast<std::size_t>(blockEnd_ - part_)));
-    return true;
-  }
   groupsStart_ = nullptr;
   if (readAhead_ && !watched_->keepOn(blocksTaken_)) readAloneFrom(blocksTaken_ * blockSize);
   if (readAhead_) {
@@ -101,12 +92,11 @@ bool TextLineReader::fill() {
     }
     if (block.size == 0) return false;
     ++blocksTaken_;
-    block_ = block.bytes;
-    blockEnd_ = block_ + block.size;
-    startPart(block.bytes, block.size, block.stops, block.trap);
+    startBlock(block.bytes, block.size, block.stops, block.trap);
+    fetched_ = fetchFrom_ = block_;
     if (block.groups > 0) {
-      groupsStart_ = part_ + block.groupsStart;
-      groupsEnd_ = part_ + block.groupsEnd;
+      groupsStart_ = block_ + block.groupsStart;
+      groupsEnd_ = block_ + block.groupsEnd;
       groupSlot_ = block.slot;
     }
     return true;
@@ -115,9 +105,7 @@ bool TextLineReader::fill() {
     failIfInterrupted();
     ssize_t got = ::read(file_.get(), buffer_.get(), blockSize);
     if (got > 0) {
-      part_ = block_;
-      blockEnd_ = part_ + got;
-      markPart(std::min(partSize, static_cast<std::size_t>(got)));
+      markBlock(static_cast<std::size_t>(got));
       return true;
     }
     if (got == 0) return false;
@@ -125,31 +113,43 @@ bool TextLineReader::fill() {
   }
 }
 
-void TextLineReader::markPart(std::size_t size) {
-  const bool afterBytes = part_ > block_;
-  const LineStops stops{stopBits_.get(), stopCounts_.get()};
-  const bool mayTrap = markLineStops(block_ + (part_ - block_), size, afterBytes, stops);
-  startPart(part_, size, stops, mayTrap ? firstLineTrap(part_, size, afterBytes, 0) : size);
+void TextLineReader::markBlock(std::size_t size) {
+  const LineStops stops{stopBits_.get()};
+  const bool mayTrap = markLineStops(buffer_.get(), size, false, stops);
+  startBlock(buffer_.get(), size, stops, mayTrap ? firstLineTrap(buffer_.get(), size, false, 0) : size);
 }
 
-void TextLineReader::startPart(const char* bytes, std::size_t size, LineStops stops, std::size_t trap) {
-  part_ = next_ = bytes;
-  end_ = part_ + size;
+void TextLineReader::startBlock(const char* bytes, std::size_t size, LineStops stops, std::size_t trap) {
+  block_ = next_ = bytes;
+  end_ = fetched_ = block_ + size;
+  // Past any next_, and still in the buffer, which has room after every
+  // block.
+  fetchFrom_ = end_ + 1;
   stops_ = stops;
-  trapAt_ = lineEnds_ == LineEnds::atCrOrLf ? next_ : part_ + plainLinesEnd(part_, size, trap);
+  trapAt_ = lineEnds_ == LineEnds::atCrOrLf ? next_ : block_ + plainLinesEnd(block_, size, trap);
+}
+
+void TextLineReader::fetchAhead() {
+  if (fetched_ < next_) fetched_ = next_;
+  const char* to = end_ - next_ > static_cast<std::ptrdiff_t>(fetchDistance) ? next_ + fetchDistance : end_;
+  for (; fetched_ < to; fetched_ += 64) {
+    __builtin_prefetch(fetched_);
+    ++linesFetchedAhead_;
+  }
+  fetchFrom_ = to < end_ ? to - fetchDistance / 2 : end_ + 1;
 }
 
 const char* TextLineReader::trapFrom(const char* at) const {
   if (lineEnds_ == LineEnds::atCrOrLf || at >= end_) return at;
-  // Only past a trap: in a part without one the fast paths stop at its end
-  // alone, which is answered above.
-  const auto size = static_cast<std::size_t>(end_ - part_);
-  return part_ +
-         plainLinesEnd(part_, size, firstLineTrap(part_, size, part_ > block_, static_cast<std::size_t>(at - part_)));
+  // Only past a trap: in a block without one the fast paths stop at its
+  // end alone, which is answered above.
+  const auto size = static_cast<std::size_t>(end_ - block_);
+  return block_ +
+         plainLinesEnd(block_, size, firstLineTrap(block_, size, false, static_cast<std::size_t>(at - block_)));
 }
 
 const char* TextLineReader::nextSpecial() const {
-  return std::min(part_ + nextLineStop(stops_.bits, static_cast<std::size_t>(next_ - part_)), end_);
+  return std::min(block_ + nextLineStop(stops_.bits, static_cast<std::size_t>(next_ - block_)), end_);
 }
 
 bool TextLineReader::atEndOfData() {
@@ -169,7 +169,7 @@ void TextLineReader::checkLineLength() {
   if (line_.size() > maxLineLength) failReading("line longer than 32767 characters");
 }
 
-// A line that reaches past the part, holds a NUL, ends at Ctrl-Z or at the
+// A line that reaches past the block, holds a NUL, ends at Ctrl-Z or at the
 // end of the file, or has an LF CR in it: gathered into line_.
 std::string_view TextLineReader::readLineSlowly() {
   if (atEndOfData()) failReading("input past end of file");

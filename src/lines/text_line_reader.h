@@ -58,7 +58,7 @@ class TextLineReader {
     if (!endOfData_ && next_ < trapAt_) {
       // next_ starts a line here, and no trap lies before trapAt_.
       const char* start = next_;
-      const char* end = part_ + nextLineStop(stops_.bits, static_cast<std::size_t>(next_ - part_));
+      const char* end = block_ + nextLineStop(stops_.bits, static_cast<std::size_t>(next_ - block_));
       if (end < trapAt_ && static_cast<std::size_t>(end - start) <= maxLineLength) {
         next_ = end + (end[1] == lf ? 2 : 1);
         return std::string_view(start, static_cast<std::size_t>(end - start));
@@ -72,7 +72,8 @@ class TextLineReader {
   void skipLines(int count) {
     while (count > 0) {
       const int run = count < maxSkipRun ? count : maxSkipRun;
-      if (readLinesHere(run, 0, nullptr)) {
+      // Without the shape: the records read around a run keep theirs.
+      if (readLinesHere(run, 0, nullptr, nullptr)) {
         count -= run;
       } else {
         readLine();
@@ -96,7 +97,7 @@ class TextLineReader {
   // into lines[i], which has room for `count`, where bit i of `wanted` is
   // set. The views stay valid until the next call on this reader.
   void readLines(int count, std::uint32_t wanted, std::string_view* lines) {
-    if (!readLinesHere(count, wanted, lines)) readLinesSlowly(count, wanted, lines);
+    if (!readLinesHere(count, wanted, lines, &shape_)) readLinesSlowly(count, wanted, lines);
   }
 
   // Whether the next line starts a run of groups the helpers have worked.
@@ -109,6 +110,11 @@ class TextLineReader {
   // Test probe: the lines read so far the slow way, gathered by the full
   // rule, as those past a trap or across two blocks are.
   std::size_t linesReadSlowly() const { return linesReadSlowly_; }
+  // Test probe: the groups of lines read by the shape of the group before.
+  std::size_t groupsReadByShape() const { return shape_.readByShape; }
+  // Test probe: the lines of 64 bytes of blocks read ahead that the reader
+  // asked for before it came to them.
+  std::size_t linesFetchedAhead() const { return linesFetchedAhead_; }
 
  private:
   static constexpr char lf = 10;
@@ -118,21 +124,37 @@ class TextLineReader {
   // may look for.
   static constexpr int maxSkipRun = 64;
 
+  // How far ahead of the records it reads the reader asks for the bytes of
+  // a block a helper read (fetchAhead).
+  static constexpr std::size_t fetchDistance = 4096;
+
   // Reads `count` lines as readLines does where they all end in plain line
-  // ends before trapAt_, none too long; false, and nothing read, otherwise.
-  bool readLinesHere(int count, std::uint32_t wanted, std::string_view* lines) {
+  // ends before trapAt_, none too long, by `shape` where they are like it;
+  // false, and nothing read, otherwise.
+  bool readLinesHere(int count, std::uint32_t wanted, std::string_view* lines, LineGroupShape* shape) {
     if (endOfData_ || next_ >= trapAt_) return false;
     const std::size_t next =
-        readLineGroup(part_, stops_, static_cast<std::size_t>(next_ - part_), static_cast<std::size_t>(trapAt_ - part_),
-                      count, wanted, lines, maxLineLength, &shape_);
+        readLineGroup(block_, stops_, static_cast<std::size_t>(next_ - block_),
+                      static_cast<std::size_t>(trapAt_ - block_), count, wanted, lines, maxLineLength, shape);
     if (next == std::string_view::npos) return false;
-    next_ = part_ + next;
+    next_ = block_ + next;
+    if (next_ >= fetchFrom_) fetchAhead();
     return true;
   }
 
-  // Where the fast paths stop from `at` on in the part: at its first trap
+  // A block a helper read and swept on another core is in that core's cache
+  // or further off, and every line of 64 bytes the reader first touches
+  // waits for it. A record read by the shape of the one before touches but
+  // two or three of its lines, too few for the core to see a stream it would
+  // fetch ahead by itself: the records then wait line by line, and the
+  // reader, slower than its helper, finds the blocks it takes ever older.
+  // So it asks for every line up to fetchDistance bytes ahead, half of them
+  // at a time.
+  void fetchAhead();
+
+  // Where the fast paths stop from `at` on in the block: at its first trap
   // there, where an LF ends a line too at `at` itself, and at a CR that
-  // ends the part, as the LF that may follow it is not in the part.
+  // ends the block, as the LF that may follow it is not in the block.
   const char* trapFrom(const char* at) const;
 
   std::string_view readLineSlowly();
@@ -148,12 +170,12 @@ class TextLineReader {
   void readAlone();
   // Stops the helpers and reads on alone, from `offset` of the file.
   void readAloneFrom(std::size_t offset);
-  // Sweeps the `size` bytes at part_ for their stops, and makes them the
-  // part lines are read from.
-  void markPart(std::size_t size);
-  // Makes the part lines are read from the `size` bytes at `bytes`, whose
+  // Sweeps the `size` bytes read into buffer_ for their stops, and makes
+  // them the block lines are read from.
+  void markBlock(std::size_t size);
+  // Makes the block lines are read from the `size` bytes at `bytes`, whose
   // stops are known, the first trap at `trap` (an offset).
-  void startPart(const char* bytes, std::size_t size, LineStops stops, std::size_t trap);
+  void startBlock(const char* bytes, std::size_t size, LineStops stops, std::size_t trap);
   // The first CR, NUL or Ctrl-Z at or after next_, or end_.
   const char* nextSpecial() const;
   // The byte at next_ is Ctrl-Z or the file is exhausted: the data are over.
@@ -171,25 +193,27 @@ class TextLineReader {
   // The read-ahead whose helpers were told to stop, until they have.
   std::unique_ptr<ReadAhead> stoppedReadAhead_;
   std::unique_ptr<char[]> buffer_;
-  // The stops of the part the reader sweeps itself.
+  // The stops of a block the reader sweeps itself.
   std::unique_ptr<std::uint64_t[]> stopBits_;
-  std::unique_ptr<std::uint16_t[]> stopCounts_;
-  // The block being read, where the reader sweeps the parts of it that it
-  // reads by itself.
-  char* block_ = nullptr;
-  // A block is swept and read a part at a time, so that a part's bytes and
-  // stops are still at hand in the cache when its lines are read; a block
-  // read ahead is one part, its stops swept by a helper. stops_ counts from
-  // part_; end_ is the end of the part.
-  const char* part_ = nullptr;
+  // The block lines are read from, swept whole by the reader or by a
+  // helper: a line that reaches past it is gathered the slow way, and
+  // smaller blocks would make more of them than their bytes at hand in the
+  // cache save. stops_ counts from block_; end_ is the end of the block.
+  const char* block_ = nullptr;
   LineStops stops_;
   const char* next_ = nullptr;
   const char* end_ = nullptr;
-  const char* blockEnd_ = nullptr;
   // Where the fast paths stop from next_ on (trapFrom); next_ reaches it
   // only by the slow path.
   const char* trapAt_ = nullptr;
   bool endOfData_ = false;
+  // Where fetchAhead asks for the block's bytes next, and next_ from which
+  // on it is to: past any next_ for a block the reader read and swept
+  // itself, which is in its own cache, and once the block's last line has
+  // been asked for.
+  const char* fetched_ = nullptr;
+  const char* fetchFrom_ = nullptr;
+  std::size_t linesFetchedAhead_ = 0;
   // The group of lines read last, which the records read after it are like.
   LineGroupShape shape_;
   std::string line_;

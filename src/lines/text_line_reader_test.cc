@@ -284,6 +284,78 @@ TEST(TextLineReader, LinesReadTogetherAreTheLinesReadingWouldGive) {
   }
 }
 
+TEST(TextLineReader, RecordsShapedLikeTheOneBeforeAreReadByTheirShape) {
+  // A reader alone, as on one core, on thousands of records of either
+  // layout: all but the first and those that reach over a block are read
+  // by the shape of the one before, and give the rule's lines.
+  for (auto layout : {support::UserRecordLayout::bytes264, support::UserRecordLayout::bytes414}) {
+    TempDir dir;
+    support::writeGeneratedUserBase(dir.file("USER.DAT"), 4000, 7, layout);
+    const std::string bytes = support::readFile(dir.file("USER.DAT"));
+    const std::vector<std::string> lines = byTheRule(bytes);
+    const std::size_t blocks = bytes.size() / ReadAhead::blockSize + 1;
+    for (std::uint32_t wanted : {0x41u, 0x20u, 0x200u, 0x3FFFu}) {
+      TextLineReader reader(dir.file("USER.DAT"));
+      std::size_t records = 0;
+      bool same = true;
+      while (!reader.atEnd()) {
+        std::string_view group[14];
+        reader.readLines(14, wanted, group);
+        for (int line = 0; line < 14; ++line) {
+          if ((wanted >> line & 1) != 0) same = same && group[line] == lines[records * 14 + line];
+        }
+        ++records;
+      }
+      const std::string where =
+          "wanted " + std::to_string(wanted) + ", layout " + std::to_string(static_cast<int>(layout));
+      EXPECT_EQ(records, 4000u) << where;
+      EXPECT_TRUE(same) << where;
+      EXPECT_GE(reader.groupsReadByShape(), records - blocks) << where;
+    }
+  }
+}
+
+TEST(TextLineReader, RecordsOfBlocksAHelperReadAreFetchedAheadOfTheReader) {
+  // Records read by their shape touch few of their lines: where a helper
+  // that only reads is sure to have read every block, the reader asks ahead
+  // for every line of each block but those of its first record, once; alone,
+  // for none, as it has just read and swept the block itself.
+  using support::FakeCoreTime;
+  for (auto layout : {support::UserRecordLayout::bytes264, support::UserRecordLayout::bytes414}) {
+    TempDir dir;
+    support::writeGeneratedUserBase(dir.file("USER.DAT"), 4000, 7, layout);
+    const std::size_t size = support::readFile(dir.file("USER.DAT")).size();
+    const std::size_t blocks = size / ReadAhead::blockSize + 1;
+    const std::size_t recordLines =
+        static_cast<std::size_t>(layout == support::UserRecordLayout::bytes264 ? 264 : 414) / 64 + 2;
+    for (int helpers : {0, 1, 2}) {
+      for (std::uint32_t wanted : {0x41u, 0x200u}) {
+        FakeCoreTime::set({10'000'000, 0}, {10'000'000, 0});
+        ThreadPool threads(helpers);
+        ReadAheadHelpers readAhead(threads, 0, ReadAheadHelpers::defaultFewestToWork, FakeCoreTime::cores());
+        readAhead.makeReaderWait();
+        TextLineReader reader(dir.file("USER.DAT"), &readAhead);
+        std::size_t records = 0;
+        while (!reader.atEnd()) {
+          std::string_view group[14];
+          reader.readLines(14, wanted, group);
+          ++records;
+        }
+        const std::string where = "helpers " + std::to_string(helpers) + ", wanted " + std::to_string(wanted) +
+                                  ", layout " + std::to_string(static_cast<int>(layout));
+        EXPECT_EQ(records, 4000u) << where;
+        if (helpers == 0 || !readsAtRunSideBySide()) {
+          EXPECT_EQ(reader.linesFetchedAhead(), 0u) << where;
+          continue;
+        }
+        EXPECT_EQ(readAhead.blocksReadByReader(), 0u) << where;
+        EXPECT_GE(reader.linesFetchedAhead(), size / 64 - blocks * recordLines) << where;
+        EXPECT_LE(reader.linesFetchedAhead(), size / 64 + blocks) << where;
+      }
+    }
+  }
+}
+
 // A generated user base of 3 MiB with `bytes` put in place at each of the
 // `edges`, given as the block of 256 KiB they end and how far they reach
 // back into it.
@@ -414,8 +486,7 @@ TEST(TextLineReader, NearlyAllRecordsComeInWorkedGroupsWhereHelpersRead) {
       {"plain", support::generatedUserBase(12000, 3), 0},
       {"blocks ending between CR and LF", userBaseWithAtEdges({2, 5, 7, 10}, "", 1), 0},
       {"blocks ending in a CR LF", userBaseWithAtEdges({3, 6}, "", 2), 0},
-      // In the middle of block 3, and of a part of 16 KiB where the reader
-      // reads alone.
+      // In the middle of block 3.
       {"a NUL in a line", userBaseWithAtEdges({4}, std::string_view("ab\0cd", 5), 100'000), 1},
       {"a CR after an LF in a line", userBaseWithAtEdges({4}, "ab\n\rcd", 100'000), 1},
       {"a block ending in an LF of a line, the next starting with a CR", userBaseWithAtEdges({4}, "ab\n\rcd", 3), 1},
@@ -435,12 +506,10 @@ TEST(TextLineReader, NearlyAllRecordsComeInWorkedGroupsWhereHelpersRead) {
       const GroupedRead read = readInGroups(dir.file("USER.DAT"), helpers, 14, {FakeCoreTime::cores(), true});
       EXPECT_FALSE(read.failed) << where;
       EXPECT_TRUE(read.lines == lines) << where;
-      // A line across two parts of 16 KiB where the reader reads alone, across
-      // two blocks where it is read ahead, and a line with a stray byte and
-      // those it runs into.
+      // A line across two blocks, and a line with a stray byte and those it
+      // runs into.
       const bool ahead = helpers > 0 && readsAtRunSideBySide();
-      const std::size_t parts = ahead ? blocks : c.bytes.size() / (16 * 1024) + 1;
-      EXPECT_LE(read.linesReadSlowly, parts + 4 * c.strayBlocks) << where;
+      EXPECT_LE(read.linesReadSlowly, blocks + 4 * c.strayBlocks) << where;
       if (!ahead) continue;
       EXPECT_EQ(read.blocksReadByReader, 0u) << where;
       EXPECT_GE(read.workedGroups, records - 2 * blocks - c.strayBlocks * recordsInABlock) << where;
