@@ -315,5 +315,31 @@ TEST(LineStops, AGroupIsReadByTheShapeOfTheOneBeforeOnlyWhereItHasIt) {
   }
 }
 
+TEST(LineStops, AGroupLikeTheShapeIsNotReadByItWhereItsLastStopIsTheLimit) {
+  // A reader's limit is its first trap, such as a CR right after an LF of
+  // the line it is in, which ends no line: a group whose stops are the
+  // shape's up to such a CR is left to the rule, which reads its last line
+  // on past it.
+  const std::string like = sixLines({30, 70, 5, 90, 40, 60});
+  std::string trapped = like;
+  trapped[trapped.size() - 3] = '\n';
+  const std::string text = like + trapped + like;
+  std::string bytes = text + std::string(64, '-');
+  std::vector<std::uint64_t> stops(lineStopWords(text.size()));
+  ASSERT_TRUE(markLineStops(bytes.data(), text.size(), false, {stops.data()}));
+  const std::size_t trap = firstLineTrap(bytes.data(), text.size(), false, 0);
+  ASSERT_EQ(trap, 2 * like.size() - 2);
+  for (auto read : {readLineGroup, readLineGroupPortably}) {
+    for (std::uint32_t wanted : {0x21u, 0x20u, 0x0u}) {
+      LineGroupShape shape;
+      std::string_view lines[6];
+      ASSERT_EQ(read(bytes.data(), {stops.data()}, 0, trap, 6, wanted, lines, 32767, &shape), like.size());
+      EXPECT_EQ(read(bytes.data(), {stops.data()}, like.size(), trap, 6, wanted, lines, 32767, &shape),
+                std::string_view::npos)
+          << "wanted " << wanted;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace talvenmark

@@ -86,13 +86,16 @@ void ReadAhead::readBlocks(int helper) {
       const std::int64_t linesBefore = passLineCount(block, slot);
       if (linesBefore >= 0) workGroups(static_cast<std::size_t>(block % ring), linesBefore);
     }
+    // Told before the block is given: once it is, the reader may take it
+    // and let go of its slot, and another helper read a later block into it.
+    const bool last = slot.error != 0 || slot.size < blockSize;
     {
       MutexLock lock(mutex_);
       slot.block.store(block, std::memory_order_release);
     }
     blockRead_.notifyOne();
     if (blocksRead++ % ReadAheadHelpers::helperLookEvery == 0) helpers_.lookAtHelper(helper);
-    if (slot.error != 0 || slot.size < blockSize) return;
+    if (last) return;
   }
 }
 

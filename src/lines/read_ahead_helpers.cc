@@ -45,12 +45,20 @@ void ReadAheadHelpers::startFile() {
   if (!helped_) idleAtStart_ = cores_.idle();
 }
 
+ThreadCoreTime ReadAheadHelpers::readerTime() const {
+  const ThreadCoreTime now = cores_.coreTime();
+  return {now.ran - readerAtStart_.ran, now.waited - readerAtStart_.waited};
+}
+
+ThreadCoreTime ReadAheadHelpers::withHelpers(ThreadCoreTime reader) const {
+  return {reader.ran + helpersRan_.load(std::memory_order_relaxed),
+          reader.waited + helpersWaited_.load(std::memory_order_relaxed)};
+}
+
 bool ReadAheadHelpers::lookAtFile() {
-  const ThreadCoreTime reader = cores_.coreTime();
-  const std::int64_t ran = reader.ran - readerAtStart_.ran + helpersRan_.load(std::memory_order_relaxed);
-  const std::int64_t waited = reader.waited - readerAtStart_.waited + helpersWaited_.load(std::memory_order_relaxed);
+  const ThreadCoreTime threads = withHelpers(readerTime());
   nextLook_ = std::min(2 * nextLook_, nextLook_ + lookEveryMost);
-  if (!busy(ran, waited)) return true;
+  if (!busy(threads.ran, threads.waited)) return true;
   stopped_ = true;
   rest();
   return false;
@@ -67,15 +75,12 @@ void ReadAheadHelpers::endFile() {
   watching_ = false;
   // A file whose helpers were stopped has told all it had to.
   if (stopped_) return;
-  const ThreadCoreTime reader = cores_.coreTime();
-  const std::int64_t readerRan = reader.ran - readerAtStart_.ran;
-  const std::int64_t readerWaited = reader.waited - readerAtStart_.waited;
+  const ThreadCoreTime reader = readerTime();
   if (helped_) {
-    const std::int64_t ran = readerRan + helpersRan_.load(std::memory_order_relaxed);
-    const std::int64_t waited = readerWaited + helpersWaited_.load(std::memory_order_relaxed);
-    if (busy(ran, waited)) {
+    const ThreadCoreTime threads = withHelpers(reader);
+    if (busy(threads.ran, threads.waited)) {
       rest();
-    } else if (ran + waited >= shortestTelling) {
+    } else if (threads.ran + threads.waited >= shortestTelling) {
       resting_ = false;
     }
     return;
@@ -85,7 +90,7 @@ void ReadAheadHelpers::endFile() {
   // idle, helpers may find them, and after a few such files they try; where
   // they did not, nothing says that helpers would now win. Where the system
   // does not tell, they try after a few files all the same.
-  if (readerRan + readerWaited < shortestTelling) return;
+  if (reader.ran + reader.waited < shortestTelling) return;
   const CoresIdle idle = cores_.idle();
   std::int64_t idleTime = 0;
   const bool told = idle.cores == idleAtStart_.cores && !idle.cores.empty();
@@ -96,12 +101,12 @@ void ReadAheadHelpers::endFile() {
   const std::int64_t otherCoresTime = (idle.at - idleAtStart_.at) * others;
   const bool othersFree = !told || others < 1 || otherCoresTime <= 0 ||
                           static_cast<double>(idleTime) >= freeCores * static_cast<double>(otherCoresTime);
-  if (busy(readerRan, readerWaited)) {
+  if (busy(reader.ran, reader.waited)) {
     restLeft_ = restFiles_;
   } else if (othersFree && restLeft_ > 0) {
     --restLeft_;
   }
-  chooseCore(readerRan, readerWaited, told ? idleAtStart_ : idle, idle);
+  chooseCore(reader.ran, reader.waited, told ? idleAtStart_ : idle, idle);
 }
 
 void ReadAheadHelpers::chooseCore(std::int64_t ran, std::int64_t waited, const CoresIdle& before,

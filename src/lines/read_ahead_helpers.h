@@ -146,6 +146,10 @@ class ReadAheadHelpers {
   std::size_t blocksReadByReader_ = 0;
   bool readerWaits_ = false;
 
+  // The time the reader has run and waited for a core since the file
+  // started, and that time with its helpers' added.
+  ThreadCoreTime readerTime() const;
+  ThreadCoreTime withHelpers(ThreadCoreTime reader) const;
   // Whether the file's threads have waited for cores so long that helpers
   // lose; the helpers rest from then on.
   bool lookAtFile();

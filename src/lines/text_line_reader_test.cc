@@ -523,7 +523,9 @@ TEST(TextLineReader, AFileWhoseThreadsWaitForCoresIsReadOnAloneFromItsFirstLook)
   constexpr std::int64_t ms = 1'000'000;
   // Lines of 32 bytes over 40 blocks, read in groups by three helpers that
   // the reader waits for; on cores busy from the start the reader stops them
-  // at its first look and reads on alone, the same lines.
+  // at its first look and reads on alone, the same lines. Where only the
+  // helpers wait for their cores, the reader learns of it from the time
+  // they add as they read, and stops them within the first few blocks.
   std::string bytes;
   while (bytes.size() < 40 * ReadAhead::blockSize) bytes += "thirty bytes of a line of text\r\n";
   TempDir dir;
@@ -534,15 +536,17 @@ TEST(TextLineReader, AFileWhoseThreadsWaitForCoresIsReadOnAloneFromItsFirstLook)
   const double firstLook = static_cast<double>(ReadAheadHelpers::firstLook);
   struct Case {
     const char* what;
-    FakeCoreTime::Steps steps;
+    FakeCoreTime::Steps reader;
+    FakeCoreTime::Steps helpers;
     double fewestWorked;
     double mostWorked;
   } cases[] = {
-      {"quiet", {10 * ms, 0}, 0.9, 1},
-      {"busy", {10 * ms, 10 * ms}, 0, (firstLook + 1) / 40},
+      {"quiet", {10 * ms, 0}, {10 * ms, 0}, 0.9, 1},
+      {"busy", {10 * ms, 10 * ms}, {10 * ms, 10 * ms}, 0, (firstLook + 1) / 40},
+      {"the helpers waiting", {10 * ms, 0}, {10 * ms, 10 * ms}, 0, 0.5},
   };
   for (const Case& c : cases) {
-    FakeCoreTime::set(c.steps, c.steps);
+    FakeCoreTime::set(c.reader, c.helpers);
     const GroupedRead read = readInGroups(dir.file("text"), 3, 16, {FakeCoreTime::cores(), true});
     EXPECT_FALSE(read.failed) << c.what;
     EXPECT_TRUE(read.lines == lines) << c.what;
