@@ -101,26 +101,23 @@ bool markedToStay(int fd) {
 // of the other kind on the whole file, which takes a descriptor open for
 // writing.
 int tryToLock(int fd, bool& recordLock) {
-  for (;;) {
-    if (!recordLock) {
-      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 1;
-      if (errno == EWOULDBLOCK) return 0;
-      if (errno == EINTR) return 0;
-      recordLock = true;
-    }
-    struct flock whole;
-    std::memset(&whole, 0, sizeof whole);
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-#ifdef F_OFD_SETLK
-    constexpr int command = F_OFD_SETLK;
-#else
-    constexpr int command = F_SETLK;
-#endif
-    if (::fcntl(fd, command, &whole) == 0) return 1;
-    if (errno == EAGAIN || errno == EACCES || errno == EINTR) return 0;
-    return -1;
+  if (!recordLock) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 1;
+    if (errno == EWOULDBLOCK || errno == EINTR) return 0;
+    recordLock = true;
   }
+  struct flock whole;
+  std::memset(&whole, 0, sizeof whole);
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+#ifdef F_OFD_SETLK
+  constexpr int command = F_OFD_SETLK;
+#else
+  constexpr int command = F_SETLK;
+#endif
+  if (::fcntl(fd, command, &whole) == 0) return 1;
+  if (errno == EAGAIN || errno == EACCES || errno == EINTR) return 0;
+  return -1;
 }
 
 // Tries for a lock on `fd` until `patience` is over, more and more seldom:
