@@ -317,15 +317,6 @@ bool Directory::remove(const std::string& name) const {
   return ::unlinkat(fd_.get(), name.c_str(), 0) == 0 || refused();
 }
 
-DirectoryLock Directory::lockFile(const std::string& name, const Entry& owners, unsigned mode,
-                                  std::chrono::milliseconds patience) const {
-  return lock(name, &owners, mode, patience);
-}
-
-DirectoryLock Directory::tryLockFile(const std::string& name) const {
-  return lock(name, nullptr, 0, std::chrono::milliseconds{0});
-}
-
 DirectoryLock Directory::lock(const std::string& name, const Entry* owners, unsigned mode,
                               std::chrono::milliseconds patience) const {
   DirectoryLock lock;

@@ -205,15 +205,6 @@ bool Directory::linkText(const std::string&, std::string&) const {
 
 bool Directory::remove(const std::string& name) const { return DeleteFileA(spelling(name).c_str()) || refused(); }
 
-DirectoryLock Directory::lockFile(const std::string& name, const Entry& owners, unsigned mode,
-                                  std::chrono::milliseconds patience) const {
-  return lock(name, &owners, mode, patience);
-}
-
-DirectoryLock Directory::tryLockFile(const std::string& name) const {
-  return lock(name, nullptr, 0, std::chrono::milliseconds{0});
-}
-
 // A lock of a range of the file, which Windows lets go when the file is
 // closed, also by a process that ends without closing it.
 DirectoryLock Directory::lock(const std::string& name, const Entry* owners, unsigned,
