@@ -23,6 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using State = DirectoryLock::State;
+// The path of a name in a test's temporary directory.
+using TempDirPath = std::function<std::string(const std::string&)>;
 
 unsigned modeOf(const std::string& path) {
   struct stat status {};
@@ -142,6 +144,40 @@ TEST(Directory, ALockFileThatIsNoFileIsRefusedAtOnce) {
     EXPECT_EQ(support::snapshot(dir.path()), before);
     EXPECT_EQ(modeOf(dir.file("target")), 0644u);
     EXPECT_FALSE(fs::exists(dir.file("missing")));
+  }
+}
+
+// A file is written over in place only where it is a regular file of no
+// other name: whatever took its name since it was looked at is left as it
+// stands, a link unfollowed, a pipe not waited on, a second name's file
+// unwritten, and `found` says what stands there.
+TEST(Directory, OnlyAFileOfOneNameIsOpenedToBeWrittenOver) {
+  struct Case {
+    std::string what;
+    std::function<void(const TempDirPath&)> plant;
+    EntryKind kind;
+    bool opened;
+  } cases[] = {
+      {"a file", [](const TempDirPath& at) { support::writeFile(at("scores.fmt"), "last night\n"); }, EntryKind::file,
+       true},
+      {"a file of a second name", [](const TempDirPath& at) { fs::create_hard_link(at("target"), at("scores.fmt")); },
+       EntryKind::file, false},
+      {"a link to a file", [](const TempDirPath& at) { fs::create_symlink("target", at("scores.fmt")); },
+       EntryKind::link, false},
+      {"a named pipe", [](const TempDirPath& at) { ASSERT_EQ(::mkfifo(at("scores.fmt").c_str(), 0644), 0); },
+       EntryKind::other, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::TempDir dir;
+    support::writeFile(dir.file("target"), "another file\n");
+    c.plant([&dir](const std::string& name) { return dir.file(name); });
+    const Directory directory(dir.file(""));
+    Entry found;
+    const Descriptor fd = directory.openToOverwrite("scores.fmt", found);
+    EXPECT_EQ(fd.valid(), c.opened);
+    EXPECT_EQ(found.kind, c.kind);
+    EXPECT_EQ(support::readFile(dir.file("target")), "another file\n");
   }
 }
 
