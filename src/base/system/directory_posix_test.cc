@@ -147,6 +147,19 @@ TEST(Directory, ALockFileThatIsNoFileIsRefusedAtOnce) {
   }
 }
 
+// A lock file that cannot be made is refused with the reason its making
+// failed, not with that of the open tried after it, which finds nothing.
+TEST(Directory, ALockFileThatCannotBeMadeIsRefusedForWhyNot) {
+  support::TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const Directory directory(dir.file(""));
+  const EffectiveUser account(boardAccount);
+  if (!account.changed()) GTEST_SKIP() << "needs root, to ask as a board account";
+  const DirectoryLock lock = directory.lockFile(".STATS.lock", Entry(), 0600, 0ms);
+  EXPECT_EQ(lock.state(), State::refused);
+  EXPECT_EQ(lock.refusal(), "Permission denied");
+}
+
 // A file is written over in place only where it is a regular file of no
 // other name: whatever took its name since it was looked at is left as it
 // stands, a link unfollowed, a pipe not waited on, a second name's file
