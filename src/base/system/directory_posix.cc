@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -20,7 +19,7 @@
 #endif
 
 #include "base/failure.h"
-#include "base/system/signals.h"
+#include "base/patience.h"
 
 namespace talvenmark {
 
@@ -120,27 +119,10 @@ int tryToLock(int fd, bool& recordLock) {
   return -1;
 }
 
-// Tries for a lock on `fd` until `patience` is over, more and more seldom:
-// no wait on a lock that others hold is without end. A signal that ends the
-// run ends the wait.
+// Tries for a lock on `fd` until `patience` is over.
 int waitToLock(int fd, std::chrono::milliseconds patience) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point giveUp = Clock::now() + patience;
-  std::chrono::milliseconds pause{1};
   bool recordLock = false;
-  for (;;) {
-    failIfInterrupted();
-    const int got = tryToLock(fd, recordLock);
-    if (got != 0) return got;
-    const Clock::time_point now = Clock::now();
-    if (now >= giveUp) return 0;
-    const auto nap = std::min<Clock::duration>(pause, giveUp - now);
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(nap);
-    const struct timespec span = {static_cast<std::time_t>(seconds.count()),
-                                  static_cast<long>(std::chrono::nanoseconds(nap - seconds).count())};
-    ::nanosleep(&span, nullptr);
-    pause = std::min(pause * 2, std::chrono::milliseconds{50});
-  }
+  return tryWithPatience(patience, [fd, &recordLock] { return tryToLock(fd, recordLock); });
 }
 
 }  // namespace
