@@ -163,11 +163,15 @@ class Directory {
   // open it, where it is not a regular file and where the system has no
   // lock for it. A signal that ends the run ends the wait with its Failure.
   DirectoryLock lockFile(const std::string& name, const Entry& owners, unsigned mode,
-                         std::chrono::milliseconds patience) const;
+                         std::chrono::milliseconds patience) const {
+    return lock(name, &owners, mode, patience);
+  }
   // Whether that lock could be had right now, changing nothing: missing
   // where there is no such file, and held, for the moment of asking, where
   // it is free.
-  DirectoryLock tryLockFile(const std::string& name) const;
+  DirectoryLock tryLockFile(const std::string& name) const {
+    return lock(name, nullptr, 0, std::chrono::milliseconds{0});
+  }
 
   // Where a signal handler finds `name` with removeEntryAtOnce(), without
   // this object: the directory's descriptor and the name's spelling.

@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -20,7 +19,7 @@
 #endif
 
 #include "base/failure.h"
-#include "base/system/signals.h"
+#include "base/patience.h"
 
 namespace talvenmark {
 
@@ -101,49 +100,29 @@ bool markedToStay(int fd) {
 // of the other kind on the whole file, which takes a descriptor open for
 // writing.
 int tryToLock(int fd, bool& recordLock) {
-  for (;;) {
-    if (!recordLock) {
-      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 1;
-      if (errno == EWOULDBLOCK) return 0;
-      if (errno == EINTR) return 0;
-      recordLock = true;
-    }
-    struct flock whole;
-    std::memset(&whole, 0, sizeof whole);
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-#ifdef F_OFD_SETLK
-    constexpr int command = F_OFD_SETLK;
-#else
-    constexpr int command = F_SETLK;
-#endif
-    if (::fcntl(fd, command, &whole) == 0) return 1;
-    if (errno == EAGAIN || errno == EACCES || errno == EINTR) return 0;
-    return -1;
+  if (!recordLock) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 1;
+    if (errno == EWOULDBLOCK || errno == EINTR) return 0;
+    recordLock = true;
   }
+  struct flock whole;
+  std::memset(&whole, 0, sizeof whole);
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+#ifdef F_OFD_SETLK
+  constexpr int command = F_OFD_SETLK;
+#else
+  constexpr int command = F_SETLK;
+#endif
+  if (::fcntl(fd, command, &whole) == 0) return 1;
+  if (errno == EAGAIN || errno == EACCES || errno == EINTR) return 0;
+  return -1;
 }
 
-// Tries for a lock on `fd` until `patience` is over, more and more seldom:
-// no wait on a lock that others hold is without end. A signal that ends the
-// run ends the wait.
+// Tries for a lock on `fd` until `patience` is over.
 int waitToLock(int fd, std::chrono::milliseconds patience) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point giveUp = Clock::now() + patience;
-  std::chrono::milliseconds pause{1};
   bool recordLock = false;
-  for (;;) {
-    failIfInterrupted();
-    const int got = tryToLock(fd, recordLock);
-    if (got != 0) return got;
-    const Clock::time_point now = Clock::now();
-    if (now >= giveUp) return 0;
-    const auto nap = std::min<Clock::duration>(pause, giveUp - now);
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(nap);
-    const struct timespec span = {static_cast<std::time_t>(seconds.count()),
-                                  static_cast<long>(std::chrono::nanoseconds(nap - seconds).count())};
-    ::nanosleep(&span, nullptr);
-    pause = std::min(pause * 2, std::chrono::milliseconds{50});
-  }
+  return tryWithPatience(patience, [fd, &recordLock] { return tryToLock(fd, recordLock); });
 }
 
 }  // namespace
@@ -318,15 +297,6 @@ bool Directory::linkText(const std::string& name, std::string& held) const {
 
 bool Directory::remove(const std::string& name) const {
   return ::unlinkat(fd_.get(), name.c_str(), 0) == 0 || refused();
-}
-
-DirectoryLock Directory::lockFile(const std::string& name, const Entry& owners, unsigned mode,
-                                  std::chrono::milliseconds patience) const {
-  return lock(name, &owners, mode, patience);
-}
-
-DirectoryLock Directory::tryLockFile(const std::string& name) const {
-  return lock(name, nullptr, 0, std::chrono::milliseconds{0});
 }
 
 DirectoryLock Directory::lock(const std::string& name, const Entry* owners, unsigned mode,

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,12 +23,37 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using State = DirectoryLock::State;
+// The path of a name in a test's temporary directory.
+using TempDirPath = std::function<std::string(const std::string&)>;
 
 unsigned modeOf(const std::string& path) {
   struct stat status {};
   if (::lstat(path.c_str(), &status) != 0) return 0;
   return status.st_mode & 07777;
 }
+
+// Board accounts that are not root; the suite runs as root.
+constexpr uid_t boardAccount = 65534;
+constexpr uid_t otherAccount = 65533;
+
+// The process's effective user is `user` while this lives, as the seam's
+// steps are judged by; root's again when it goes.
+class EffectiveUser {
+ public:
+  explicit EffectiveUser(uid_t user) : was_(::geteuid()), changed_(::seteuid(user) == 0) {}
+  // A suite left running as a board account would judge every later test
+  // wrongly.
+  ~EffectiveUser() {
+    if (changed_ && ::seteuid(was_) != 0) std::abort();
+  }
+  EffectiveUser(const EffectiveUser&) = delete;
+  EffectiveUser& operator=(const EffectiveUser&) = delete;
+  bool changed() const { return changed_; }
+
+ private:
+  uid_t was_;
+  bool changed_;
+};
 
 // A temporary bulletin is the run's alone: no program the run might start
 // inherits it, and nobody else may read it before it takes the bulletin's
@@ -58,12 +85,14 @@ TEST(Directory, ALockFileIsClosedToOthers) {
     std::string what;
     unsigned before;  // 0: none there
     bool secondName;
+    bool byBoardAccount;  // the lock file the board account's, and the run its
     unsigned after;
   } cases[] = {
-      {"made", 0, false, 0660},
-      {"open to others", 0644, false, 0640},
-      {"its own already", 0600, false, 0600},
-      {"open to others, with a second name", 0644, true, 0644},
+      {"made", 0, false, false, 0660},
+      {"open to others", 0644, false, false, 0640},
+      {"its own already", 0600, false, false, 0600},
+      {"open to others, with a second name", 0644, true, false, 0644},
+      {"open to others, the board account's own", 0666, false, true, 0660},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -75,6 +104,13 @@ TEST(Directory, ALockFileIsClosedToOthers) {
     }
     if (c.secondName) fs::create_hard_link(lockFile, dir.file("elsewhere"));
     const Directory directory(dir.file(""));
+    std::optional<EffectiveUser> account;
+    if (c.byBoardAccount) {
+      ASSERT_EQ(::chown(lockFile.c_str(), boardAccount, boardAccount), 0);
+      ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+      account.emplace(boardAccount);
+      if (!account->changed()) GTEST_SKIP() << "needs root, to take the lock as a board account";
+    }
     const DirectoryLock lock = directory.lockFile(".STATS.lock", Entry(), 0660, 0ms);
     EXPECT_EQ(lock.state(), State::held) << lock.refusal();
     EXPECT_EQ(modeOf(lockFile), c.after);
@@ -111,6 +147,53 @@ TEST(Directory, ALockFileThatIsNoFileIsRefusedAtOnce) {
   }
 }
 
+// A lock file that cannot be made is refused with the reason its making
+// failed, not with that of the open tried after it, which finds nothing.
+TEST(Directory, ALockFileThatCannotBeMadeIsRefusedForWhyNot) {
+  support::TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const Directory directory(dir.file(""));
+  const EffectiveUser account(boardAccount);
+  if (!account.changed()) GTEST_SKIP() << "needs root, to ask as a board account";
+  const DirectoryLock lock = directory.lockFile(".STATS.lock", Entry(), 0600, 0ms);
+  EXPECT_EQ(lock.state(), State::refused);
+  EXPECT_EQ(lock.refusal(), "Permission denied");
+}
+
+// A file is written over in place only where it is a regular file of no
+// other name: whatever took its name since it was looked at is left as it
+// stands, a link unfollowed, a pipe not waited on, a second name's file
+// unwritten, and `found` says what stands there.
+TEST(Directory, OnlyAFileOfOneNameIsOpenedToBeWrittenOver) {
+  struct Case {
+    std::string what;
+    std::function<void(const TempDirPath&)> plant;
+    EntryKind kind;
+    bool opened;
+  } cases[] = {
+      {"a file", [](const TempDirPath& at) { support::writeFile(at("scores.fmt"), "last night\n"); }, EntryKind::file,
+       true},
+      {"a file of a second name", [](const TempDirPath& at) { fs::create_hard_link(at("target"), at("scores.fmt")); },
+       EntryKind::file, false},
+      {"a link to a file", [](const TempDirPath& at) { fs::create_symlink("target", at("scores.fmt")); },
+       EntryKind::link, false},
+      {"a named pipe", [](const TempDirPath& at) { ASSERT_EQ(::mkfifo(at("scores.fmt").c_str(), 0644), 0); },
+       EntryKind::other, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::TempDir dir;
+    support::writeFile(dir.file("target"), "another file\n");
+    c.plant([&dir](const std::string& name) { return dir.file(name); });
+    const Directory directory(dir.file(""));
+    Entry found;
+    const Descriptor fd = directory.openToOverwrite("scores.fmt", found);
+    EXPECT_EQ(fd.valid(), c.opened);
+    EXPECT_EQ(found.kind, c.kind);
+    EXPECT_EQ(support::readFile(dir.file("target")), "another file\n");
+  }
+}
+
 // A name marked immutable, or in a directory marked append-only, cannot
 // give way to another file: told before anything is tried, with the reason
 // the rename would give.
@@ -133,6 +216,37 @@ TEST(Directory, ANameThatIsMarkedToStayMayNotBeReplaced) {
     } catch (const Failure& failure) {
       EXPECT_STREQ(failure.what(), "cannot replace text/STATS.ANS: Operation not permitted");
     }
+  }
+}
+
+// In a sticky directory a name gives way only to its own account, the
+// directory's owner and root; elsewhere to anyone who may write there.
+TEST(Directory, InAStickyDirectoryANameGivesWayToItsOwnerTheDirectorysAndRoot) {
+  struct Case {
+    std::string what;
+    bool sticky;
+    uid_t runner;
+    bool mayReplace;
+  } cases[] = {
+      {"root", true, 0, true},
+      {"the directory's owner", true, boardAccount, true},
+      {"the name's owner", true, otherAccount, true},
+      {"another account", true, 65532, false},
+      {"another account, the directory not sticky", false, 65532, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::TempDir dir;
+    support::writeFile(dir.file("STATS.ANS"), "");
+    ASSERT_EQ(::chown(dir.file("STATS.ANS").c_str(), otherAccount, otherAccount), 0);
+    ASSERT_EQ(::chown(dir.path().c_str(), boardAccount, boardAccount), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), c.sticky ? 01777 : 0777), 0);
+    const Directory directory(dir.file(""));
+    Entry found;
+    ASSERT_TRUE(directory.entry("STATS.ANS", found));
+    const EffectiveUser account(c.runner);
+    if (!account.changed()) GTEST_SKIP() << "needs root, to ask as a board account";
+    EXPECT_EQ(directory.mayReplace("STATS.ANS", found), c.mayReplace);
   }
 }
 

@@ -4,14 +4,13 @@
 #include <stdlib.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "base/failure.h"
+#include "base/patience.h"
 #include "base/system/file.h"
-#include "base/system/signals.h"
 
 namespace talvenmark {
 
@@ -205,15 +204,6 @@ bool Directory::linkText(const std::string&, std::string&) const {
 
 bool Directory::remove(const std::string& name) const { return DeleteFileA(spelling(name).c_str()) || refused(); }
 
-DirectoryLock Directory::lockFile(const std::string& name, const Entry& owners, unsigned mode,
-                                  std::chrono::milliseconds patience) const {
-  return lock(name, &owners, mode, patience);
-}
-
-DirectoryLock Directory::tryLockFile(const std::string& name) const {
-  return lock(name, nullptr, 0, std::chrono::milliseconds{0});
-}
-
 // A lock of a range of the file, which Windows lets go when the file is
 // closed, also by a process that ends without closing it.
 DirectoryLock Directory::lock(const std::string& name, const Entry* owners, unsigned,
@@ -240,28 +230,20 @@ DirectoryLock Directory::lock(const std::string& name, const Entry* owners, unsi
     return lock;
   }
   auto held = std::make_unique<DirectoryLock::Held>(file);
-  const ULONGLONG giveUp = GetTickCount64() + static_cast<ULONGLONG>(patience.count());
-  DWORD pause = 1;
-  for (;;) {
-    failIfInterrupted();
+  const int got = tryWithPatience(patience, [file] {
     OVERLAPPED whole = {};
-    if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
-      lock.state_ = DirectoryLock::State::held;
-      lock.held_ = std::move(held);
-      return lock;
-    }
-    if (GetLastError() != ERROR_LOCK_VIOLATION) {
-      lock.refusal_ = "Windows error " + std::to_string(GetLastError());
-      return lock;
-    }
-    const ULONGLONG now = GetTickCount64();
-    if (now >= giveUp) {
-      lock.state_ = DirectoryLock::State::busy;
-      return lock;
-    }
-    Sleep(static_cast<DWORD>(std::min<ULONGLONG>(pause, giveUp - now)));
-    pause = std::min<DWORD>(pause * 2, 50);
+    if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) return 1;
+    return GetLastError() == ERROR_LOCK_VIOLATION ? 0 : -1;
+  });
+  if (got < 0) {
+    lock.refusal_ = "Windows error " + std::to_string(GetLastError());
+  } else if (got == 0) {
+    lock.state_ = DirectoryLock::State::busy;
+  } else {
+    lock.state_ = DirectoryLock::State::held;
+    lock.held_ = std::move(held);
   }
+  return lock;
 }
 
 int Directory::descriptor() const { return -1; }

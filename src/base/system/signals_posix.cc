@@ -16,6 +16,11 @@ namespace {
 
 volatile std::sig_atomic_t arrived = 0;
 
+// The signals of a fault or an abort of the process's own, which end it
+// whatever it does and are never held back: their handler, which removes
+// the temporary bulletins, must run.
+constexpr int faultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
+
 volatile std::sig_atomic_t noted[NSIG] = {};
 // What each signal did before the program took it: the default action, or
 // the handler of a sanitizer or crash reporter, which still gets its turn.
@@ -116,9 +121,7 @@ void catchInterruptions() {
 #endif
 
   const int onStack = haveHandlerStack() ? SA_ONSTACK : 0;
-  for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS}) {
-    handle(signal, nullptr, endProcess, SA_RESETHAND | onStack);
-  }
+  for (int signal : faultSignals) handle(signal, nullptr, endProcess, SA_RESETHAND | onStack);
 
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
@@ -145,7 +148,7 @@ SignalsHeld::SignalsHeld(bool faults) : before_(std::make_unique<Before>()) {
   sigset_t held;
   sigfillset(&held);
   if (!faults) {
-    for (int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&held, fault);
+    for (int fault : faultSignals) sigdelset(&held, fault);
   }
   pthread_sigmask(SIG_SETMASK, &held, &before_->mask);
 }
