@@ -25,6 +25,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/board.h"
@@ -885,6 +886,38 @@ TEST(BulletinReplacement, ARunKeepsTheOldBulletinsOwnerOrGroup) {
       EXPECT_EQ(status.st_mode & 07777, 0660u);
     }
   }
+}
+
+// A root run gives each temporary the owner of the old bulletin it
+// replaces, so what a killed root run left is theirs: a later root run
+// sweeps it too, whichever of the two owns it, while another account's
+// files by the same names stay.
+TEST(BulletinReplacement, ARootRunSweepsWhatARootRunLeftUnderTheBulletinsOwners) {
+  if (!runAsRoot()) GTEST_SKIP() << "needs root, to give files away";
+  Board board;
+  ASSERT_NO_FATAL_FAILURE(giveToTheHost(board));
+  constexpr uid_t plainOwner = hostUser + 1;
+  ASSERT_EQ(::chown(board.plain().c_str(), plainOwner, hostGroup), 0);
+  const std::pair<std::string, uid_t> hosts[] = {{".STATS.ANS.Ab12Cd", hostUser}, {".STATS.ASC~Zy98Xw", plainOwner}};
+  const std::string others = ".STATS.ANS.Others";
+  for (const auto& [name, owner] : hosts) {
+    writeFile(board.file("text/" + name), "");
+    ASSERT_EQ(::chown(board.file("text/" + name).c_str(), owner, hostGroup), 0);
+  }
+  writeFile(board.file("text/" + others), "");
+  ASSERT_EQ(::chown(board.file("text/" + others).c_str(), plantingUser, plantingUser), 0);
+  lastModified(board.file("text"), 61);
+  ProgramRun run = support::RunningProgram(board.path(), board.command()).wait(patience);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string lines;
+  for (const auto& [name, owner] : hosts) {
+    lines += "talvenmark-stats: removed text/" + name + ", left behind by a run that did not end\n";
+  }
+  EXPECT_EQ(run.err, lines);
+  std::vector<std::string> left = pairAndLock;
+  left.push_back(others);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(fileNamesIn(board.file("text")), left);
 }
 
 // The lock file is made as the bulletins are, with their owner and group,

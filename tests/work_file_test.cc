@@ -79,6 +79,16 @@ TEST(WorkFile, WhatStandsAtItsNameIsNeitherFollowedNorWaitedOn) {
        {"/1", "/3"},
        true,
        "talvenmark-stats: cannot create scores.fmt: Operation not permitted\n"},
+      {"a second name of a file the run may write, in a directory it may not",
+       [](const Board& b) {
+         writeFile(b.file("private/open"), "root's, open to all\n");
+         ::chmod(b.file("private/open").c_str(), 0666);
+         fs::create_hard_link(b.file("private/open"), b.file("scores.fmt"));
+         fs::permissions(b.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
+       },
+       {"/1", "/3"},
+       true,
+       "talvenmark-stats: cannot create scores.fmt: Permission denied\n"},
       {"a named pipe",
        [](const Board& b) { ::mkfifo(b.file("scores.fmt").c_str(), 0666); },
        {"/1", "/3"},

@@ -15,11 +15,6 @@ bool isFieldMark(char c) { return c == wholeTextMark || c == digitMark; }
 
 std::string printWithTemplate(std::string_view layout, std::span<const std::string_view> texts) {
   std::string line;
-  printWithTemplate(layout, texts, line);
-  return line;
-}
-
-void printWithTemplate(std::string_view layout, std::span<const std::string_view> texts, std::string& line) {
   auto next = texts.begin();
   std::size_t at = 0;
   while (true) {
@@ -39,6 +34,7 @@ void printWithTemplate(std::string_view layout, std::span<const std::string_view
     ++at;
   }
   line += "\r\n";
+  return line;
 }
 
 }  // namespace talvenmark

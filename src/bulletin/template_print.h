@@ -27,8 +27,6 @@ inline constexpr std::string_view uploadedFilesTemplate = "&&&&&&&&&&&&&&&&&&&&&
 // "#" is a digit field, which a text cannot fill: reaching one with a text
 // left is a Failure, and so is a layout without any "&" when there are texts.
 std::string printWithTemplate(std::string_view layout, std::span<const std::string_view> texts);
-// The same line appended to `line`, for the work file's line per user.
-void printWithTemplate(std::string_view layout, std::span<const std::string_view> texts, std::string& line);
 
 inline std::string printWithTemplate(std::string_view layout, std::initializer_list<std::string_view> texts) {
   return printWithTemplate(layout, std::span(texts.begin(), texts.size()));

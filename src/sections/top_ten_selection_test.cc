@@ -239,6 +239,25 @@ TEST(TopTenSelection, TheLeastWholeCountTakingASlotIsTheBoundOfSinglePrecision) 
   }
 }
 
+// The bound is that of the selection under way: one started again, as a
+// helper's is for each block it takes, takes every count until its own ten
+// slots are filled, whatever the last one ended with.
+TEST(TopTenSelection, ASelectionStartedAgainIsBoundOnlyByItsOwnTenSlots) {
+  TopTenSlots slots;
+  slots.startSelection();
+  for (int k = 0; k < TopTenSlots::slotTotal; ++k) slots.offerLine("HIGH", 1000.0f + static_cast<float>(k));
+  ASSERT_EQ(slots.leastWholeTaking().whole(), 1000u);
+  slots.startSelection();
+  for (int k = 1; k < TopTenSlots::slotTotal; ++k) {
+    EXPECT_EQ(slots.leastWholeTaking().whole(), 0u) << k - 1 << " slots filled";
+    slots.offerLine("LOW", static_cast<float>(k));
+  }
+  EXPECT_EQ(slots.leastWholeTaking().whole(), 0u) << "9 slots filled";
+  EXPECT_TRUE(slots.takes(0.0f));
+  slots.offerLine("LOW", 10.0f);
+  EXPECT_EQ(slots.leastWholeTaking().whole(), 1u);
+}
+
 TEST(TopTenSelection, ShowsSortingAndTheTenSlotLines) {
   RecordingConsole console;
   console.setColours(12, 0);
