@@ -126,5 +126,20 @@ TEST_F(CheckTest, AFailureEndsTheLinesWithTheRunsOwn) {
   EXPECT_EQ(diagnostics_.str(), "talvenmark-stats: cannot create nowhere/STATS.ANS: No such file or directory\n");
 }
 
+// A directory at scores.fmt fails a run of a top-ten list before its user
+// base is read, and no other run: each section alone.
+TEST_F(CheckTest, LooksAtTheWorkFileForTheTopTenListsAlone) {
+  std::filesystem::create_directory("scores.fmt");
+  const std::vector<std::string> topTenLists = {"/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10"};
+  for (const std::string& section : support::everySwitch()) {
+    const bool ranks = std::count(topTenLists.begin(), topTenLists.end(), section) == 1;
+    console_ = RecordingConsole();
+    diagnostics_.str("");
+    EXPECT_EQ(check("text/STATS", threeRecords(), section + " --check "), ranks ? 1 : 0) << section;
+    // The reason is the system's own.
+    EXPECT_EQ(diagnostics_.str().starts_with("talvenmark-stats: cannot create scores.fmt: "), ranks) << section;
+  }
+}
+
 }  // namespace
 }  // namespace talvenmark
