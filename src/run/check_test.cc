@@ -141,5 +141,21 @@ TEST_F(CheckTest, LooksAtTheWorkFileForTheTopTenListsAlone) {
   }
 }
 
+#ifndef _WIN32
+// Windows has no links of this kind and keeps no owner this program reads.
+
+TEST_F(CheckTest, ALockThatCannotBeHadIsSaidSoWithTheRunsWarning) {
+  std::filesystem::create_symlink("../data/USER.DAT", "text/.STATS.lock");
+  EXPECT_EQ(check("text/STATS", threeRecords()), 0) << diagnostics_.str();
+  const std::vector<std::string> lines = console_.lineTexts();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "lock text/.STATS.lock: cannot be had; the warning below says why"),
+            1);
+  EXPECT_EQ(lines.back(),
+            "talvenmark-stats: warning: cannot lock text/.STATS.lock: not a regular file; runs at the same time may "
+            "mix their bulletins");
+}
+
+#endif
+
 }  // namespace
 }  // namespace talvenmark
