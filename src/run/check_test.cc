@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -155,6 +160,24 @@ TEST_F(CheckTest, ALockThatCannotBeHadIsSaidSoWithTheRunsWarning) {
             "mix their bulletins");
 }
 
+// Root is told to check as the account the bulletin directory belongs to,
+// the current one too, where line 6 names no directory.
+TEST_F(CheckTest, AsRootNamesTheAccountTheBulletinDirectoryBelongsTo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give the directory to another account";
+  const struct passwd* entry = ::getpwuid(65534);
+  const std::string nobody = entry != nullptr ? entry->pw_name : "uid 65534";
+  for (const std::string bulletinBase : {"text/STATS", "STATS"}) {
+    const std::string directory = bulletinBase == "STATS" ? "." : "text";
+    ASSERT_EQ(::chown(directory.c_str(), 65534, 65534), 0);
+    console_ = RecordingConsole();
+    EXPECT_EQ(check(bulletinBase, threeRecords()), 0) << diagnostics_.str();
+    EXPECT_EQ(console_.lineTexts().back(), "the bulletin directory belongs to " + nobody +
+                                               ", and root may write where " + nobody + " may not: check as " + nobody +
+                                               " too, sudo -u " + nobody + " talvenmark-stats --check")
+        << bulletinBase;
+    ASSERT_EQ(::chown(directory.c_str(), 0, 0), 0);
+  }
+}
 #endif
 
 }  // namespace
