@@ -347,9 +347,17 @@ TEST(Check, AsRootNamesTheAccountTheBulletinsBelongTo) {
   EXPECT_TRUE(effectively.out.starts_with("checked: a run of every section, " + support::everySwitchFromTo() + ", as " +
                                           nobody + "\n"))
       << effectively.out;
-  // Bulletins of root's own say nothing more.
+  // Bulletins of root's own say nothing more, nor a board account's own
+  // board to that account.
   ASSERT_EQ(::chown(board.file("text/STATS.ANS").c_str(), 0, 0), 0);
   EXPECT_EQ(board.run({"--check"}).out.find("belong"), std::string::npos);
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(board.path())) {
+    ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+  }
+  ASSERT_EQ(::chown(board.path().c_str(), 65534, 65534), 0);
+  const ProgramRun ownBoard = runOn(board, {"--check"}, As::nobody);
+  EXPECT_EQ(ownBoard.status, 0) << ownBoard.err;
+  EXPECT_EQ(ownBoard.out.find("belong"), std::string::npos) << ownBoard.out;
 }
 
 // Where a walk cannot read the user base, what stands in it, and the run's

@@ -95,6 +95,17 @@ TEST(EndToEnd, HelpAndVersionWhereverTheyStandReadAndWriteNoFile) {
   EXPECT_NE(versionText.find("\nIt comes with no warranty.\n"), std::string::npos) << versionText;
 }
 
+// Help or a version that never reached the operator is no success.
+TEST(EndToEnd, HelpAndVersionThatCannotBeWrittenFail) {
+  for (const std::string option : {"--help", "--version"}) {
+    std::vector<std::string> command = {"sh", "-c", "exec \"$@\" >/dev/full", "sh"};
+    for (const std::string& word : support::programCommand({option})) command.push_back(word);
+    const ProgramRun run = support::RunningProgram(TALVENMARK_EXAMPLES, command).wait();
+    EXPECT_EQ(run.status, 1) << option;
+    EXPECT_EQ(run.err, "talvenmark-stats: cannot write standard output: No space left on device\n") << option;
+  }
+}
+
 TEST(EndToEnd, TailWithoutSelectorsLeavesExactlyTheHeaderAndSaysSo) {
   const std::string warning = "talvenmark-stats: warning: ";
   const std::string noSwitch = warning + "no section switch (" + support::everySwitchFromTo() +

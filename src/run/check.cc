@@ -83,18 +83,25 @@ UserRecords walkRecords(const UserBase& userBase) {
 // at its end shows.
 std::string inQuotes(std::string_view value) { return "\"" + shownPath(value) + "\""; }
 
+// The switches `tail` selects as typed, blanks between them only.
+std::string typedSwitches(const CommandTail& tail) {
+  std::string switches = selectedSwitches(tail);
+  if (!switches.empty()) switches.pop_back();
+  return switches;
+}
+
 // Whose rights the check judged by, and for which run.
 std::string checkedRunLine(const CommandTail& tail, bool everySection, const Account& account) {
-  std::string run = everySection ? "every section, " + switchRange() : selectedSwitches(tail);
+  std::string run = everySection ? "every section, " + switchRange() : typedSwitches(tail);
   if (run.empty()) run = "no section";
-  if (run.ends_with(' ')) run.pop_back();
   return "checked: a run of " + run + ", as " + shownPath(account.name);
 }
 
-std::string userBaseLine(const std::string& path, const UserRecords& records) {
-  const UserBaseDiagnosis look = diagnoseUserBase(path, false);
-  std::string line = "user base " + inQuotes(path) + ": " + look.size + ", ";
-  line += groupedDigits(records.count) + (records.count == 1 ? " record" : " records");
+// What a look at the user base tells, with `records` where the walk read it.
+std::string userBaseLine(const std::string& path, const UserBaseDiagnosis& look,
+                         std::optional<std::size_t> records = std::nullopt) {
+  std::string line = "user base " + inQuotes(path) + ": " + look.size;
+  if (records) line += ", " + groupedDigits(*records) + (*records == 1 ? " record" : " records");
   return look.lineEnds.empty() ? line : line + ", lines ending in " + look.lineEnds;
 }
 
@@ -107,9 +114,7 @@ UserRecords walkAndExplain(Console& console, const std::string& path) {
   } catch (const Failure& failure) {
     if (failure.action() == "cannot read") {
       const UserBaseDiagnosis look = diagnoseUserBase(path, true);
-      std::string line = "user base " + inQuotes(path) + ": " + look.size;
-      if (!look.lineEnds.empty()) line += ", lines ending in " + look.lineEnds;
-      console.writeLine(line);
+      console.writeLine(userBaseLine(path, look));
       if (!look.finding.empty()) console.writeLine("found in it: " + look.finding);
       for (const std::string& detail : look.details) console.writeLine(detail);
     }
@@ -134,8 +139,7 @@ std::optional<std::string> otherOwnerLine(const std::string& bulletinBase, const
     Account owner;
     if (!ownerOf(entry.path, owner) || owner.root) continue;
     std::string command = "sudo -u " + shownPath(owner.name) + " talvenmark-stats --check";
-    if (!everySection && selectsAnySection(tail)) command += ' ' + selectedSwitches(tail);
-    if (command.ends_with(' ')) command.pop_back();
+    if (!everySection && selectsAnySection(tail)) command += ' ' + typedSwitches(tail);
     return std::string(entry.what) + " to " + shownPath(owner.name) + ", and root may write where " +
            shownPath(owner.name) + " may not: check as " + shownPath(owner.name) + " too, " + command;
   }
@@ -174,7 +178,7 @@ int runCheck(Console& console, std::ostream& diagnostics, const CommandTail& giv
 
     if (selectsAnySection(tail)) {
       const UserRecords records = walkAndExplain(console, config.userBasePath);
-      console.writeLine(userBaseLine(config.userBasePath, records));
+      console.writeLine(userBaseLine(config.userBasePath, diagnoseUserBase(config.userBasePath, false), records.count));
       std::string name = records.firstName.value_or("");
       name.erase(name.find_last_not_of(' ') + 1);
       console.writeLine("first record: \"" + name + "\", the sysop's, left out of every top-ten list");

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -125,6 +130,55 @@ TEST_F(CheckTest, AFailureEndsTheLinesWithTheRunsOwn) {
   EXPECT_EQ(linesAfterTheKey(), std::vector<std::string>{});
   EXPECT_EQ(diagnostics_.str(), "talvenmark-stats: cannot create nowhere/STATS.ANS: No such file or directory\n");
 }
+
+// A directory at scores.fmt fails a run of a top-ten list before its user
+// base is read, and no other run: each section alone.
+TEST_F(CheckTest, LooksAtTheWorkFileForTheTopTenListsAlone) {
+  std::filesystem::create_directory("scores.fmt");
+  const std::vector<std::string> topTenLists = {"/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10"};
+  for (const std::string& section : support::everySwitch()) {
+    const bool ranks = std::count(topTenLists.begin(), topTenLists.end(), section) == 1;
+    console_ = RecordingConsole();
+    diagnostics_.str("");
+    EXPECT_EQ(check("text/STATS", threeRecords(), section + " --check "), ranks ? 1 : 0) << section;
+    // The reason is the system's own.
+    EXPECT_EQ(diagnostics_.str().starts_with("talvenmark-stats: cannot create scores.fmt: "), ranks) << section;
+  }
+}
+
+#ifndef _WIN32
+// Windows has no links of this kind and keeps no owner this program reads.
+
+TEST_F(CheckTest, ALockThatCannotBeHadIsSaidSoWithTheRunsWarning) {
+  std::filesystem::create_symlink("../data/USER.DAT", "text/.STATS.lock");
+  EXPECT_EQ(check("text/STATS", threeRecords()), 0) << diagnostics_.str();
+  const std::vector<std::string> lines = console_.lineTexts();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "lock text/.STATS.lock: cannot be had; the warning below says why"),
+            1);
+  EXPECT_EQ(lines.back(),
+            "talvenmark-stats: warning: cannot lock text/.STATS.lock: not a regular file; runs at the same time may "
+            "mix their bulletins");
+}
+
+// Root is told to check as the account the bulletin directory belongs to,
+// the current one too, where line 6 names no directory.
+TEST_F(CheckTest, AsRootNamesTheAccountTheBulletinDirectoryBelongsTo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give the directory to another account";
+  const struct passwd* entry = ::getpwuid(65534);
+  const std::string nobody = entry != nullptr ? entry->pw_name : "uid 65534";
+  for (const std::string bulletinBase : {"text/STATS", "STATS"}) {
+    const std::string directory = bulletinBase == "STATS" ? "." : "text";
+    ASSERT_EQ(::chown(directory.c_str(), 65534, 65534), 0);
+    console_ = RecordingConsole();
+    EXPECT_EQ(check(bulletinBase, threeRecords()), 0) << diagnostics_.str();
+    EXPECT_EQ(console_.lineTexts().back(), "the bulletin directory belongs to " + nobody +
+                                               ", and root may write where " + nobody + " may not: check as " + nobody +
+                                               " too, sudo -u " + nobody + " talvenmark-stats --check")
+        << bulletinBase;
+    ASSERT_EQ(::chown(directory.c_str(), 0, 0), 0);
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace talvenmark

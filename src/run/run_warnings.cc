@@ -30,9 +30,8 @@ std::vector<std::string> commandLineWarnings(const CommandTail& tail) {
     if (standaloneOptionOf(word) != StandaloneOption::none || selectsAnySection(CommandTail(word + ' '))) continue;
     const std::string shown = "\"" + shownPathOnStandardError(word) + "\" on the command line";
     warnings.push_back(word.starts_with('/') ? shown + " is no switch: ignored (the switches are " + switchRange() + ")"
-                                             : shown +
-                                                   " is no option: ignored (the options are --check, --help and "
-                                                   "--version)");
+                                             : shown + " is no option: ignored (the options are " +
+                                                   std::string(standaloneOptionNames) + ")");
   }
   if (!tail.empty() && !selectsAnySection(tail)) {
     warnings.push_back("no section switch (" + switchRange() +

@@ -30,7 +30,7 @@ std::vector<std::string> ignoredOptionWarnings(const CommandTail& tail) {
       first = &word;
     } else {
       warnings.push_back(shownPathOnStandardError(word) + " ignored: " + shownPathOnStandardError(*first) +
-                         " came first, and only one of --check, --help and --version acts");
+                         " came first, and only one of " + std::string(standaloneOptionNames) + " acts");
     }
   }
   return warnings;

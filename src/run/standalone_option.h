@@ -16,6 +16,9 @@ class CommandTail;
 // would replace the live bulletins. Where several stand, the first acts.
 enum class StandaloneOption { none, help, version, check };
 
+// Their names as the operator is told them.
+inline constexpr std::string_view standaloneOptionNames = "--check, --help and --version";
+
 // Which of them `word` is, exactly as typed: "--HELP" is none.
 StandaloneOption standaloneOptionOf(std::string_view word);
 
