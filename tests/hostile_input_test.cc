@@ -75,19 +75,16 @@ TEST(HostileInput, AUserBaseOfNothingButLineEndsOrNulsStaysInLittleMemory) {
   for (const Case& c : cases) {
     support::Board board;
     writeFile(board.file("data/USER.DAT"), std::string(c.size, c.byte));
-    const std::string reads = board.file("helper reads");
+    long helperReads = 0;
     support::ProgramRun run =
-        support::RunningProgram(
-            board.path(), support::withQuietCores(
-                              reads, support::programCommand({"/1", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10"})))
-            .wait();
+        board.runWithHelpers({"/1", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10"}, helperReads);
     EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizers' own memory says nothing of the program's
     EXPECT_LT(run.peakResidentKilobytes, 8 * 1024) << c.what;
 #endif
     // A block of 256 KiB a section, at the least, read by helpers.
     if (helpers) {
-      EXPECT_GE(std::stol(readFile(reads)), 9) << c.what << ": the helpers read next to nothing";
+      EXPECT_GE(helperReads, 9) << c.what << ": the helpers read next to nothing";
     }
   }
 }
