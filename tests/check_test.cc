@@ -49,8 +49,7 @@ enum class As { itself, nobody, nobodyEffectively };
 
 ProgramRun runOn(const Board& board, const std::vector<std::string>& arguments, As as) {
   std::vector<std::string> command = support::programCommand(arguments);
-  if (as == As::nobody)
-    command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  if (as == As::nobody) command = support::asAccount(65534, "", command);
   if (as == As::nobodyEffectively) {
     command.insert(command.begin(), {"setpriv", "--euid=65534", "--egid=65534", "--clear-groups"});
   }
@@ -340,10 +339,7 @@ TEST(Check, AsRootNamesTheAccountTheBulletinsBelongTo) {
   EXPECT_EQ(asNobody.status, 1);
   EXPECT_EQ(asNobody.err, "talvenmark-stats: cannot create text/STATS.ANS: Permission denied\n");
   // Judged by the effective ids, as every open is, whatever the real ones.
-  std::vector<std::string> effectiveOnly = {"setpriv",  "--ruid=0",     "--euid=65534",
-                                            "--rgid=0", "--egid=65534", "--clear-groups"};
-  for (const std::string& word : support::programCommand({"--check"})) effectiveOnly.push_back(word);
-  const ProgramRun effectively = support::RunningProgram(board.path(), effectiveOnly).wait();
+  const ProgramRun effectively = runOn(board, {"--check"}, As::nobodyEffectively);
   EXPECT_TRUE(effectively.out.starts_with("checked: a run of every section, " + support::everySwitchFromTo() + ", as " +
                                           nobody + "\n"))
       << effectively.out;
