@@ -346,6 +346,13 @@ TEST(Check, AsRootNamesTheAccountTheBulletinsBelongTo) {
   // Bulletins of root's own say nothing more.
   ASSERT_EQ(::chown(board.file("text/STATS.ANS").c_str(), 0, 0), 0);
   EXPECT_EQ(board.run({"--check"}).out.find("belong"), std::string::npos);
+  // Nor do they in a directory of that account's, which is named instead.
+  ASSERT_EQ(::chown(board.file("text").c_str(), 65534, 65534), 0);
+  const std::string directoryOwned = board.run({"--check"}).out;
+  EXPECT_TRUE(directoryOwned.ends_with("\nthe bulletin directory belongs to " + nobody + ", and root may write where " +
+                                       nobody + " may not: check as " + nobody + " too, sudo -u " + nobody +
+                                       " talvenmark-stats --check\n"))
+      << directoryOwned;
 }
 
 // Where a walk cannot read the user base, what stands in it, and the run's
@@ -402,7 +409,8 @@ TEST(Check, AUserBaseOfThousandsOfRecords) {
 }
 
 // The lock a run would wait for is said to be held while another process
-// holds it, and free once it is let go; asking takes it from nobody.
+// holds it, free once it is let go, and not to be had where the runner may
+// not open it; asking takes it from nobody.
 TEST(Check, SaysWhetherTheLockIsHeldRightNow) {
   Board board;
   writeFile(board.file("data/USER.DAT"), twoRecords);
@@ -421,6 +429,26 @@ TEST(Check, SaysWhetherTheLockIsHeldRightNow) {
     EXPECT_EQ(check->status, 0) << check->err;
     EXPECT_NE(check->out.find("\n" + std::string(line)), std::string::npos) << check->out;
   }
+  // Root's lock file, closed to others: a board account's run cannot have
+  // it and says why, and so does its check.
+  if (!runAsRoot()) {
+    std::cout << "skipped the lock refused: it needs root, to check as another account beside root's lock file\n";
+    return;
+  }
+  ASSERT_EQ(::chmod(lockFile.c_str(), 0600), 0);
+  fs::permissions(board.path(), fs::perms::all);
+  fs::permissions(board.file("text"), fs::perms::all);
+  const ProgramRun refused = runOn(board, {"--check"}, As::nobody);
+  const ProgramRun run = runOn(board, {"/1"}, As::nobody);
+  const std::string warning =
+      "talvenmark-stats: warning: cannot lock text/.STATS.lock: Permission denied; runs at the same time may mix "
+      "their bulletins\n";
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, warning);
+  EXPECT_EQ(refused.status, 0) << refused.err;
+  EXPECT_NE(refused.out.find("\nlock text/.STATS.lock: cannot be had; the warning below says why\n"), std::string::npos)
+      << refused.out;
+  EXPECT_TRUE(refused.out.ends_with("\n" + warning)) << refused.out;
 }
 
 TEST(Check, AUserBaseThatIsAPipeIsReadOnce) {
