@@ -246,6 +246,14 @@ TEST(Check, SaysWhatARunWouldReadAndWrite) {
                            " bytes, 2 records, lines ending in CR LF\n"
                            "first record: \"NORA VAARA\", the sysop's, left out of every top-ten list\n"
                            "work file scores.fmt of the top-ten lists: a run may write it\n");
+  // A bulletin that is a link: what the run does to it, and not to what it
+  // points to.
+  writeFile(board.file("data/elsewhere"), support::lastNightsPlain);
+  fs::create_symlink("../data/elsewhere", board.file("text/STATS.ASC"));
+  const std::string linked = board.run({"--check"}).out;
+  EXPECT_NE(linked.find("\nbulletin text/STATS.ASC: a symbolic link; a run replaces the link, not what it points to\n"),
+            std::string::npos)
+      << linked;
 }
 
 // Beside switches, as make -n and rsync -n are used: the run those switches
