@@ -49,8 +49,7 @@ enum class As { itself, nobody, nobodyEffectively };
 
 ProgramRun runOn(const Board& board, const std::vector<std::string>& arguments, As as) {
   std::vector<std::string> command = support::programCommand(arguments);
-  if (as == As::nobody)
-    command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  if (as == As::nobody) command = support::asAccount(65534, "", command);
   if (as == As::nobodyEffectively) {
     command.insert(command.begin(), {"setpriv", "--euid=65534", "--egid=65534", "--clear-groups"});
   }
@@ -247,6 +246,14 @@ TEST(Check, SaysWhatARunWouldReadAndWrite) {
                            " bytes, 2 records, lines ending in CR LF\n"
                            "first record: \"NORA VAARA\", the sysop's, left out of every top-ten list\n"
                            "work file scores.fmt of the top-ten lists: a run may write it\n");
+  // A bulletin that is a link: what the run does to it, and not to what it
+  // points to.
+  writeFile(board.file("data/elsewhere"), support::lastNightsPlain);
+  fs::create_symlink("../data/elsewhere", board.file("text/STATS.ASC"));
+  const std::string linked = board.run({"--check"}).out;
+  EXPECT_NE(linked.find("\nbulletin text/STATS.ASC: a symbolic link; a run replaces the link, not what it points to\n"),
+            std::string::npos)
+      << linked;
 }
 
 // Beside switches, as make -n and rsync -n are used: the run those switches
@@ -340,10 +347,7 @@ TEST(Check, AsRootNamesTheAccountTheBulletinsBelongTo) {
   EXPECT_EQ(asNobody.status, 1);
   EXPECT_EQ(asNobody.err, "talvenmark-stats: cannot create text/STATS.ANS: Permission denied\n");
   // Judged by the effective ids, as every open is, whatever the real ones.
-  std::vector<std::string> effectiveOnly = {"setpriv",  "--ruid=0",     "--euid=65534",
-                                            "--rgid=0", "--egid=65534", "--clear-groups"};
-  for (const std::string& word : support::programCommand({"--check"})) effectiveOnly.push_back(word);
-  const ProgramRun effectively = support::RunningProgram(board.path(), effectiveOnly).wait();
+  const ProgramRun effectively = runOn(board, {"--check"}, As::nobodyEffectively);
   EXPECT_TRUE(effectively.out.starts_with("checked: a run of every section, " + support::everySwitchFromTo() + ", as " +
                                           nobody + "\n"))
       << effectively.out;
@@ -351,6 +355,13 @@ TEST(Check, AsRootNamesTheAccountTheBulletinsBelongTo) {
   // board to that account.
   ASSERT_EQ(::chown(board.file("text/STATS.ANS").c_str(), 0, 0), 0);
   EXPECT_EQ(board.run({"--check"}).out.find("belong"), std::string::npos);
+  // Nor do they in a directory of that account's, which is named instead.
+  ASSERT_EQ(::chown(board.file("text").c_str(), 65534, 65534), 0);
+  const std::string directoryOwned = board.run({"--check"}).out;
+  EXPECT_TRUE(directoryOwned.ends_with("\nthe bulletin directory belongs to " + nobody + ", and root may write where " +
+                                       nobody + " may not: check as " + nobody + " too, sudo -u " + nobody +
+                                       " talvenmark-stats --check\n"))
+      << directoryOwned;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(board.path())) {
     ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
   }
@@ -414,7 +425,8 @@ TEST(Check, AUserBaseOfThousandsOfRecords) {
 }
 
 // The lock a run would wait for is said to be held while another process
-// holds it, and free once it is let go; asking takes it from nobody.
+// holds it, free once it is let go, and not to be had where the runner may
+// not open it; asking takes it from nobody.
 TEST(Check, SaysWhetherTheLockIsHeldRightNow) {
   Board board;
   writeFile(board.file("data/USER.DAT"), twoRecords);
@@ -433,6 +445,26 @@ TEST(Check, SaysWhetherTheLockIsHeldRightNow) {
     EXPECT_EQ(check->status, 0) << check->err;
     EXPECT_NE(check->out.find("\n" + std::string(line)), std::string::npos) << check->out;
   }
+  // Root's lock file, closed to others: a board account's run cannot have
+  // it and says why, and so does its check.
+  if (!runAsRoot()) {
+    std::cout << "skipped the lock refused: it needs root, to check as another account beside root's lock file\n";
+    return;
+  }
+  ASSERT_EQ(::chmod(lockFile.c_str(), 0600), 0);
+  fs::permissions(board.path(), fs::perms::all);
+  fs::permissions(board.file("text"), fs::perms::all);
+  const ProgramRun refused = runOn(board, {"--check"}, As::nobody);
+  const ProgramRun run = runOn(board, {"/1"}, As::nobody);
+  const std::string warning =
+      "talvenmark-stats: warning: cannot lock text/.STATS.lock: Permission denied; runs at the same time may mix "
+      "their bulletins\n";
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, warning);
+  EXPECT_EQ(refused.status, 0) << refused.err;
+  EXPECT_NE(refused.out.find("\nlock text/.STATS.lock: cannot be had; the warning below says why\n"), std::string::npos)
+      << refused.out;
+  EXPECT_TRUE(refused.out.ends_with("\n" + warning)) << refused.out;
 }
 
 TEST(Check, AUserBaseThatIsAPipeIsReadOnce) {

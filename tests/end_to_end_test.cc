@@ -426,7 +426,8 @@ TEST(EndToEnd, ALargeUserBaseGivesWhatReadingItLineByLineGives) {
   // records; what every section makes of them must be what the program makes
   // of them reading every line itself, which a NUL in front of the first
   // record, dropped by the line rule, has it do from the start, and one in
-  // the middle from there on.
+  // the middle from there on. The helpers read ahead however busy the rest
+  // of the suite keeps the machine.
   const std::string users = support::generatedUserBase(40000, 21);
   struct Output {
     int status;
@@ -434,14 +435,21 @@ TEST(EndToEnd, ALargeUserBaseGivesWhatReadingItLineByLineGives) {
     std::string ansi;
     std::string plain;
     std::string rankingFile;
+    long helperReads;
   };
   auto runOn = [](const std::string& userBase) {
     Board board;
     writeFile(board.file("data/USER.DAT"), userBase);
-    ProgramRun run = board.run(support::everySwitch());
-    return Output{run.status, run.out, readFile(board.file("text/STATS.ANS")), readFile(board.file("text/STATS.ASC")),
-                  readFile(board.file("scores.fmt"))};
+    long helperReads = 0;
+    ProgramRun run = board.runWithHelpers(support::everySwitch(), helperReads);
+    return Output{run.status,
+                  run.out,
+                  readFile(board.file("text/STATS.ANS")),
+                  readFile(board.file("text/STATS.ASC")),
+                  readFile(board.file("scores.fmt")),
+                  helperReads};
   };
+  const bool helpers = std::thread::hardware_concurrency() > 1;
   const Output lineByLine = runOn(std::string(1, '\0') + users);
   ASSERT_EQ(lineByLine.status, 0);
   ASSERT_NE(lineByLine.plain.find("Years Old!"), std::string::npos) << "some users have their birthday today";
@@ -450,6 +458,10 @@ TEST(EndToEnd, ALargeUserBaseGivesWhatReadingItLineByLineGives) {
   for (const std::string& userBase : {users, nulInTheMiddle}) {
     const Output output = runOn(userBase);
     EXPECT_EQ(output.status, 0);
+    // A block of 256 KiB a section, at the least, read by helpers.
+    if (helpers) {
+      EXPECT_GE(output.helperReads, 11) << "the helpers read next to nothing";
+    }
     EXPECT_EQ(output.screen, lineByLine.screen);
     EXPECT_EQ(output.ansi, lineByLine.ansi);
     EXPECT_EQ(output.plain, lineByLine.plain);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -26,6 +27,14 @@ namespace fs = std::filesystem;
 using support::readFile;
 using support::writeFile;
 
+// Each line of what the program wrote for the console holds no control
+// character.
+void expectNoControlInLines(std::string_view transcript) {
+  for (std::size_t end; (end = transcript.find('\n')) != std::string_view::npos; transcript.remove_prefix(end + 1)) {
+    EXPECT_EQ(support::strayControlInText(transcript.substr(0, end)), "") << transcript.substr(0, end);
+  }
+}
+
 TEST(HostileInput, NoControlCharacterOfTheUserBaseSurvives) {
   support::Board board;
   writeFile(board.file("data/USER.DAT"), support::hostileUserBase(Date::today()));
@@ -38,10 +47,7 @@ TEST(HostileInput, NoControlCharacterOfTheUserBaseSurvives) {
   EXPECT_EQ(support::strayControlInBulletin(ansi, /*ansi=*/true), "");
   EXPECT_EQ(support::strayControlInBulletin(plain, /*ansi=*/false), "");
   EXPECT_EQ(support::strayControlInBulletin(readFile(board.file("scores.fmt")), /*ansi=*/false), "");
-  std::string_view transcript = run.out;
-  for (std::size_t end; (end = transcript.find('\n')) != std::string_view::npos; transcript.remove_prefix(end + 1)) {
-    EXPECT_EQ(support::strayControlInText(transcript.substr(0, end)), "") << transcript.substr(0, end);
-  }
+  expectNoControlInLines(run.out);
   // The console shows a control byte as its code page 437 glyph; none of
   // those may turn up either, since the names were blanked before.
   for (int code = 1; code < 32; ++code) {
@@ -53,6 +59,27 @@ TEST(HostileInput, NoControlCharacterOfTheUserBaseSurvives) {
   for (const std::string& name : support::hostileNames) {
     EXPECT_NE(plain.find(blankControls(name)), std::string::npos) << blankControls(name);
   }
+}
+
+TEST(HostileInput, TheCheckShowsNoControlCharacterOfTheKeyFileOrTheUserBase) {
+  // Lines 5 and 6 name a directory and bulletins with an ESC and byte 155,
+  // a terminal's one-byte CSI, in them, beside a user base full of such
+  // names: the check shows the ESC as its escape, byte 155 as its glyph.
+  support::Board board;
+  const std::string data = "d\x1b[2Ja";
+  fs::create_directory(board.file(data));
+  writeFile(board.file(data + "/USER.DAT"), support::hostileUserBase(Date::today()));
+  writeFile(board.file("quendril.key"), "1\r\n2\r\n3\r\n4\r\n" + data +
+                                            "\r\ntext/S\x1b[2J\x9b"
+                                            "1mT\r\n");
+  const support::ProgramRun check = board.run({"--check"});
+  ASSERT_EQ(check.status, 0) << check.err;
+  EXPECT_NE(check.out.find("\nline 5, the user base's directory: \"d\\x1b[2Ja\"\n"
+                           "line 6, the bulletins' base: \"text/S\\x1b[2J\xC2\xA2"
+                           "1mT\"\n"),
+            std::string::npos)
+      << check.out;
+  expectNoControlInLines(check.out);
 }
 
 TEST(HostileInput, AUserBaseOfNothingButLineEndsOrNulsStaysInLittleMemory) {
@@ -75,19 +102,16 @@ TEST(HostileInput, AUserBaseOfNothingButLineEndsOrNulsStaysInLittleMemory) {
   for (const Case& c : cases) {
     support::Board board;
     writeFile(board.file("data/USER.DAT"), std::string(c.size, c.byte));
-    const std::string reads = board.file("helper reads");
+    long helperReads = 0;
     support::ProgramRun run =
-        support::RunningProgram(
-            board.path(), support::withQuietCores(
-                              reads, support::programCommand({"/1", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10"})))
-            .wait();
+        board.runWithHelpers({"/1", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10"}, helperReads);
     EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizers' own memory says nothing of the program's
     EXPECT_LT(run.peakResidentKilobytes, 8 * 1024) << c.what;
 #endif
     // A block of 256 KiB a section, at the least, read by helpers.
     if (helpers) {
-      EXPECT_GE(std::stol(readFile(reads)), 9) << c.what << ": the helpers read next to nothing";
+      EXPECT_GE(helperReads, 9) << c.what << ": the helpers read next to nothing";
     }
   }
 }

@@ -12,4 +12,12 @@ ProgramRun Board::runOn(const std::string& date, const std::vector<std::string>&
   return RunningProgram(dir_.path(), onTheDate(date, programCommand(arguments))).wait();
 }
 
+ProgramRun Board::runWithHelpers(const std::vector<std::string>& arguments, long& helperReads) const {
+  const std::string reads = file("helper reads");
+  ProgramRun run = RunningProgram(dir_.path(), withQuietCores(reads, programCommand(arguments))).wait();
+  helperReads = std::stol(readFile(reads));
+  std::filesystem::remove(reads);
+  return run;
+}
+
 }  // namespace talvenmark::support

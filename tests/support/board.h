@@ -42,6 +42,9 @@ class Board {
   ProgramRun run(const std::vector<std::string>& arguments) const { return runProgram(dir_.path(), arguments); }
   // The same on `date` ("YYYY-MM-DD"), whatever the day the test runs on.
   ProgramRun runOn(const std::string& date, const std::vector<std::string>& arguments) const;
+  // The same with helpers sure to read the user base ahead, however busy
+  // the machine; `helperReads` is set to the reads they made.
+  ProgramRun runWithHelpers(const std::vector<std::string>& arguments, long& helperReads) const;
 
  private:
   TempDir dir_;
